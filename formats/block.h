@@ -1,0 +1,83 @@
+// One block read from a stream, and the fields taken out of it.
+//
+// A read may deliver fewer bytes than asked for. Bytes that were not
+// delivered are zero in the block; a field taken with TakeInto() changes only
+// in the bytes the file delivered and keeps the rest of its old value.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "channels.h"
+#include "stream.h"
+
+namespace ferrolist {
+
+template <std::size_t N>
+class TBlock {
+public:
+    explicit TBlock(TReadStream& stream) { delivered_ = stream.Read(bytes_.data(), N); }
+
+    std::size_t Delivered() const { return delivered_; }
+    bool Complete() const { return delivered_ == N; }
+    const std::uint8_t* Data() const { return bytes_.data(); }
+
+    // The little-endian integer at offset; undelivered bytes count as zero.
+    template <class T>
+    T Get(std::size_t offset) const {
+        static_assert(std::is_integral_v<T>);
+        static_assert(sizeof(T) <= N);
+        using U = std::make_unsigned_t<T>;
+        U value = 0;
+        for (std::size_t k = 0; k < sizeof(T); ++k) {
+            value = static_cast<U>(value | (U{bytes_[offset + k]} << (8 * k)));
+        }
+        return static_cast<T>(value);
+    }
+
+    // Replaces the bytes of a little-endian integer field that the file
+    // delivered, from its low byte up.
+    template <class T>
+    void TakeInto(T& field, std::size_t offset) const {
+        static_assert(std::is_integral_v<T>);
+        using U = std::make_unsigned_t<T>;
+        U value = static_cast<U>(field);
+        for (std::size_t k = 0; k < sizeof(T) && offset + k < delivered_; ++k) {
+            const U mask = static_cast<U>(U{0xFF} << (8 * k));
+            value = static_cast<U>((value & static_cast<U>(~mask)) | (U{bytes_[offset + k]} << (8 * k)));
+        }
+        field = static_cast<T>(value);
+    }
+
+    // A 64-unit UTF-16LE text field; a unit of which only the low byte came
+    // keeps its old high byte.
+    void TakeInto(TName& text, std::size_t offset) const {
+        for (std::size_t u = 0; u < text.size(); ++u) {
+            std::uint16_t unit = text[u];
+            TakeInto(unit, offset + 2 * u);
+            text[u] = static_cast<char16_t>(unit);
+        }
+    }
+
+    template <std::size_t M>
+    void TakeInto(std::array<std::uint8_t, M>& bytes, std::size_t offset) const {
+        for (std::size_t k = 0; k < M && offset + k < delivered_; ++k) bytes[k] = bytes_[offset + k];
+    }
+
+    // A 64-unit text, whole; undelivered units are zero.
+    TName Text(std::size_t offset) const {
+        TName text{};
+        for (std::size_t u = 0; u < text.size(); ++u) {
+            text[u] = static_cast<char16_t>(Get<std::uint16_t>(offset + 2 * u));
+        }
+        return text;
+    }
+
+private:
+    std::array<std::uint8_t, N> bytes_{};
+    std::size_t delivered_ = 0;
+};
+
+}  // namespace ferrolist

@@ -1,0 +1,109 @@
+#include "dat_reader.h"
+
+#include <new>
+
+#include "block.h"
+#include "error.h"
+
+namespace ferrolist {
+
+namespace {
+
+using TRecord = TBlock<dat::kRecordRead>;
+
+static_assert(dat::kAudioTable + dat::kAudioTableSize + 1 == dat::kAudioIndex);
+static_assert(dat::kAudioItems * dat::kAudioItemSize <= dat::kAudioTableSize);
+static_assert((dat::kAudioItems + 1) * dat::kAudioItemSize > dat::kAudioTableSize);
+static_assert(dat::kCrypt + 4 + 4 + 1 + 8 == dat::kRecordRead);
+
+// Step 2: the table takes exactly N entries; entries that stay keep their
+// fields, new ones start zeroed.
+void SizeTable(TChannelTable& table, std::int32_t count) {
+    if (count < 0) throw Error(msg::kRangeCheck);
+    if (count > dat::kMaxEntries) throw Error(msg::kOutOfMemory);
+    try {
+        table.DtCh.resize(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        throw Error(msg::kOutOfMemory);
+    }
+    table.Cnt = count;
+}
+
+std::size_t AudioItemOffset(std::size_t item, std::size_t field) {
+    return dat::kAudioTable + item * dat::kAudioItemSize + field;
+}
+
+// AC3PID: the PID of the first item of type 4, if any; otherwise untouched.
+void TakeAC3PID(const TRecord& record, TChannels& entry) {
+    for (std::size_t item = 0; item < dat::kAudioItems; ++item) {
+        if (record.Get<std::uint16_t>(AudioItemOffset(item, dat::kAudioItemType)) == dat::kAC3Type) {
+            record.TakeInto(entry.AC3PID, AudioItemOffset(item, dat::kAudioItemPID));
+            return;
+        }
+    }
+}
+
+// AudioPID: the PID of the item the audio index selects, whatever its type.
+// An index past the table has no PID to give. When the file ends before the
+// index, AudioPID keeps what it held, as every field read past the end does.
+void TakeAudioPID(const TRecord& record, TChannels& entry) {
+    if (record.Delivered() <= dat::kAudioIndex) return;
+    const std::size_t item = record.Get<std::uint8_t>(dat::kAudioIndex);
+    if (item >= dat::kAudioItems) {
+        entry.AudioPID = dat::kNoAudioPID;
+        return;
+    }
+    record.TakeInto(entry.AudioPID, AudioItemOffset(item, dat::kAudioItemPID));
+}
+
+void TakeRest(const TRecord& record, TChannels& entry) {
+    record.TakeInto(entry.Prov, dat::kProv);
+    record.TakeInto(entry.VideoPID, dat::kVideoPID);
+    record.TakeInto(entry.TTPID, dat::kTTPID);
+    record.TakeInto(entry.PCRPID, dat::kPCRPID);
+    record.TakeInto(entry.PMTPID, dat::kPMTPID);
+    TakeAC3PID(record, entry);
+    TakeAudioPID(record, entry);
+    record.TakeInto(entry.SR, dat::kSR);
+    record.TakeInto(entry.Pol, dat::kPol);
+    record.TakeInto(entry.Numb, dat::kNumb);  // the two bytes after it are dropped
+    record.TakeInto(entry.Crypt, dat::kCrypt);
+}
+
+void TakeIdentity(const TRecord& record, TChannelIDStruct& id) {
+    constexpr std::size_t base = dat::kChID;
+    record.TakeInto(id.m_TID, base + 0);
+    record.TakeInto(id.m_SID, base + 2);
+    record.TakeInto(id.m_SatPosition, base + 4);
+    record.TakeInto(id.m_LNB, base + 6);
+    record.TakeInto(id.m_NID, base + 8);
+    record.TakeInto(id.m_PCR, base + 10);
+    record.TakeInto(id.m_Freq, base + 12);
+}
+
+}  // namespace
+
+void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow) {
+    const TBlock<dat::kHeaderSize> header(stream);
+    SizeTable(table, header.Get<std::int32_t>(dat::kCountOffset));
+
+    for (std::int32_t i = 0; i < table.Cnt; ++i) {
+        const std::int64_t start = stream.Position();
+        // The reads of one record follow each other without a gap, so the
+        // 876 bytes are taken as one block and the fields by their offsets.
+        const TRecord record(stream);
+        const auto length = record.Get<std::uint16_t>(dat::kLength);
+
+        TChannels& entry = table.DtCh[static_cast<std::size_t>(i)];
+        TakeIdentity(record, entry.ChID);
+        record.TakeInto(entry.Name, dat::kName);
+        onRow(i, RowText(entry));
+        TakeRest(record, entry);
+        entry.nnn = static_cast<std::uint16_t>(i);  // modulo 65536
+
+        // The next record starts L bytes after this one, whatever was read.
+        stream.SetPosition(start + length);
+    }
+}
+
+}  // namespace ferrolist

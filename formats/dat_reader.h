@@ -1,0 +1,62 @@
+// The DAT channel file: a 20-byte header with the record count, then
+// length-prefixed channel records, all little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "channels.h"
+#include "stream.h"
+
+namespace ferrolist {
+
+namespace dat {
+inline constexpr std::size_t kHeaderSize = 20;
+inline constexpr std::size_t kCountOffset = 16;
+
+// Offsets inside a record, from its first byte.
+inline constexpr std::size_t kLength = 0;  // UInt16: the next record starts at start + L
+inline constexpr std::size_t kChID = 2;
+inline constexpr std::size_t kName = 18;
+inline constexpr std::size_t kProv = 210;
+inline constexpr std::size_t kVideoPID = 338;
+inline constexpr std::size_t kTTPID = 340;
+inline constexpr std::size_t kPCRPID = 342;
+inline constexpr std::size_t kPMTPID = 344;
+inline constexpr std::size_t kAudioTable = 349;
+inline constexpr std::size_t kAudioIndex = 830;
+inline constexpr std::size_t kSR = 833;
+inline constexpr std::size_t kPol = 841;
+inline constexpr std::size_t kNumb = 847;
+inline constexpr std::size_t kCrypt = 859;
+inline constexpr std::size_t kRecordRead = 876;  // bytes the reader consumes of a record
+
+// The audio table: a row of 18-byte items; 26 fit wholly into its 480 bytes.
+inline constexpr std::size_t kAudioTableSize = 480;
+inline constexpr std::size_t kAudioItemSize = 18;
+inline constexpr std::size_t kAudioItemType = 0;
+inline constexpr std::size_t kAudioItemPID = 16;
+inline constexpr std::size_t kAudioItems = 26;
+inline constexpr std::uint16_t kAC3Type = 4;
+// An audio index past the table selects no PID; the entry's AudioPID is then 0.
+inline constexpr std::uint16_t kNoAudioPID = 0;
+
+// The table may take at most this much memory; a larger record count fails
+// at once with "Out of memory" and leaves the table as it was.
+inline constexpr std::size_t kMaxTableBytes = std::size_t{256} << 20;
+inline constexpr std::int64_t kMaxEntries = kMaxTableBytes / sizeof(TChannels);
+}  // namespace dat
+
+// Called once per record with the entry's index and its row text, as soon as
+// its name has been read. An exception ends the load.
+using TRowCallback = std::function<void(std::int32_t index, std::u16string_view rowText)>;
+
+// Reads a DAT channel file into the table. Resizing keeps the entries that
+// stay in place; bytes past the end of the file leave fields as they were.
+// Throws Error "Range check error" for a negative count and "Out of memory"
+// for a count beyond the table's budget, both before changing anything.
+void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow);
+
+}  // namespace ferrolist

@@ -1,0 +1,152 @@
+#include "dvb98.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "error.h"
+
+namespace ferrolist {
+
+namespace {
+
+static_assert(dvb::kNID + 2 == dvb::kEntrySize);
+static_assert(dvb::kName + dvb::kNameSize == dvb::kNID);
+static_assert(dvb::kGroupText + dvb::kGroupTextSize == dvb::kEntrySize);
+
+// Entries are gathered and written in blocks of this many bytes.
+constexpr std::size_t kWriteBlock = std::size_t{256} << 10;
+
+// A 16-bit number, high byte first: SwapBytes of the value, stored little-endian.
+void PutBE(dvb::TEntry& entry, std::size_t offset, std::uint16_t value) {
+    const std::uint16_t swapped = SwapBytes(value);
+    entry[offset] = static_cast<std::uint8_t>(swapped & 0xFF);
+    entry[offset + 1] = static_cast<std::uint8_t>(swapped >> 8);
+}
+
+std::uint16_t GetBE(const std::uint8_t* entry, std::size_t offset) {
+    return static_cast<std::uint16_t>(entry[offset] << 8 | entry[offset + 1]);
+}
+
+// One byte per character: the low byte of each unit, zero where the text ends.
+template <class Units>
+void PutText(dvb::TEntry& entry, std::size_t offset, std::size_t width, const Units& units,
+             std::size_t available) {
+    for (std::size_t i = 0; i < width; ++i) {
+        entry[offset + i] = i < available ? static_cast<std::uint8_t>(units[i] & 0xFF) : 0;
+    }
+}
+
+std::string TextOf(const std::uint8_t* bytes, std::size_t width) {
+    std::size_t n = 0;
+    while (n < width && bytes[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(bytes), n);
+}
+
+}  // namespace
+
+dvb::TEntry EncodeChannelEntry(const TChannels& r) {
+    dvb::TEntry e{};  // bytes 12, 13 and 23 stay zero
+    std::copy_n(dvb::kMarker.begin(), dvb::kChannelMarkerSize, e.begin());
+    PutBE(e, dvb::kSID, r.ChID.m_SID);
+    PutBE(e, dvb::kPMTPID, r.PMTPID);
+    // Truncated toward zero, low 16 bits kept, no range test.
+    PutBE(e, dvb::kFreq, static_cast<std::uint16_t>(r.ChID.m_Freq / 1000));
+    PutBE(e, dvb::kSR, static_cast<std::uint16_t>(r.SR / 1000u));
+    e[dvb::kPol] = r.Pol != 0 ? 1 : 0;
+    e[dvb::kLNB] = static_cast<std::uint8_t>(r.ChID.m_LNB & 0xFF);
+    PutBE(e, dvb::kVideoPID, r.VideoPID);
+    PutBE(e, dvb::kAudioPID, r.AudioPID);
+    PutBE(e, dvb::kPCRPID, r.PCRPID);
+    e[dvb::kFree] = r.Crypt != 0 ? 0 : 1;
+    PutBE(e, dvb::kPMCPID, r.PMCPID);
+    PutBE(e, dvb::kOne, 1);
+    PutBE(e, dvb::kTTPID, r.TTPID);
+    PutBE(e, dvb::kTID, r.ChID.m_TID);
+    // The first 30 units whole, whatever follows the end of the name.
+    PutText(e, dvb::kName, dvb::kNameSize, r.Name, r.Name.size());
+    PutBE(e, dvb::kNID, r.ChID.m_NID);
+    return e;
+}
+
+dvb::TEntry EncodeGroupEntry(std::u16string_view text) {
+    dvb::TEntry e{};
+    std::copy(dvb::kMarker.begin(), dvb::kMarker.end(), e.begin());
+    PutText(e, dvb::kGroupText, dvb::kGroupTextSize, text, text.size());
+    return e;
+}
+
+bool Qualifies(const TChannelTree& tree, std::size_t flatIndex) {
+    const std::int32_t first = tree.FirstChild(flatIndex);
+    return first < 0 || tree[static_cast<std::size_t>(first)].Count() == 0;
+}
+
+void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
+                const std::vector<bool>& selected, TWriteStream& out) {
+    std::vector<std::uint8_t> block;
+    block.reserve(std::min(kWriteBlock, tree.Size() * dvb::kEntrySize));
+    const auto flush = [&] {
+        if (!block.empty()) out.Write(block.data(), block.size());
+        block.clear();
+    };
+    // Every node is walked, however large the tree.
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        if (k >= selected.size() || !selected[k] || !Qualifies(tree, k)) continue;
+        const TTreeNode& node = tree[k];
+        dvb::TEntry entry;
+        if (node.Data) {
+            const auto link = static_cast<std::size_t>(*node.Data);
+            // Links always designate the current table; anything else is a bug.
+            if (link >= table.DtCh.size()) throw Error(msg::kRangeCheck);
+            entry = EncodeChannelEntry(table.DtCh[link]);
+        } else {
+            entry = EncodeGroupEntry(node.Text);
+        }
+        block.insert(block.end(), entry.begin(), entry.end());
+        if (block.size() >= kWriteBlock) flush();
+    }
+    flush();
+}
+
+void SaveDvb98File(const std::string& path, const TChannelTree& tree, const TChannelTable& table,
+                   const std::vector<bool>& selected) {
+    TAtomicFileWriteStream file(path);
+    WriteDvb98(tree, table, selected, file);
+    file.Commit();
+}
+
+std::vector<TDvbEntry> DecodeDvb98(const std::vector<std::uint8_t>& bytes,
+                                   std::size_t* trailingBytes) {
+    std::vector<TDvbEntry> entries;
+    const std::size_t count = bytes.size() / dvb::kEntrySize;
+    entries.reserve(count);
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::uint8_t* e = bytes.data() + n * dvb::kEntrySize;
+        TDvbEntry d;
+        d.validMarker = std::memcmp(e, dvb::kMarker.data(), dvb::kChannelMarkerSize) == 0;
+        d.isGroup = std::memcmp(e, dvb::kMarker.data(), dvb::kMarker.size()) == 0;
+        if (d.isGroup) {
+            d.text = TextOf(e + dvb::kGroupText, dvb::kGroupTextSize);
+        } else {
+            d.text = TextOf(e + dvb::kName, dvb::kNameSize);
+            d.sid = GetBE(e, dvb::kSID);
+            d.pmtPID = GetBE(e, dvb::kPMTPID);
+            d.freqMHz = GetBE(e, dvb::kFreq);
+            d.srKsps = GetBE(e, dvb::kSR);
+            d.pol = e[dvb::kPol] != 0;
+            d.lnb = e[dvb::kLNB];
+            d.videoPID = GetBE(e, dvb::kVideoPID);
+            d.audioPID = GetBE(e, dvb::kAudioPID);
+            d.pcrPID = GetBE(e, dvb::kPCRPID);
+            d.scrambled = e[dvb::kFree] == 0;
+            d.pmcPID = GetBE(e, dvb::kPMCPID);
+            d.ttPID = GetBE(e, dvb::kTTPID);
+            d.tid = GetBE(e, dvb::kTID);
+            d.nid = GetBE(e, dvb::kNID);
+        }
+        entries.push_back(std::move(d));
+    }
+    if (trailingBytes) *trailingBytes = bytes.size() % dvb::kEntrySize;
+    return entries;
+}
+
+}  // namespace ferrolist

@@ -1,0 +1,29 @@
+// The one exception type of the format core. Its message is the text the
+// window shows in its error box and the command line prints on stderr.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace ferrolist {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Message texts shared by the readers, the writer and the window.
+namespace msg {
+inline constexpr const char* kRangeCheck = "Range check error";
+inline constexpr const char* kOutOfMemory = "Out of memory";
+inline constexpr const char* kInsertItem = "Unable to insert an item";
+
+// "Cannot open file "<full path>". <system text>"
+std::string CannotOpen(const std::string& fullPath, const std::string& systemText);
+// "Cannot create file "<full path>". <system text>"
+std::string CannotCreate(const std::string& fullPath, const std::string& systemText);
+// "Cannot write file "<full path>". <system text>"
+std::string CannotWrite(const std::string& fullPath, const std::string& systemText);
+}  // namespace msg
+
+}  // namespace ferrolist

@@ -1,0 +1,205 @@
+#include "tree_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "block.h"
+#include "error.h"
+
+namespace ferrolist {
+
+namespace tree {
+
+Layout LayoutFor(std::int32_t layoutCode) {
+    if (layoutCode == 106) return Layout::Identity29;
+    if (layoutCode >= 107 && layoutCode <= 109) return Layout::Identity33;
+    if (layoutCode >= 110 && layoutCode <= 999) return Layout::Short32;
+    return Layout::None;
+}
+
+std::size_t EntrySize(Layout layout) {
+    switch (layout) {
+        case Layout::Identity29: return 29;
+        case Layout::Identity33: return 33;
+        case Layout::Short32: return 32;
+        case Layout::None: break;
+    }
+    return 0;
+}
+
+}  // namespace tree
+
+namespace {
+
+std::uint64_t IdentityHi(const TChannelIDStruct& id) {
+    return std::uint64_t{id.m_TID} << 48 | std::uint64_t{id.m_SID} << 32 |
+           std::uint64_t{id.m_SatPosition} << 16 | id.m_LNB;
+}
+// m_PCR takes no part in the identity match.
+std::uint64_t IdentityLo(const TChannelIDStruct& id) {
+    return std::uint64_t{id.m_NID} << 32 | static_cast<std::uint32_t>(id.m_Freq);
+}
+std::uint64_t ShortKeyOf(std::uint16_t sid, std::uint16_t satPos, std::int64_t freq) {
+    return std::uint64_t{sid} << 48 | std::uint64_t{satPos} << 32 |
+           static_cast<std::uint32_t>(static_cast<std::int32_t>(freq));
+}
+
+// Sorts by key and keeps, per key, the entry of the lowest table index.
+template <class Key, class Less, class Same>
+void SortLowestFirst(std::vector<Key>& keys, Less less, Same same) {
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        return less(a, b) || (!less(b, a) && a.index < b.index);
+    });
+    keys.erase(std::unique(keys.begin(), keys.end(), same), keys.end());
+}
+
+template <class Key, class Less>
+std::optional<std::int32_t> Lookup(const std::vector<Key>& keys, const Key& probe, Less less) {
+    auto it = std::lower_bound(keys.begin(), keys.end(), probe, less);
+    if (it == keys.end() || less(probe, *it)) return std::nullopt;
+    return it->index;
+}
+
+TChannelIDStruct IdentityOf(const TBlock<tree::kIdentitySize>& block) {
+    TChannelIDStruct id;
+    id.m_TID = block.Get<std::uint16_t>(0);
+    id.m_SID = block.Get<std::uint16_t>(2);
+    id.m_SatPosition = block.Get<std::uint16_t>(4);
+    id.m_LNB = block.Get<std::uint16_t>(6);
+    id.m_NID = block.Get<std::uint16_t>(8);
+    // The Word at offset 10 holds the place of m_PCR and is not compared.
+    id.m_Freq = block.Get<std::int32_t>(12);
+    return id;
+}
+
+TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block) {
+    TChannelRef ref;
+    if (layout == tree::Layout::Short32) {
+        ref.kind = TChannelRef::Kind::Short;
+        ref.sid = block.Get<std::uint16_t>(tree::kShortSID);
+        ref.freqCode = block.Get<std::uint16_t>(tree::kShortFreqCode);
+        ref.satPos = block.Get<std::uint16_t>(tree::kShortSatPos);
+    } else {
+        ref.kind = TChannelRef::Kind::Identity;
+        ref.id = IdentityOf(block);
+    }
+    return ref;
+}
+
+std::u16string NodeText(const TName& name) { return ToText(name); }
+
+}  // namespace
+
+const auto kIdentityLess = [](const auto& a, const auto& b) {
+    return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+};
+const auto kShortLess = [](const auto& a, const auto& b) { return a.key < b.key; };
+
+TChannelIndex::TChannelIndex(const TChannelTable& table) : table_(table) {}
+
+void TChannelIndex::BuildIdentity() const {
+    identity_.clear();
+    identity_.reserve(static_cast<std::size_t>(table_.Cnt));
+    for (std::int32_t i = 0; i < table_.Cnt; ++i) {
+        const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
+        identity_.push_back({IdentityHi(id), IdentityLo(id), i});
+    }
+    SortLowestFirst(identity_, kIdentityLess,
+                    [](const auto& a, const auto& b) { return a.hi == b.hi && a.lo == b.lo; });
+    identityBuilt_ = true;
+}
+
+void TChannelIndex::BuildShort() const {
+    short_.clear();
+    short_.reserve(static_cast<std::size_t>(table_.Cnt));
+    for (std::int32_t i = 0; i < table_.Cnt; ++i) {
+        const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
+        short_.push_back({ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq), i});
+    }
+    SortLowestFirst(short_, kShortLess, [](const auto& a, const auto& b) { return a.key == b.key; });
+    shortBuilt_ = true;
+}
+
+std::optional<std::int32_t> TChannelIndex::MatchIdentity(const TChannelIDStruct& id) const {
+    if (!identityBuilt_) BuildIdentity();
+    return Lookup(identity_, IdentityKey{IdentityHi(id), IdentityLo(id), 0}, kIdentityLess);
+}
+
+std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::uint16_t freqCode,
+                                                      std::uint16_t satPos) const {
+    if (!shortBuilt_) BuildShort();
+    // m_Freq = F / 2 * 1000 with the half kept, or that less 16384 * 1000.
+    // Both are exact in integers, and both are tried for every F.
+    const std::int64_t a = tree::kFreqPerCode * freqCode;
+    const std::int64_t b = a - tree::kFreqWrap;
+    const auto first = Lookup(short_, ShortKey{ShortKeyOf(sid, satPos, a), 0}, kShortLess);
+    const auto second = Lookup(short_, ShortKey{ShortKeyOf(sid, satPos, b), 0}, kShortLess);
+    if (first && second) return std::min(*first, *second);
+    return first ? first : second;
+}
+
+std::optional<std::int32_t> TChannelIndex::Find(const TChannelRef& ref) const {
+    if (ref.kind == TChannelRef::Kind::Short) return MatchShort(ref.sid, ref.freqCode, ref.satPos);
+    return MatchIdentity(ref.id);
+}
+
+void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
+                  const TGroupCallback& onGroupDone) {
+    const TBlock<tree::kHeaderSize> header(stream);
+    const auto layout = tree::LayoutFor(header.Get<std::int32_t>(tree::kLayoutCode));
+    const std::size_t entrySize = tree::EntrySize(layout);
+
+    // The move to the first group is computed in 32 bits, wrapping.
+    const auto firstGroup = header.Get<std::uint32_t>(tree::kFirstGroup);
+    stream.Seek(static_cast<std::int32_t>(firstGroup - std::uint32_t{tree::kHeaderSize}));
+
+    const std::int32_t title = tree.AddRoot(NodeText(header.Text(tree::kTitle)));
+    const auto groupCount = header.Get<std::int32_t>(tree::kGroupCount);
+
+    const TChannelIndex index(table);
+    std::int64_t entryReads = 0;
+    for (std::int32_t g = 0; g < groupCount; ++g) {
+        const std::int64_t start = stream.Position();
+        const TBlock<tree::kGroupHeaderSize> group(stream);
+        if (!group.Complete()) break;  // the file ends: no further group can follow
+        const std::int32_t groupNode = tree.AddChild(title, NodeText(group.Text(tree::kGroupName)));
+
+        const auto entryCount = layout == tree::Layout::None
+                                    ? 0
+                                    : group.Get<std::int32_t>(tree::kEntryCount);
+        for (std::int32_t e = 0; e < entryCount; ++e) {
+            if (++entryReads > tree::kMaxEntryReads) {
+                throw Error("Reading stopped after " + std::to_string(tree::kMaxEntryReads) +
+                            " channel references: the TREE file asks for more");
+            }
+            const TBlock<tree::kIdentitySize> entry(stream);
+            if (!entry.Complete()) break;  // the rest of the group lies past the end
+            stream.Seek(static_cast<std::int32_t>(entrySize - tree::kIdentitySize));
+
+            const TChannelRef ref = RefOf(layout, entry);
+            if (const auto match = index.Find(ref)) {
+                const auto& channel = table.DtCh[static_cast<std::size_t>(*match)];
+                const std::int32_t node = tree.AddChild(groupNode, ToText(channel.Name));
+                tree.SetData(node, *match, ref);
+            }
+        }
+
+        stream.SetPosition(start);
+        stream.Seek(group.Get<std::int32_t>(tree::kGroupSize));
+        onGroupDone();
+    }
+}
+
+std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table) {
+    const TChannelIndex index(table);
+    return tree.FilterChannelNodes([&](TTreeNode& node) {
+        if (!node.Ref) return false;
+        const auto match = index.Find(*node.Ref);
+        if (!match) return false;
+        node.Data = *match;
+        node.Text = ToText(table.DtCh[static_cast<std::size_t>(*match)].Name);
+        return true;
+    });
+}
+
+}  // namespace ferrolist

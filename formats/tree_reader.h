@@ -1,0 +1,95 @@
+// The TREE file: a 2106-byte header, then groups of channel references, each
+// group found only through the size of the one before it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "channel_tree.h"
+#include "channels.h"
+#include "stream.h"
+
+namespace ferrolist {
+
+namespace tree {
+inline constexpr std::size_t kHeaderSize = 2106;
+inline constexpr std::size_t kLayoutCode = 4;   // Int32
+inline constexpr std::size_t kFirstGroup = 8;   // Int32: file offset of the first group
+inline constexpr std::size_t kGroupCount = 16;  // Int32
+inline constexpr std::size_t kTitle = 40;       // 64 UTF-16 units
+
+inline constexpr std::size_t kGroupHeaderSize = 136;
+inline constexpr std::size_t kGroupSize = 0;    // Int32: next group at start + size
+inline constexpr std::size_t kGroupName = 4;    // 64 UTF-16 units
+inline constexpr std::size_t kEntryCount = 132; // Int32
+
+inline constexpr std::size_t kIdentitySize = 16;
+// Full identity: the layout of TChannelIDStruct.
+// Short identity:
+inline constexpr std::size_t kShortSID = 0;
+inline constexpr std::size_t kShortFreqCode = 10;
+inline constexpr std::size_t kShortSatPos = 14;
+
+// The short match's frequency test: m_Freq = F / 2 * 1000, or that less 16384000.
+inline constexpr std::int64_t kFreqPerCode = 500;
+inline constexpr std::int64_t kFreqWrap = 16384000;
+
+// No file may make the reader look at more references than this.
+inline constexpr std::int64_t kMaxEntryReads = std::int64_t{1} << 24;
+
+enum class Layout { None, Identity29, Identity33, Short32 };
+Layout LayoutFor(std::int32_t layoutCode);
+std::size_t EntrySize(Layout layout);
+}  // namespace tree
+
+// Finds the lowest table index for a reference, in time independent of the
+// table's size. Built once per table.
+class TChannelIndex {
+public:
+    explicit TChannelIndex(const TChannelTable& table);
+    std::optional<std::int32_t> Find(const TChannelRef& ref) const;
+    std::optional<std::int32_t> MatchIdentity(const TChannelIDStruct& id) const;
+    std::optional<std::int32_t> MatchShort(std::uint16_t sid, std::uint16_t freqCode,
+                                           std::uint16_t satPos) const;
+
+private:
+    void BuildIdentity() const;
+    void BuildShort() const;
+
+    struct IdentityKey {
+        std::uint64_t hi, lo;
+        std::int32_t index;
+    };
+    struct ShortKey {
+        std::uint64_t key;
+        std::int32_t index;
+    };
+    // Each sorted by key, with the lowest index kept per key; built on first use.
+    const TChannelTable& table_;
+    mutable std::vector<IdentityKey> identity_;
+    mutable std::vector<ShortKey> short_;
+    mutable bool identityBuilt_ = false;
+    mutable bool shortBuilt_ = false;
+};
+
+// Called after each group has been read to its end.
+using TGroupCallback = std::function<void()>;
+
+// Reads a TREE file into an empty tree, linking each reference to the first
+// matching table entry. Reading ends at the end of the file: a group whose
+// header the file does not hold in full, or an entry it does not hold in
+// full, ends the groups or that group's entries. Throws Error when the tree
+// or the number of references read would pass its limit; the nodes read so
+// far stay.
+void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
+                  const TGroupCallback& onGroupDone);
+
+// After a new DAT load: every channel node is matched again with the rule it
+// was made by; nodes that match no entry now are removed, the others take the
+// new entry and its name. Returns how many nodes were removed.
+std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table);
+
+}  // namespace ferrolist
