@@ -17,7 +17,7 @@ namespace ferrolist {
 
 template <std::size_t N>
 class TBlock {
-public:
+  public:
     explicit TBlock(TReadStream& stream) { delivered_ = stream.Read(bytes_.data(), N); }
 
     std::size_t Delivered() const { return delivered_; }
@@ -46,7 +46,8 @@ public:
         U value = static_cast<U>(field);
         for (std::size_t k = 0; k < sizeof(T) && offset + k < delivered_; ++k) {
             const U mask = static_cast<U>(U{0xFF} << (8 * k));
-            value = static_cast<U>((value & static_cast<U>(~mask)) | (U{bytes_[offset + k]} << (8 * k)));
+            value = static_cast<U>((value & static_cast<U>(~mask)) |
+                                   (U{bytes_[offset + k]} << (8 * k)));
         }
         field = static_cast<T>(value);
     }
@@ -63,7 +64,8 @@ public:
 
     template <std::size_t M>
     void TakeInto(std::array<std::uint8_t, M>& bytes, std::size_t offset) const {
-        for (std::size_t k = 0; k < M && offset + k < delivered_; ++k) bytes[k] = bytes_[offset + k];
+        for (std::size_t k = 0; k < M && offset + k < delivered_; ++k)
+            bytes[k] = bytes_[offset + k];
     }
 
     // A 64-unit text, whole; undelivered units are zero.
@@ -75,7 +77,7 @@ public:
         return text;
     }
 
-private:
+  private:
     std::array<std::uint8_t, N> bytes_{};
     std::size_t delivered_ = 0;
 };

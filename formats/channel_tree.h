@@ -28,19 +28,19 @@ struct TChannelRef {
 };
 
 struct TTreeNode {
-    std::u16string Text;               // 64 units as read, or what the user typed
-    std::int32_t Parent = -1;          // flat index of the parent; -1 for a root
-    std::int32_t Row = 0;              // position among the parent's children
-    std::int32_t Level = 0;            // 0 title, 1 group, 2 channel
+    std::u16string Text;                 // 64 units as read, or what the user typed
+    std::int32_t Parent = -1;            // flat index of the parent; -1 for a root
+    std::int32_t Row = 0;                // position among the parent's children
+    std::int32_t Level = 0;              // 0 title, 1 group, 2 channel
     std::vector<std::int32_t> Children;  // flat indices, in order
-    std::optional<std::int32_t> Data;  // channel table index: channel nodes only
-    std::optional<TChannelRef> Ref;    // channel nodes only
+    std::optional<std::int32_t> Data;    // channel table index: channel nodes only
+    std::optional<TChannelRef> Ref;      // channel nodes only
 
     std::int32_t Count() const { return static_cast<std::int32_t>(Children.size()); }
 };
 
 class TChannelTree {
-public:
+  public:
     // The tree refuses nodes beyond this many ("Unable to insert an item").
     static constexpr std::size_t kMaxNodes = std::size_t{1} << 20;
 
@@ -66,7 +66,7 @@ public:
     template <class Keep>
     std::size_t FilterChannelNodes(Keep keep);
 
-private:
+  private:
     std::int32_t Append(std::int32_t parent, std::u16string text);
     void Rebuild(std::vector<TTreeNode> nodes);
 

@@ -32,11 +32,11 @@ struct TChannels {
     TName Name{};                         // no terminator when all 64 units are used
     std::array<std::uint8_t, 64> Prov{};  // provider field, kept as read
     TChannelIDStruct ChID{};
-    std::uint16_t Numb = 0;  // channel number
-    std::uint32_t SR = 0;    // symbol rate in symbols per second
-    std::uint8_t Serv = 0;   // never filled: always 0
-    std::uint32_t Pol = 0;   // polarisation flag: any nonzero value is set
-    std::uint32_t Crypt = 0; // scrambled flag: any nonzero value is set
+    std::uint16_t Numb = 0;   // channel number
+    std::uint32_t SR = 0;     // symbol rate in symbols per second
+    std::uint8_t Serv = 0;    // never filled: always 0
+    std::uint32_t Pol = 0;    // polarisation flag: any nonzero value is set
+    std::uint32_t Crypt = 0;  // scrambled flag: any nonzero value is set
     std::uint16_t VideoPID = 0;
     std::uint16_t AudioPID = 0;
     std::uint16_t TTPID = 0;  // teletext

@@ -36,7 +36,8 @@ std::size_t AudioItemOffset(std::size_t item, std::size_t field) {
 // AC3PID: the PID of the first item of type 4, if any; otherwise untouched.
 void TakeAC3PID(const TRecord& record, TChannels& entry) {
     for (std::size_t item = 0; item < dat::kAudioItems; ++item) {
-        if (record.Get<std::uint16_t>(AudioItemOffset(item, dat::kAudioItemType)) == dat::kAC3Type) {
+        if (record.Get<std::uint16_t>(AudioItemOffset(item, dat::kAudioItemType)) ==
+            dat::kAC3Type) {
             record.TakeInto(entry.AC3PID, AudioItemOffset(item, dat::kAudioItemPID));
             return;
         }

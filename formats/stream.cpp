@@ -69,9 +69,9 @@ void TFileReadStream::Fill() {
     bufferStart_ = position_;
     bufferLength_ = 0;
     while (bufferLength_ < buffer_.size()) {
-        const ssize_t got = ::pread(fd_, buffer_.data() + bufferLength_,
-                                    buffer_.size() - bufferLength_,
-                                    static_cast<off_t>(bufferStart_ + bufferLength_));
+        const ssize_t got =
+            ::pread(fd_, buffer_.data() + bufferLength_, buffer_.size() - bufferLength_,
+                    static_cast<off_t>(bufferStart_ + bufferLength_));
         if (got < 0 && errno == EINTR) continue;
         // A read error counts as the end of the file: reads never fail.
         if (got <= 0) break;

@@ -14,7 +14,7 @@
 namespace ferrolist {
 
 class TReadStream {
-public:
+  public:
     virtual ~TReadStream() = default;
     // Copies up to n bytes to dst; returns how many were copied.
     virtual std::size_t Read(void* dst, std::size_t n) = 0;
@@ -29,7 +29,7 @@ public:
 };
 
 class TWriteStream {
-public:
+  public:
     virtual ~TWriteStream() = default;
     // Writes all n bytes or throws Error.
     virtual void Write(const void* src, std::size_t n) = 0;
@@ -37,7 +37,7 @@ public:
 
 // A read stream over bytes held in memory.
 class TMemoryReadStream final : public TReadStream {
-public:
+  public:
     explicit TMemoryReadStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
     TMemoryReadStream(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {}
     std::size_t Read(void* dst, std::size_t n) override;
@@ -45,24 +45,24 @@ public:
     void SetPosition(std::int64_t position) override { position_ = position; }
     std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::int64_t position_ = 0;
 };
 
 // A write stream that collects bytes in memory.
 class TMemoryWriteStream final : public TWriteStream {
-public:
+  public:
     void Write(const void* src, std::size_t n) override;
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 
 // A buffered read stream over a local file, opened for reading.
 class TFileReadStream final : public TReadStream {
-public:
+  public:
     // Throws Error "Cannot open file "<full path>". <system text>".
     explicit TFileReadStream(const std::string& path);
     ~TFileReadStream() override;
@@ -74,7 +74,7 @@ public:
     void SetPosition(std::int64_t position) override { position_ = position; }
     std::int64_t Size() const override { return size_; }
 
-private:
+  private:
     void Fill();
 
     int fd_ = -1;
@@ -90,7 +90,7 @@ private:
 // only when every write and the final flush succeeded. Until then, and on any
 // failure, an existing target keeps its old contents.
 class TAtomicFileWriteStream final : public TWriteStream {
-public:
+  public:
     // How bytes reach the file descriptor; tests put a failing one in.
     using WriteFunction = long (*)(int fd, const void* src, std::size_t n);
 
@@ -107,7 +107,7 @@ public:
 
     const std::string& FullPath() const { return fullPath_; }
 
-private:
+  private:
     [[noreturn]] void FailWrite(int error);
     void Discard();
 

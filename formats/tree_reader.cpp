@@ -19,10 +19,14 @@ Layout LayoutFor(std::int32_t layoutCode) {
 
 std::size_t EntrySize(Layout layout) {
     switch (layout) {
-        case Layout::Identity29: return 29;
-        case Layout::Identity33: return 33;
-        case Layout::Short32: return 32;
-        case Layout::None: break;
+        case Layout::Identity29:
+            return 29;
+        case Layout::Identity33:
+            return 33;
+        case Layout::Short32:
+            return 32;
+        case Layout::None:
+            break;
     }
     return 0;
 }
@@ -116,7 +120,8 @@ void TChannelIndex::BuildShort() const {
         const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
         short_.push_back({ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq), i});
     }
-    SortLowestFirst(short_, kShortLess, [](const auto& a, const auto& b) { return a.key == b.key; });
+    SortLowestFirst(short_, kShortLess,
+                    [](const auto& a, const auto& b) { return a.key == b.key; });
     shortBuilt_ = true;
 }
 
@@ -164,9 +169,8 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
         if (!group.Complete()) break;  // the file ends: no further group can follow
         const std::int32_t groupNode = tree.AddChild(title, NodeText(group.Text(tree::kGroupName)));
 
-        const auto entryCount = layout == tree::Layout::None
-                                    ? 0
-                                    : group.Get<std::int32_t>(tree::kEntryCount);
+        const auto entryCount =
+            layout == tree::Layout::None ? 0 : group.Get<std::int32_t>(tree::kEntryCount);
         for (std::int32_t e = 0; e < entryCount; ++e) {
             if (++entryReads > tree::kMaxEntryReads) {
                 throw Error("Reading stopped after " + std::to_string(tree::kMaxEntryReads) +

@@ -22,9 +22,9 @@ inline constexpr std::size_t kGroupCount = 16;  // Int32
 inline constexpr std::size_t kTitle = 40;       // 64 UTF-16 units
 
 inline constexpr std::size_t kGroupHeaderSize = 136;
-inline constexpr std::size_t kGroupSize = 0;    // Int32: next group at start + size
-inline constexpr std::size_t kGroupName = 4;    // 64 UTF-16 units
-inline constexpr std::size_t kEntryCount = 132; // Int32
+inline constexpr std::size_t kGroupSize = 0;     // Int32: next group at start + size
+inline constexpr std::size_t kGroupName = 4;     // 64 UTF-16 units
+inline constexpr std::size_t kEntryCount = 132;  // Int32
 
 inline constexpr std::size_t kIdentitySize = 16;
 // Full identity: the layout of TChannelIDStruct.
@@ -48,14 +48,14 @@ std::size_t EntrySize(Layout layout);
 // Finds the lowest table index for a reference, in time independent of the
 // table's size. Built once per table.
 class TChannelIndex {
-public:
+  public:
     explicit TChannelIndex(const TChannelTable& table);
     std::optional<std::int32_t> Find(const TChannelRef& ref) const;
     std::optional<std::int32_t> MatchIdentity(const TChannelIDStruct& id) const;
     std::optional<std::int32_t> MatchShort(std::uint16_t sid, std::uint16_t freqCode,
                                            std::uint16_t satPos) const;
 
-private:
+  private:
     void BuildIdentity() const;
     void BuildShort() const;
 

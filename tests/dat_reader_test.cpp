@@ -56,7 +56,8 @@ DatChannel Full(std::uint16_t sid, std::u16string name) {
 
 TEST(ReadDatFile, ReadsEveryFieldOfEachRecordInFileOrder) {
     TChannelTable table;
-    const auto load = ReadInto(DatFile({Full(28006, u"Nordlicht TV"), Full(2, u"Zwei"), Full(3, u"")}), table);
+    const auto load =
+        ReadInto(DatFile({Full(28006, u"Nordlicht TV"), Full(2, u"Zwei"), Full(3, u"")}), table);
 
     ASSERT_EQ(table.Cnt, 3);
     ASSERT_EQ(table.DtCh.size(), 3u);
@@ -80,6 +81,262 @@ TEST(ReadDatFile, ReadsEveryFieldOfEachRecordInFileOrder) {
     EXPECT_EQ(e.Serv, 0);
     EXPECT_EQ(e.PMCPID, 0);
     for (std::uint16_t i = 0; i < 3; ++i) EXPECT_EQ(table.DtCh[i].nnn, i);
+}
+
+}  // namespace
+}  // namespace ferrolist
+
+namespace ferrolist {
+namespace {
+
+using testing::PutU16;
+using testing::PutU8;
+
+TChannelTable TableOf(const std::vector<DatChannel>& channels) {
+    TChannelTable table;
+    ReadInto(DatFile(channels), table);
+    return table;
+}
+
+TEST(ReadDatFile, EmptyFileOfCountZeroGivesAnEmptyTable) {
+    TChannelTable table = TableOf({Full(1, u"A")});
+    const auto load = ReadInto(DatFileWithCount(0, {}), table);
+    EXPECT_EQ(table.Cnt, 0);
+    EXPECT_TRUE(table.DtCh.empty());
+    EXPECT_TRUE(load.rows.empty());
+}
+
+TEST(ReadDatFile, NegativeCountFailsAndChangesNothing) {
+    TChannelTable table = TableOf({Full(7, u"Keep")});
+    try {
+        ReadInto(DatFileWithCount(-1, {}), table);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Range check error");
+    }
+    ASSERT_EQ(table.Cnt, 1);
+    EXPECT_EQ(table.DtCh[0].ChID.m_SID, 7);
+}
+
+TEST(ReadDatFile, CountBeyondTheTableBudgetFailsAtOnceWithOutOfMemory) {
+    TChannelTable table = TableOf({Full(7, u"Keep")});
+    for (std::int32_t count :
+         {std::int32_t{2147483647}, static_cast<std::int32_t>(dat::kMaxEntries + 1)}) {
+        try {
+            ReadInto(DatFileWithCount(count, {}), table);
+            FAIL() << "no error for " << count;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Out of memory");
+        }
+        ASSERT_EQ(table.Cnt, 1);
+        EXPECT_EQ(table.DtCh[0].ChID.m_SID, 7);
+    }
+}
+
+TEST(ReadDatFile, CountLargerThanTheRecordsGivesZeroEntriesWithRowsAndOrdinals) {
+    TChannelTable table;
+    const auto load = ReadInto(DatFileWithCount(4, {Full(5, u"One")}), table);
+    ASSERT_EQ(table.Cnt, 4);
+    EXPECT_EQ(load.rows, (std::vector<std::u16string>{u"One", u"", u"", u""}));
+    EXPECT_EQ(table.DtCh[3], (TChannels{.nnn = 3}));
+}
+
+TEST(ReadDatFile, RecordLengthDecidesWhereTheNextRecordBegins) {
+    // Length 1000: bytes 876..999 are skipped and have no effect.
+    DatChannel a = Full(1, u"A");
+    a.length = 1000;
+    Bytes file = DatFile({a, Full(2, u"B")});
+    for (std::size_t k = 20 + 876; k < 20 + 1000; ++k) file[k] = 0xEE;
+    TChannelTable table;
+    ReadInto(file, table);
+    EXPECT_EQ(table.DtCh[1].ChID.m_SID, 2);
+    EXPECT_EQ(std::u16string(RowText(table.DtCh[1])), u"B");
+    EXPECT_EQ(table.DtCh[0].Crypt, 0u);
+}
+
+TEST(ReadDatFile, RecordLengthZeroRepeatsThatRecordForAllLaterEntries) {
+    DatChannel zero = Full(9, u"Again");
+    zero.length = 0;
+    Bytes file = DatFileWithCount(4, {Full(1, u"First")});
+    const Bytes rec = testing::DatRecord(zero);
+    file.insert(file.end(), rec.begin(), rec.end());
+    TChannelTable table;
+    const auto load = ReadInto(file, table);
+    EXPECT_EQ(load.rows, (std::vector<std::u16string>{u"First", u"Again", u"Again", u"Again"}));
+    for (std::uint16_t i = 2; i < 4; ++i) {
+        TChannels expected = table.DtCh[1];
+        expected.nnn = i;
+        EXPECT_EQ(table.DtCh[i], expected);
+    }
+}
+
+TEST(ReadDatFile, ShortRecordLengthStartsTheNextRecordInsideThisOne) {
+    // Length 1: the next record begins one byte after this one's start.
+    Bytes file(20, 0);
+    testing::PutI32(file, 16, 2);
+    Bytes rec = testing::DatRecord(Full(0x0101, u"X"));
+    PutU16(rec, 0, 1);
+    file.insert(file.end(), rec.begin(), rec.end());
+    TChannelTable table;
+    ReadInto(file, table);
+    // Record 1 starts at offset 21: its length is bytes 21-22, its TID bytes 23-24.
+    EXPECT_EQ(table.DtCh[1].ChID.m_TID, static_cast<std::uint16_t>(file[23] | file[24] << 8));
+}
+
+TEST(ReadDatFile, NameOfSixtyFourUnitsHasNoTerminatorAndAllShow) {
+    const std::u16string name(64, u'W');
+    TChannelTable table = TableOf({Full(1, name)});
+    EXPECT_EQ(std::u16string(RowText(table.DtCh[0])), name);
+}
+
+struct AudioCase {
+    const char* label;
+    std::vector<DatChannel::Audio> items;
+    std::uint8_t index;
+    std::uint16_t ac3;
+    std::uint16_t audio;
+};
+
+class AudioTable : public ::testing::TestWithParam<AudioCase> {};
+
+TEST_P(AudioTable, PicksAC3AndAudioPID) {
+    DatChannel c;
+    c.audio = GetParam().items;
+    c.audioIndex = GetParam().index;
+    TChannelTable table = TableOf({c});
+    EXPECT_EQ(table.DtCh[0].AC3PID, GetParam().ac3);
+    EXPECT_EQ(table.DtCh[0].AudioPID, GetParam().audio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioTable,
+    ::testing::Values(AudioCase{"FirstTypeFourWins", {{3, 4, 419}, {7, 4, 700}}, 7, 419, 700},
+                      AudioCase{"NoTypeFourLeavesZero", {{0, 3, 11}, {25, 2, 12}}, 0, 0, 11},
+                      AudioCase{"IndexZero", {{0, 1, 365}}, 0, 0, 365},
+                      AudioCase{"IndexTwentyFive", {{25, 1, 815}}, 25, 0, 815},
+                      AudioCase{
+                          "IndexPastTheTableGivesNoPID", {{0, 4, 5}}, 26, 5, dat::kNoAudioPID},
+                      AudioCase{"IndexTwoFiftyFive", {{0, 4, 5}}, 255, 5, dat::kNoAudioPID}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ReadDatFile, TypeFourInThePartialItemHasNoEffect) {
+    DatChannel c;
+    Bytes file = DatFile({c});
+    // Table bytes 468-469: the type of a 27th item, cut by the table's end.
+    PutU16(file, 20 + 349 + 468, 4);
+    PutU16(file, 20 + 349 + 476, 0x1234);
+    TChannelTable table;
+    ReadInto(file, table);
+    EXPECT_EQ(table.DtCh[0].AC3PID, 0);
+}
+
+TEST(ReadDatFile, NumbTakesTwoBytesAndFlagsAreAnyNonzeroValue) {
+    DatChannel c;
+    c.numb = 0x0102;
+    c.pol = 2;
+    c.crypt = 0x80000000u;
+    Bytes file = DatFile({c});
+    PutU16(file, 20 + 849, 0xFFFF);  // the two bytes after Numb are dropped
+    TChannelTable table;
+    ReadInto(file, table);
+    EXPECT_EQ(table.DtCh[0].Numb, 0x0102);
+    EXPECT_NE(table.DtCh[0].Pol, 0u);
+    EXPECT_NE(table.DtCh[0].Crypt, 0u);
+}
+
+TEST(ReadDatFile, OrdinalWrapsAtSixtyFiveThousandFiveHundredThirtySix) {
+    // Length 0 keeps every record at the file's end: a cheap large count.
+    TChannelTable table;
+    ReadInto(DatFileWithCount(65538, {}), table);
+    ASSERT_EQ(table.Cnt, 65538);
+    EXPECT_EQ(table.DtCh[65535].nnn, 65535);
+    EXPECT_EQ(table.DtCh[65536].nnn, 0);
+    EXPECT_EQ(table.DtCh[65537].nnn, 1);
+}
+
+TEST(ReadDatFile, SecondLoadShrinksOrGrowsKeepingEntriesInPlace) {
+    TChannelTable table = TableOf({Full(1, u"A"), Full(2, u"B"), Full(3, u"C")});
+    ReadInto(DatFile({Full(10, u"X")}), table);
+    ASSERT_EQ(table.Cnt, 1);
+    ASSERT_EQ(table.DtCh.size(), 1u);
+    EXPECT_EQ(table.DtCh[0].ChID.m_SID, 10);
+
+    // Growing: added entries start zeroed, even past the end of the file.
+    ReadInto(DatFileWithCount(3, {Full(20, u"Y")}), table);
+    ASSERT_EQ(table.Cnt, 3);
+    EXPECT_EQ(table.DtCh[1], (TChannels{.nnn = 1}));
+    EXPECT_EQ(table.DtCh[2], (TChannels{.nnn = 2}));
+}
+
+TEST(ReadDatFile, FieldsPastTheEndKeepTheEarlierLoadsValues) {
+    TChannelTable table = TableOf({Full(1, u"Old one"), Full(2, u"Old two")});
+    const TChannels before = table.DtCh[1];
+    const auto load = ReadInto(DatFileWithCount(2, {Full(3, u"New")}), table);
+    EXPECT_EQ(load.rows[1], u"Old two");
+    TChannels expected = before;
+    expected.nnn = 1;
+    EXPECT_EQ(table.DtCh[1], expected);
+}
+
+// Cutting the file at every length inside the first record: each field holds
+// the bytes the file still had, and the old value's bytes for the rest.
+TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
+    DatChannel c = Full(0x1234, u"Cut here");
+    c.audioIndex = 1;
+    const Bytes whole = DatFile({c});
+    TChannelTable complete;
+    ReadInto(whole, complete);
+    const TChannels full = complete.DtCh[0];
+
+    TChannels old{};
+    old.Name.fill(u'\xFFFF');
+    old.ChID = {0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA, -1};
+    old.AudioPID = 0xBBBB;
+    old.AC3PID = 0xCCCC;
+    old.SR = 0xDDDDDDDD;
+
+    for (std::size_t cut = 20; cut < whole.size(); ++cut) {
+        TChannelTable table;
+        table.DtCh = {old};
+        table.Cnt = 1;
+        ReadInto(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), table);
+        const TChannels& e = table.DtCh[0];
+        const std::size_t got = cut - 20;  // bytes of the record in the file
+        const auto byteOf = [&](std::uint64_t newV, std::uint64_t oldV, std::size_t offset,
+                                std::size_t width) {
+            std::uint64_t v = 0;
+            for (std::size_t k = 0; k < width; ++k) {
+                const std::uint64_t src = offset + k < got ? newV : oldV;
+                v |= ((src >> (8 * k)) & 0xFF) << (8 * k);
+            }
+            return v;
+        };
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(e.ChID.m_SID, byteOf(full.ChID.m_SID, old.ChID.m_SID, 4, 2));
+        EXPECT_EQ(static_cast<std::uint32_t>(e.ChID.m_Freq),
+                  byteOf(static_cast<std::uint32_t>(full.ChID.m_Freq),
+                         static_cast<std::uint32_t>(old.ChID.m_Freq), 14, 4));
+        EXPECT_EQ(e.Name[0], byteOf(full.Name[0], old.Name[0], 18, 2));
+        EXPECT_EQ(e.SR, byteOf(full.SR, old.SR, 833, 4));
+        EXPECT_EQ(e.nnn, 0);
+        // The audio PID follows its index only once the index is in the file.
+        if (got <= 830) {
+            EXPECT_EQ(e.AudioPID, old.AudioPID);
+        } else {
+            EXPECT_EQ(e.AudioPID, full.AudioPID);
+        }
+        EXPECT_EQ(e.AC3PID, byteOf(full.AC3PID, old.AC3PID, 349 + 18 + 16, 2));
+    }
+}
+
+TEST(ReadDatFile, HeaderCutShortCountsAsZero) {
+    TChannelTable table = TableOf({Full(1, u"A")});
+    Bytes header(17, 0);
+    header[16] = 5;  // one byte of the count: the rest counts as zero
+    ReadInto(header, table);
+    EXPECT_EQ(table.Cnt, 5);
+    ReadInto(Bytes(10, 0xFF), table);
+    EXPECT_EQ(table.Cnt, 0);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ void PutI32(Bytes& b, std::size_t offset, std::int32_t v) {
 }
 void PutText(Bytes& b, std::size_t offset, std::u16string_view text, std::size_t maxUnits) {
     const std::size_t n = std::min(text.size(), maxUnits);
-    for (std::size_t i = 0; i < n; ++i) PutU16(b, offset + 2 * i, static_cast<std::uint16_t>(text[i]));
+    for (std::size_t i = 0; i < n; ++i)
+        PutU16(b, offset + 2 * i, static_cast<std::uint16_t>(text[i]));
 }
 
 Bytes DatRecord(const DatChannel& c) {
@@ -103,11 +104,13 @@ Bytes TreeFile(const TreeSpec& spec) {
     const bool shortLayout = spec.layoutCode >= 110 && spec.layoutCode <= 999;
     Bytes b(2106, 0);
     PutI32(b, 4, spec.layoutCode);
-    const std::size_t first = spec.firstGroup < 0 ? 2106 : static_cast<std::size_t>(spec.firstGroup);
+    const std::size_t first =
+        spec.firstGroup < 0 ? 2106 : static_cast<std::size_t>(spec.firstGroup);
     PutI32(b, 8, static_cast<std::int32_t>(spec.firstGroup < 0 ? 2106 : spec.firstGroup));
-    PutI32(b, 16, static_cast<std::int32_t>(spec.groupCount < 0
-                                                ? static_cast<std::int64_t>(spec.groups.size())
-                                                : spec.groupCount));
+    PutI32(b, 16,
+           static_cast<std::int32_t>(spec.groupCount < 0
+                                         ? static_cast<std::int64_t>(spec.groups.size())
+                                         : spec.groupCount));
     PutText(b, 40, spec.title);
     std::size_t at = first;
     for (const auto& g : spec.groups) {
@@ -115,9 +118,9 @@ Bytes TreeFile(const TreeSpec& spec) {
         const auto size = g.size < 0 ? static_cast<std::int64_t>(natural) : g.size;
         PutI32(b, at, static_cast<std::int32_t>(size));
         PutText(b, at + 4, g.name);
-        PutI32(b, at + 132, static_cast<std::int32_t>(
-                                g.entryCount < 0 ? static_cast<std::int64_t>(g.refs.size())
-                                                 : g.entryCount));
+        PutI32(b, at + 132,
+               static_cast<std::int32_t>(g.entryCount < 0 ? static_cast<std::int64_t>(g.refs.size())
+                                                          : g.entryCount));
         Grow(b, at + 136);
         for (std::size_t i = 0; i < g.refs.size(); ++i) {
             const std::size_t e = at + 136 + i * entrySize;
