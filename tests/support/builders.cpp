@@ -102,37 +102,36 @@ void PutShortIdentity(Bytes& b, std::size_t offset, const TreeRef& r) {
 Bytes TreeFile(const TreeSpec& spec) {
     const std::size_t entrySize = TreeEntrySize(spec.layoutCode);
     const bool shortLayout = spec.layoutCode >= 110 && spec.layoutCode <= 999;
+    const std::int64_t first = spec.firstGroup.value_or(2106);
     Bytes b(2106, 0);
     PutI32(b, 4, spec.layoutCode);
-    const std::size_t first =
-        spec.firstGroup < 0 ? 2106 : static_cast<std::size_t>(spec.firstGroup);
-    PutI32(b, 8, static_cast<std::int32_t>(spec.firstGroup < 0 ? 2106 : spec.firstGroup));
+    PutI32(b, 8, static_cast<std::int32_t>(first));
     PutI32(b, 16,
-           static_cast<std::int32_t>(spec.groupCount < 0
-                                         ? static_cast<std::int64_t>(spec.groups.size())
-                                         : spec.groupCount));
+           static_cast<std::int32_t>(
+               spec.groupCount.value_or(static_cast<std::int64_t>(spec.groups.size()))));
     PutText(b, 40, spec.title);
-    std::size_t at = first;
+    // Groups are laid out one after the other from the first group offset
+    // (or from 2106 when that offset points elsewhere), whatever their sizes say.
+    std::size_t at = first >= 0 ? static_cast<std::size_t>(first) : 2106;
     for (const auto& g : spec.groups) {
         const std::size_t natural = 136 + g.refs.size() * entrySize;
-        const auto size = g.size < 0 ? static_cast<std::int64_t>(natural) : g.size;
-        PutI32(b, at, static_cast<std::int32_t>(size));
+        PutI32(b, at,
+               static_cast<std::int32_t>(g.size.value_or(static_cast<std::int64_t>(natural))));
         PutText(b, at + 4, g.name);
         PutI32(b, at + 132,
-               static_cast<std::int32_t>(g.entryCount < 0 ? static_cast<std::int64_t>(g.refs.size())
-                                                          : g.entryCount));
-        Grow(b, at + 136);
+               static_cast<std::int32_t>(
+                   g.entryCount.value_or(static_cast<std::int64_t>(g.refs.size()))));
+        Grow(b, at + natural);
         for (std::size_t i = 0; i < g.refs.size(); ++i) {
             const std::size_t e = at + 136 + i * entrySize;
-            Grow(b, e + entrySize);
             if (shortLayout) {
                 PutShortIdentity(b, e, g.refs[i]);
             } else {
                 PutFullIdentity(b, e, g.refs[i]);
             }
         }
-        Grow(b, at + natural);
-        if (size > 0) at += static_cast<std::size_t>(size);
+        at += std::max<std::int64_t>(g.size.value_or(static_cast<std::int64_t>(natural)),
+                                     static_cast<std::int64_t>(natural));
     }
     return b;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,14 +59,14 @@ struct TreeRef {
 struct TreeGroup {
     std::u16string name;
     std::vector<TreeRef> refs;
-    // Group size and entry count as stored; -1 means "as the entries need".
-    std::int64_t size = -1;
-    std::int64_t entryCount = -1;
+    // Group size and entry count as stored; unset means "as the entries need".
+    std::optional<std::int64_t> size = std::nullopt;
+    std::optional<std::int64_t> entryCount = std::nullopt;
 };
 struct TreeSpec {
     std::int32_t layoutCode = 110;
-    std::int64_t firstGroup = -1;  // -1: right after the header
-    std::int64_t groupCount = -1;  // -1: the number of groups
+    std::optional<std::int64_t> firstGroup = std::nullopt;  // unset: right after the header
+    std::optional<std::int64_t> groupCount = std::nullopt;  // unset: the number of groups
     std::u16string title;
     std::vector<TreeGroup> groups;
 };

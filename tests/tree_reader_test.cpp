@@ -1,0 +1,467 @@
+#include "tree_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builders.h"
+#include "dat_reader.h"
+#include "error.h"
+
+namespace ferrolist {
+namespace {
+
+using testing::Bytes;
+using testing::TreeFile;
+using testing::TreeGroup;
+using testing::TreeRef;
+using testing::TreeSpec;
+
+TChannels Channel(std::uint16_t sid, std::int32_t freq, std::u16string name,
+                  std::uint16_t satPos = 192) {
+    TChannels c;
+    c.ChID = {1107, sid, satPos, 1, 1, 0, freq};
+    std::copy(name.begin(), name.end(), c.Name.begin());
+    return c;
+}
+
+TChannelTable Table(std::vector<TChannels> entries) {
+    TChannelTable t;
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].nnn = static_cast<std::uint16_t>(i);
+    t.DtCh = std::move(entries);
+    t.Cnt = static_cast<std::int32_t>(t.DtCh.size());
+    return t;
+}
+
+TreeRef FullRef(const TChannels& c) {
+    TreeRef r;
+    r.tid = c.ChID.m_TID;
+    r.sid = c.ChID.m_SID;
+    r.satPos = c.ChID.m_SatPosition;
+    r.lnb = c.ChID.m_LNB;
+    r.nid = c.ChID.m_NID;
+    r.freq = c.ChID.m_Freq;
+    return r;
+}
+
+TreeRef ShortRef(std::uint16_t sid, std::uint16_t freqCode, std::uint16_t satPos = 192) {
+    TreeRef r;
+    r.sid = sid;
+    r.freqCode = freqCode;
+    r.satPos = satPos;
+    return r;
+}
+
+struct Loaded {
+    TChannelTree tree;
+    int groupsDone = 0;
+};
+
+Loaded Read(const Bytes& bytes, const TChannelTable& table) {
+    TMemoryReadStream stream(bytes);
+    Loaded out;
+    ReadTreeFile(stream, table, out.tree, [&] { ++out.groupsDone; });
+    return out;
+}
+
+std::u16string Shown(const TTreeNode& node) { return std::u16string(TextUpToNul(node.Text)); }
+
+// The tree as text: one line per node in flat order, "level:text[->link]".
+std::vector<std::string> Outline(const TChannelTree& tree) {
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        std::string line = std::to_string(tree[k].Level) + ":";
+        for (char16_t u : Shown(tree[k])) line += static_cast<char>(u);
+        if (tree[k].Data) line += "->" + std::to_string(*tree[k].Data);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ReadTreeFile, BuildsTitleGroupsAndMatchedChannelsInFileOrder) {
+    const auto table = Table({Channel(1, 11778000, u"One"), Channel(2, 12000000, u"Two")});
+    TreeSpec spec;
+    spec.layoutCode = 108;
+    spec.title = u"My list";
+    spec.groups = {{u"News", {FullRef(table.DtCh[1]), FullRef(table.DtCh[0])}},
+                   {u"Empty", {}},
+                   {u"Again", {FullRef(table.DtCh[1]), FullRef(table.DtCh[1])}}};
+    const auto loaded = Read(TreeFile(spec), table);
+    EXPECT_EQ(Outline(loaded.tree),
+              (std::vector<std::string>{"0:My list", "1:News", "2:Two->1", "2:One->0", "1:Empty",
+                                        "1:Again", "2:Two->1", "2:Two->1"}));
+    EXPECT_EQ(loaded.groupsDone, 3);
+    // Texts keep all 64 units of their field.
+    for (std::size_t k = 0; k < loaded.tree.Size(); ++k) EXPECT_EQ(loaded.tree[k].Text.size(), 64u);
+    EXPECT_EQ(loaded.tree[0].Count(), 3);
+    EXPECT_EQ(loaded.tree[1].Count(), 2);
+    EXPECT_EQ(loaded.tree.FirstChild(1), 2);
+    EXPECT_EQ(loaded.tree.FirstChild(4), -1);
+}
+
+TEST(ReadTreeFile, GroupCountZeroOrLessGivesTheTitleAlone) {
+    for (std::int64_t count : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{-2147483647} - 1}) {
+        TreeSpec spec;
+        spec.title = u"Ti\0tle";
+        spec.title = std::u16string(u"Ti\0tle", 6);
+        spec.groupCount = count;
+        spec.groups = {{u"G", {}}};
+        const auto loaded = Read(TreeFile(spec), Table({}));
+        EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:Ti"}));
+        EXPECT_EQ(loaded.tree[0].Text.size(), 64u);
+        EXPECT_EQ(loaded.groupsDone, 0);
+    }
+}
+
+// Where each layout puts its entries: a contiguous file with two groups of
+// two entries, first group at 2106.
+struct LayoutCase {
+    std::int32_t code;
+    std::size_t entrySize;
+    bool reads;
+};
+
+class Layouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layouts, EntriesLieOneAfterAnotherFromTheGroupHeader) {
+    const auto [code, entrySize, reads] = GetParam();
+    const auto table = Table({Channel(1, 11778000, u"A"), Channel(2, 11778000, u"B"),
+                              Channel(3, 11778000, u"C"), Channel(4, 11778000, u"D")});
+    Bytes file(2106, 0);
+    testing::PutI32(file, 4, code);
+    testing::PutI32(file, 8, 2106);
+    testing::PutI32(file, 16, 2);
+    const std::size_t groupSize = 136 + 2 * entrySize;
+    for (int g = 0; g < 2; ++g) {
+        const std::size_t at = 2106 + g * groupSize;
+        testing::PutI32(file, at, static_cast<std::int32_t>(groupSize));
+        testing::PutText(file, at + 4, g == 0 ? u"G1" : u"G2");
+        testing::PutI32(file, at + 132, 2);
+        for (int e = 0; e < 2; ++e) {
+            const std::size_t off = at + 136 + e * entrySize;
+            const TChannels& c = table.DtCh[static_cast<std::size_t>(2 * g + e)];
+            if (code >= 110 && code <= 999) {
+                testing::PutShortIdentity(file, off, ShortRef(c.ChID.m_SID, 23556));
+            } else {
+                testing::PutFullIdentity(file, off, FullRef(c));
+            }
+        }
+        file.resize(at + groupSize);
+    }
+    const auto loaded = Read(file, table);
+    if (reads) {
+        EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:G1", "2:A->0", "2:B->1",
+                                                                  "1:G2", "2:C->2", "2:D->3"}));
+    } else {
+        EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:G1", "1:G2"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, Layouts,
+                         ::testing::Values(LayoutCase{105, 29, false}, LayoutCase{106, 29, true},
+                                           LayoutCase{107, 33, true}, LayoutCase{109, 33, true},
+                                           LayoutCase{110, 32, true}, LayoutCase{999, 32, true},
+                                           LayoutCase{1000, 32, false},
+                                           LayoutCase{-106, 29, false}),
+                         [](const auto& info) {
+                             return "Code" + std::string(info.param.code < 0 ? "Minus" : "") +
+                                    std::to_string(std::abs(info.param.code));
+                         });
+
+TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
+    // Layout 110, two groups of two: headers at 2106 and 2306, entries at
+    // 2242, 2274, 2442 and 2474.
+    const auto table =
+        Table({Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C"), Channel(4, 0, u"D")});
+    TreeSpec spec;
+    spec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}, 200},
+                   {u"G2", {ShortRef(3, 0), ShortRef(4, 0)}}};
+    const Bytes file = TreeFile(spec);
+    EXPECT_EQ(file[2242], 1);
+    EXPECT_EQ(file[2274], 2);
+    EXPECT_EQ(file[2306], 200);
+    EXPECT_EQ(file[2442], 3);
+    EXPECT_EQ(file[2474], 4);
+    EXPECT_EQ(
+        Outline(Read(file, table).tree),
+        (std::vector<std::string>{"0:", "1:G1", "2:A->0", "2:B->1", "1:G2", "2:C->2", "2:D->3"}));
+}
+
+TEST(ReadTreeFile, NextGroupIsFoundOnlyByTheGroupSize) {
+    const auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B")});
+    // A larger size skips bytes; a size inside the entries makes the next
+    // group start there (here at the second entry, read as a group header).
+    TreeSpec gap;
+    gap.groups = {{u"G1", {ShortRef(1, 0)}, 400}, {u"G2", {ShortRef(2, 0)}}};
+    Bytes file = TreeFile(gap);
+    EXPECT_EQ(Outline(Read(file, table).tree),
+              (std::vector<std::string>{"0:", "1:G1", "2:A->0", "1:G2", "2:B->1"}));
+
+    TreeSpec zero;
+    zero.groupCount = 3;
+    zero.groups = {{u"Same", {ShortRef(1, 0)}, 0}};
+    EXPECT_EQ(Outline(Read(TreeFile(zero), table).tree),
+              (std::vector<std::string>{"0:", "1:Same", "2:A->0", "1:Same", "2:A->0", "1:Same",
+                                        "2:A->0"}));
+}
+
+TEST(ReadTreeFile, NegativeGroupSizeMovesBackOrIsRefusedBeforeTheStart) {
+    const auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B")});
+    TreeSpec spec;
+    spec.groupCount = 4;
+    const std::int64_t firstSize = 136 + 32;
+    spec.groups = {{u"G1", {ShortRef(1, 0)}}, {u"G2", {ShortRef(2, 0)}, -firstSize}};
+    // G1, G2, back to G1, G2.
+    EXPECT_EQ(Outline(Read(TreeFile(spec), table).tree),
+              (std::vector<std::string>{"0:", "1:G1", "2:A->0", "1:G2", "2:B->1", "1:G1", "2:A->0",
+                                        "1:G2", "2:B->1"}));
+    // A move to before the start of the file stays at the group's start.
+    spec.groups = {{u"Stuck", {ShortRef(1, 0)}, -100000}};
+    spec.groupCount = 2;
+    EXPECT_EQ(Outline(Read(TreeFile(spec), table).tree),
+              (std::vector<std::string>{"0:", "1:Stuck", "2:A->0", "1:Stuck", "2:A->0"}));
+}
+
+TEST(ReadTreeFile, FirstGroupOffsetMovesRelativeAndIsRefusedBeforeTheStart) {
+    const auto table = Table({Channel(1, 0, u"A")});
+    TreeSpec spec;
+    spec.firstGroup = 3000;
+    spec.groups = {{u"Far", {ShortRef(1, 0)}}};
+    Bytes file = TreeFile(spec);
+    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:", "1:Far", "2:A->0"}));
+
+    // Offset -5000: a move to before the start is refused; the position stays
+    // at 2106 where nothing but zeros follows in this file.
+    spec.firstGroup = 2106;
+    file = TreeFile(spec);
+    testing::PutI32(file, 8, -5000);
+    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:", "1:Far", "2:A->0"}));
+    // Past the end: no group can be read there.
+    testing::PutI32(file, 8, 2147483647);
+    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:"}));
+}
+
+TEST(ReadTreeFile, EntryCountZeroOrLessAndNoTableGiveGroupsOnly) {
+    const auto table = Table({Channel(1, 0, u"A")});
+    TreeSpec spec;
+    spec.groups = {{u"None", {ShortRef(1, 0)}, std::nullopt, 0},
+                   {u"Neg", {ShortRef(1, 0)}, std::nullopt, -5}};
+    EXPECT_EQ(Outline(Read(TreeFile(spec), table).tree),
+              (std::vector<std::string>{"0:", "1:None", "1:Neg"}));
+    spec.groups = {{u"G", {ShortRef(1, 0)}}};
+    EXPECT_EQ(Outline(Read(TreeFile(spec), Table({})).tree),
+              (std::vector<std::string>{"0:", "1:G"}));
+}
+
+TEST(IdentityMatch, IgnoresThePCRPlaceAndTakesTheLowestIndex) {
+    TChannels a = Channel(5, 11778000, u"First");
+    TChannels b = a;
+    b.ChID.m_PCR = 99;  // differs only in m_PCR: both qualify
+    std::copy_n(u"Second", 6, b.Name.begin());
+    const auto table = Table({Channel(4, 11778000, u"Other"), a, b});
+    TreeRef r1 = FullRef(a);
+    TreeRef r2 = r1;
+    r2.pcrPlace = 1234;
+    TreeRef wrongFreq = r1;
+    wrongFreq.freq = 11778001;
+    TreeSpec spec;
+    spec.layoutCode = 106;
+    spec.groups = {{u"G", {r1, r2, wrongFreq}}};
+    EXPECT_EQ(Outline(Read(TreeFile(spec), table).tree),
+              (std::vector<std::string>{"0:", "1:G", "2:First->1", "2:First->1"}));
+}
+
+TEST(IdentityMatch, EveryComparedFieldMatters) {
+    const TChannels c = Channel(5, 11778000, u"C");
+    const auto table = Table({c});
+    std::vector<TreeRef> refs;
+    for (int field = 0; field < 6; ++field) {
+        TreeRef r = FullRef(c);
+        switch (field) {
+            case 0:
+                r.tid ^= 1;
+                break;
+            case 1:
+                r.sid ^= 1;
+                break;
+            case 2:
+                r.satPos ^= 1;
+                break;
+            case 3:
+                r.lnb ^= 1;
+                break;
+            case 4:
+                r.nid ^= 1;
+                break;
+            case 5:
+                r.freq ^= 1;
+                break;
+        }
+        refs.push_back(r);
+    }
+    TreeSpec spec;
+    spec.layoutCode = 107;
+    spec.groups = {{u"G", refs}};
+    EXPECT_EQ(Read(TreeFile(spec), table).tree.Size(), 2u);
+}
+
+struct ShortCase {
+    std::uint16_t f;
+    std::int32_t freq;
+    bool matches;
+};
+
+class ShortMatch : public ::testing::TestWithParam<ShortCase> {};
+
+TEST_P(ShortMatch, FrequencyCodeTriesBothHalves) {
+    const auto [f, freq, matches] = GetParam();
+    TChannels c = Channel(77, freq, u"S");
+    c.ChID.m_TID = 9;  // TID, LNB and NID take no part
+    c.ChID.m_LNB = 9;
+    c.ChID.m_NID = 9;
+    TChannelIndex index(Table({c}));
+    EXPECT_EQ(index.MatchShort(77, f, 192).has_value(), matches) << f << " " << freq;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frequencies, ShortMatch,
+    ::testing::Values(ShortCase{23556, 11778000, true}, ShortCase{23556, -4606000, true},
+                      ShortCase{23557, 11778500, true}, ShortCase{23557, 11778000, false},
+                      ShortCase{56324, 28162000, true}, ShortCase{56324, 11778000, true},
+                      ShortCase{0, 0, true}, ShortCase{0, -16384000, true},
+                      ShortCase{32768, 16384000, true}, ShortCase{32768, 0, true},
+                      ShortCase{65535, 32767500, true}, ShortCase{65535, 16383500, true},
+                      ShortCase{23556, 11778001, false}));
+
+TEST(ShortMatchTable, SidAndSatellitePositionMustAgreeAndTheLowestIndexWins) {
+    // Index 1 passes test B, index 2 test A: the lower index wins whichever
+    // test it passed.
+    const auto table = Table({Channel(77, 11778000, u"OtherSat", 130), Channel(77, -4606000, u"B"),
+                              Channel(77, 11778000, u"A"), Channel(78, 11778000, u"OtherSid")});
+    TChannelIndex index(table);
+    EXPECT_EQ(index.MatchShort(77, 23556, 192), 1);
+    EXPECT_EQ(index.MatchShort(77, 23556, 130), 0);
+    EXPECT_EQ(index.MatchShort(78, 23556, 192), 3);
+    EXPECT_EQ(index.MatchShort(79, 23556, 192), std::nullopt);
+}
+
+// The index must pick what a scan from entry 0 would pick, on tables full of
+// near-duplicates.
+TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
+    std::vector<TChannels> entries;
+    std::uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 3000; ++i) {
+        TChannels c;
+        c.ChID = {static_cast<std::uint16_t>(next() % 3),
+                  static_cast<std::uint16_t>(next() % 5),
+                  static_cast<std::uint16_t>(next() % 2),
+                  static_cast<std::uint16_t>(next() % 2),
+                  static_cast<std::uint16_t>(next() % 2),
+                  static_cast<std::uint16_t>(next()),
+                  static_cast<std::int32_t>(500 * (next() % 4)) - (next() % 2 ? 16384000 : 0)};
+        entries.push_back(c);
+    }
+    const auto table = Table(entries);
+    TChannelIndex index(table);
+    for (int q = 0; q < 500; ++q) {
+        TChannelIDStruct id = table.DtCh[next() % 3000].ChID;
+        id.m_TID = static_cast<std::uint16_t>(next() % 4);
+        std::optional<std::int32_t> expected;
+        for (std::int32_t i = 0; i < table.Cnt && !expected; ++i) {
+            const auto& e = table.DtCh[i].ChID;
+            if (e.m_TID == id.m_TID && e.m_SID == id.m_SID && e.m_SatPosition == id.m_SatPosition &&
+                e.m_LNB == id.m_LNB && e.m_NID == id.m_NID && e.m_Freq == id.m_Freq)
+                expected = i;
+        }
+        EXPECT_EQ(index.MatchIdentity(id), expected);
+
+        const auto sid = static_cast<std::uint16_t>(next() % 6);
+        const auto sat = static_cast<std::uint16_t>(next() % 2);
+        const auto f = static_cast<std::uint16_t>(next() % 5);
+        expected.reset();
+        for (std::int32_t i = 0; i < table.Cnt && !expected; ++i) {
+            const auto& e = table.DtCh[i].ChID;
+            if (e.m_SID == sid && e.m_SatPosition == sat &&
+                (e.m_Freq == 500 * f || e.m_Freq == 500 * f - 16384000))
+                expected = i;
+        }
+        EXPECT_EQ(index.MatchShort(sid, f, sat), expected);
+    }
+}
+
+TEST(ReadTreeFile, ReadingEndsAtTheEndOfTheFile) {
+    const auto table = Table({Channel(1, 0, u"A"), TChannels{}});
+    TreeSpec spec;
+    spec.groupCount = 2147483647;
+    spec.groups = {{u"G", {ShortRef(1, 0)}, std::nullopt, 2147483647}};
+    // The second group would start past the end; the huge entry count stops
+    // at the last entry the file holds, even though an all-zero reference
+    // would match entry 1.
+    const auto loaded = Read(TreeFile(spec), table);
+    EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:G", "2:A->0"}));
+    EXPECT_EQ(loaded.groupsDone, 1);
+}
+
+TEST(ReadTreeFile, ShortHeaderCountsMissingBytesAsZero) {
+    TreeSpec spec;
+    spec.title = u"Short";
+    spec.groups = {{u"G", {}}};
+    Bytes file = TreeFile(spec);
+    file.resize(50);  // the title's first units and no group
+    const auto loaded = Read(file, Table({}));
+    ASSERT_EQ(loaded.tree.Size(), 1u);
+    EXPECT_EQ(Shown(loaded.tree[0]), u"Short");
+}
+
+TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
+    TreeSpec spec;
+    spec.groupCount = 2147483647;
+    spec.groups = {{u"Loop", {}, 0}};
+    TMemoryReadStream stream(TreeFile(spec));
+    TChannelTree tree;
+    EXPECT_THROW(ReadTreeFile(stream, Table({}), tree, [] {}), Error);
+    EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
+}
+
+TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
+    // Group size 0 and references that match nothing: no node limit helps.
+    TreeSpec spec;
+    spec.groupCount = 2147483647;
+    spec.groups = {{u"Loop", std::vector<TreeRef>(4096, ShortRef(9, 9)), 0}};
+    TMemoryReadStream stream(TreeFile(spec));
+    TChannelTree tree;
+    try {
+        ReadTreeFile(stream, Table({Channel(1, 0, u"A")}), tree, [] {});
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("16777216"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(tree.Size(), 1 + static_cast<std::size_t>(tree::kMaxEntryReads / 4096) + 1);
+}
+
+TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
+    auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C")});
+    TreeSpec spec;
+    spec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}},
+                   {u"G2", {ShortRef(3, 0), ShortRef(2, 0)}}};
+    auto loaded = Read(TreeFile(spec), table);
+    loaded.tree.SetText(1, u"Edited");
+
+    // The new table drops channel 2 and moves channel 3 to the front.
+    table = Table({Channel(3, 0, u"C new"), Channel(1, 0, u"A")});
+    EXPECT_EQ(RelinkTree(loaded.tree, table), 2u);
+    EXPECT_EQ(Outline(loaded.tree),
+              (std::vector<std::string>{"0:", "1:Edited", "2:A->1", "1:G2", "2:C new->0"}));
+    EXPECT_EQ(loaded.tree[0].Count(), 2);
+    EXPECT_EQ(loaded.tree[3].Parent, 0);
+    EXPECT_EQ(loaded.tree[4].Parent, 3);
+    EXPECT_EQ(loaded.tree[4].Row, 0);
+
+    EXPECT_EQ(RelinkTree(loaded.tree, Table({})), 2u);
+    EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:Edited", "1:G2"}));
+}
+
+}  // namespace
+}  // namespace ferrolist
