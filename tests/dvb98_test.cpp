@@ -1,0 +1,423 @@
+#include "dvb98.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "error.h"
+
+namespace ferrolist {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Hex(const std::string& text) {
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+Bytes Of(const dvb::TEntry& e) { return Bytes(e.begin(), e.end()); }
+
+TChannels Nordlicht() {
+    TChannels r;
+    const std::u16string name = u"Nordlicht TV";
+    std::copy(name.begin(), name.end(), r.Name.begin());
+    r.ChID.m_SID = 28006;
+    r.PMTPID = 100;
+    r.ChID.m_Freq = 11954000;
+    r.SR = 27500000;
+    r.Pol = 1;
+    r.ChID.m_LNB = 0x0203;
+    r.VideoPID = 1023;
+    r.AudioPID = 1025;
+    r.PCRPID = 1023;
+    r.Crypt = 0;
+    r.TTPID = 1027;
+    r.ChID.m_TID = 1107;
+    r.ChID.m_NID = 1;
+    // Fields that never reach the file.
+    r.ChID.m_SatPosition = 0xEEEE;
+    r.ChID.m_PCR = 0xEEEE;
+    r.Numb = 0xEEEE;
+    r.AC3PID = 0xEEEE;
+    r.nnn = 0xEEEE;
+    r.Prov.fill(0xEE);
+    return r;
+}
+
+TEST(SwapBytes, ExchangesTheTwoBytes) {
+    EXPECT_EQ(SwapBytes(0x1234), 0x3412);
+    EXPECT_EQ(SwapBytes(0x00FF), 0xFF00);
+    EXPECT_EQ(SwapBytes(0x0000), 0x0000);
+    for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
+        ASSERT_EQ(SwapBytes(SwapBytes(static_cast<std::uint16_t>(v))), v);
+    }
+}
+
+TEST(ChannelEntry, TheWorkedEntryByteForByte) {
+    EXPECT_EQ(Of(EncodeChannelEntry(Nordlicht())),
+              Hex("44 00 56 00 6D 66 00 64 2E B2 6B 6C 00 00 01 03"
+                  "03 FF 04 01 03 FF 01 00 00 00 00 01 04 03 04 53"
+                  "4E 6F 72 64 6C 69 63 68 74 20 54 56 00 00 00 00"
+                  "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01"));
+}
+
+TEST(GroupEntry, TheWorkedEntryByteForByte) {
+    std::u16string text = u"Favourites";
+    text.resize(64, u'\0');
+    Bytes expected = Hex("44 00 56 00 53 00 4F 00");
+    expected.resize(32, 0);
+    const Bytes name = Hex("46 61 76 6F 75 72 69 74 65 73");
+    expected.insert(expected.end(), name.begin(), name.end());
+    expected.resize(64, 0);
+    EXPECT_EQ(Of(EncodeGroupEntry(text)), expected);
+}
+
+TEST(GroupEntry, TakesLowBytesOfThirtyTwoUnitsAndZerosForMissingOnes) {
+    EXPECT_EQ(Of(EncodeGroupEntry(u"")), [] {
+        Bytes b = Hex("44 00 56 00 53 00 4F 00");
+        b.resize(64, 0);
+        return b;
+    }());
+    const std::u16string longText(40, u'\x0141');  // only the low byte 41 stays
+    const auto e = EncodeGroupEntry(longText);
+    for (std::size_t i = 32; i < 64; ++i) EXPECT_EQ(e[i], 0x41);
+}
+
+struct FieldCase {
+    const char* label;
+    void (*set)(TChannels&);
+    std::size_t offset;
+    Bytes bytes;
+};
+
+class ChannelFields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ChannelFields, EncodeAtTheirOffsets) {
+    TChannels r = Nordlicht();
+    GetParam().set(r);
+    const auto e = EncodeChannelEntry(r);
+    const Bytes got(e.begin() + static_cast<long>(GetParam().offset),
+                    e.begin() + static_cast<long>(GetParam().offset + GetParam().bytes.size()));
+    EXPECT_EQ(got, GetParam().bytes);
+    EXPECT_EQ(e[12], 0);
+    EXPECT_EQ(e[13], 0);
+    EXPECT_EQ(e[23], 0);
+    EXPECT_EQ(e[26], 0);
+    EXPECT_EQ(e[27], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelFields,
+    ::testing::Values(
+        FieldCase{"FreqNegativeTruncatesTowardZero",
+                  [](TChannels& r) { r.ChID.m_Freq = -1500; },
+                  8,
+                  {0xFF, 0xFF}},
+        FieldCase{
+            "FreqAboveMinusOneThousand", [](TChannels& r) { r.ChID.m_Freq = -999; }, 8, {0, 0}},
+        FieldCase{
+            "FreqKeepsLowSixteenBits", [](TChannels& r) { r.ChID.m_Freq = 65536000; }, 8, {0, 0}},
+        FieldCase{
+            "SymbolRateLowSixteenBits", [](TChannels& r) { r.SR = 70000000; }, 10, {0x11, 0x70}},
+        FieldCase{"SymbolRateUnsigned", [](TChannels& r) { r.SR = 4294967295u; }, 10, {0x89, 0x37}},
+        FieldCase{"AnyNonzeroPolarisation", [](TChannels& r) { r.Pol = 0x100; }, 14, {1}},
+        FieldCase{"ZeroPolarisation", [](TChannels& r) { r.Pol = 0; }, 14, {0}},
+        FieldCase{"LnbLowByte", [](TChannels& r) { r.ChID.m_LNB = 0x0203; }, 15, {3}},
+        FieldCase{"ScrambledGivesZero", [](TChannels& r) { r.Crypt = 2; }, 22, {0}},
+        FieldCase{"NotScrambledGivesOne", [](TChannels& r) { r.Crypt = 0; }, 22, {1}},
+        FieldCase{"NameLowByteOnly", [](TChannels& r) { r.Name[0] = u'\x0141'; }, 32, {0x41}},
+        FieldCase{"NameTakesUnitsAfterTheEnd",
+                  [](TChannels& r) {
+                      r.Name[12] = u'\0';
+                      r.Name[13] = u'Z';
+                      r.Name[29] = u'Y';
+                      r.Name[30] = u'X';
+                  },
+                  44,
+                  {0x00, 'Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'Y', 0x00, 0x01}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A tree of title, groups and channels, with its flat indices:
+// 0 title, 1 group A, 2 A/ch0, 3 A/ch1, 4 group B (empty), 5 group C, 6 C/ch0
+struct Fixture {
+    TChannelTable table;
+    TChannelTree tree;
+};
+
+std::u16string Text64(std::u16string text) {
+    text.resize(64, u'\0');
+    return text;
+}
+
+Fixture Sample(bool firstGroupEmpty = false) {
+    Fixture f;
+    for (std::uint16_t i = 0; i < 2; ++i) {
+        TChannels c = Nordlicht();
+        c.ChID.m_SID = static_cast<std::uint16_t>(100 + i);
+        c.nnn = i;
+        f.table.DtCh.push_back(c);
+    }
+    f.table.Cnt = 2;
+    const auto title = f.tree.AddRoot(Text64(u"Title"));
+    if (firstGroupEmpty) f.tree.AddChild(title, Text64(u"Empty first"));
+    const auto a = f.tree.AddChild(title, Text64(u"A"));
+    f.tree.SetData(f.tree.AddChild(a, Text64(u"ch0")), 0, {});
+    f.tree.SetData(f.tree.AddChild(a, Text64(u"ch1")), 1, {});
+    f.tree.AddChild(title, Text64(u"B"));
+    const auto c = f.tree.AddChild(title, Text64(u"C"));
+    f.tree.SetData(f.tree.AddChild(c, Text64(u"ch0 again")), 0, {});
+    return f;
+}
+
+// What an entry is, in short: "G:<text>" or "C:<sid>".
+std::vector<std::string> Written(const Fixture& f, const std::vector<bool>& selected) {
+    TMemoryWriteStream out;
+    WriteDvb98(f.tree, f.table, selected, out);
+    std::size_t trailing = 1;
+    std::vector<std::string> kinds;
+    for (const auto& e : DecodeDvb98(out.Bytes(), &trailing)) {
+        EXPECT_TRUE(e.validMarker);
+        kinds.push_back(e.isGroup ? "G:" + e.text : "C:" + std::to_string(e.sid));
+    }
+    EXPECT_EQ(trailing, 0u);
+    return kinds;
+}
+
+struct WalkCase {
+    const char* label;
+    bool firstGroupEmpty;
+    std::vector<bool> selected;
+    std::vector<std::string> entries;
+};
+
+class Walk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(Walk, WritesSelectedQualifyingNodesInDisplayOrder) {
+    const auto f = Sample(GetParam().firstGroupEmpty);
+    EXPECT_EQ(Written(f, GetParam().selected), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Walk,
+    ::testing::Values(
+        WalkCase{"NothingSelected", false, {0, 0, 0, 0, 0, 0, 0}, {}},
+        WalkCase{"SelectAllSkipsTheTitleWhenItsFirstGroupHasChannels",
+                 false,
+                 {1, 1, 1, 1, 1, 1, 1},
+                 {"G:A", "C:100", "C:101", "G:B", "G:C", "C:100"}},
+        WalkCase{"TitleWithAnEmptyFirstGroupGivesAGroupEntry",
+                 true,
+                 {1, 1, 0, 0, 0, 0, 0, 0},
+                 {"G:Title", "G:Empty first"}},
+        WalkCase{"ChannelAloneUnderAnUnselectedGroup", false, {0, 0, 0, 1, 0, 0, 0}, {"C:101"}},
+        WalkCase{"GroupAloneWithoutItsChannels", false, {0, 1, 0, 0, 0, 0, 0}, {"G:A"}},
+        WalkCase{
+            "SameChannelTwiceGivesTwoEntries", false, {0, 0, 1, 0, 0, 0, 1}, {"C:100", "C:100"}},
+        WalkCase{"ShortSelectionCountsAsUnselected", false, {0, 1}, {"G:A"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Walk, TitleWithoutGroupsGivesOneGroupEntryAndEmptyTreeNothing) {
+    Fixture f;
+    EXPECT_EQ(Written(f, {}), std::vector<std::string>{});
+    f.tree.AddRoot(Text64(u"Only title"));
+    EXPECT_EQ(Written(f, {true}), std::vector<std::string>{"G:Only title"});
+}
+
+TEST(Walk, GroupEntryTakesTheEditedTextAndChannelEntryTheRecordsName) {
+    auto f = Sample();
+    f.tree.SetText(1, u"Mine");
+    f.tree.SetText(2, u"label ignored");
+    TMemoryWriteStream out;
+    WriteDvb98(f.tree, f.table, {0, 1, 1, 0, 0, 0, 0}, out);
+    ASSERT_EQ(out.Bytes().size(), 128u);
+    Bytes mine{'M', 'i', 'n', 'e'};
+    mine.resize(32, 0);
+    EXPECT_EQ(Bytes(out.Bytes().begin() + 32, out.Bytes().begin() + 64), mine);
+    EXPECT_EQ(Bytes(out.Bytes().begin() + 64, out.Bytes().end()),
+              Of(EncodeChannelEntry(f.table.DtCh[0])));
+}
+
+TEST(Walk, WalksEveryNodeOfATreeLargerThanSixteenBits) {
+    Fixture f;
+    TChannels c = Nordlicht();
+    f.table.DtCh = {c};
+    f.table.Cnt = 1;
+    const auto title = f.tree.AddRoot(Text64(u"T"));
+    const auto g = f.tree.AddChild(title, Text64(u"G"));
+    for (int i = 0; i < 70000; ++i) f.tree.SetData(f.tree.AddChild(g, u""), 0, {});
+    std::vector<bool> selected(f.tree.Size(), false);
+    selected.back() = true;
+    TMemoryWriteStream out;
+    WriteDvb98(f.tree, f.table, selected, out);
+    EXPECT_EQ(out.Bytes().size(), 64u);
+}
+
+// Saving to a real file, through a temporary file beside it.
+class SaveFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ferrolist-save-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    static Bytes Contents(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    void Put(const std::filesystem::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    std::size_t FilesInDir() const {
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(dir_), {}));
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(SaveFile, WritesTheEntriesAndReplacesAnExistingFile) {
+    const auto f = Sample();
+    const auto target = dir_ / "list.dvb";
+    Put(target, "old contents");
+    SaveDvb98File(target.string(), f.tree, f.table, {0, 1, 1, 0, 0, 0, 0});
+    Bytes expected = Of(EncodeGroupEntry(f.tree[1].Text));
+    const Bytes channel = Of(EncodeChannelEntry(f.table.DtCh[0]));
+    expected.insert(expected.end(), channel.begin(), channel.end());
+    EXPECT_EQ(Contents(target), expected);
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(SaveFile, EmptySelectionWritesAnEmptyFile) {
+    const auto f = Sample();
+    const auto target = dir_ / "empty.dvb";
+    Put(target, "old");
+    SaveDvb98File(target.string(), f.tree, f.table, {});
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_EQ(std::filesystem::file_size(target), 0u);
+}
+
+TEST_F(SaveFile, MissingFolderOrFolderTargetIsCannotCreateWithTheFullPath) {
+    const auto f = Sample();
+    const auto missing = dir_ / "no such folder" / "x.dvb";
+    try {
+        SaveDvb98File(missing.string(), f.tree, f.table, {1});
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + missing.string() + "\". No such file or directory");
+    }
+    try {
+        SaveDvb98File(dir_.string(), f.tree, f.table, {1});
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + dir_.string() + "\". Is a directory");
+    }
+    EXPECT_EQ(FilesInDir(), 0u);
+}
+
+long FailAfterSomeBytes(int fd, const void* src, std::size_t n) {
+    static std::size_t budget = 0;
+    if (src == nullptr) {  // reset
+        budget = n;
+        return 0;
+    }
+    if (budget == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const std::size_t part = std::min(n, budget);
+    budget -= part;
+    return ::write(fd, src, part);
+}
+
+TEST_F(SaveFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const auto f = Sample();
+    const auto target = dir_ / "keep.dvb";
+    Put(target, "precious");
+    FailAfterSomeBytes(-1, nullptr, 70);  // a disk that fills after 70 bytes
+    try {
+        TAtomicFileWriteStream file(target.string(), &FailAfterSomeBytes);
+        WriteDvb98(f.tree, f.table, std::vector<bool>(f.tree.Size(), true), file);
+        file.Commit();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write file \"" + target.string() + "\". No space left on device");
+    }
+    EXPECT_EQ(Contents(target), Bytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(SaveFile, WritingThroughASymbolicLinkReplacesTheFileItPointsTo) {
+    const auto f = Sample();
+    const auto real = dir_ / "real.dvb";
+    const auto link = dir_ / "link.dvb";
+    Put(real, "old");
+    std::filesystem::create_symlink(real, link);
+    SaveDvb98File(link.string(), f.tree, f.table, {0, 1});
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Contents(real), Of(EncodeGroupEntry(f.tree[1].Text)));
+}
+
+TEST(FileReadStream, OpenFailureNamesTheFullPathAndTheCause) {
+    const std::string relative = "surely-not-here.dat";
+    try {
+        TFileReadStream stream(relative);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" +
+                                             (std::filesystem::current_path() / relative).string() +
+                                             "\". No such file or directory");
+    }
+}
+
+TEST(FileReadStream, ReadsShortAtTheEndAndNothingPastIt) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("ferrolist-read-" + std::to_string(::getpid()));
+    Bytes data(200000);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+    TFileReadStream stream(path.string());
+    TMemoryReadStream memory(data);
+    // The same moves on both streams give the same bytes.
+    const std::vector<std::pair<std::int64_t, std::size_t>> moves = {
+        {0, 10}, {65530, 20}, {131072, 70000}, {199990, 50}, {250000, 5}, {100, 1}};
+    for (const auto& [at, n] : moves) {
+        stream.SetPosition(at);
+        memory.SetPosition(at);
+        Bytes a(n, 0xAA), b(n, 0xAA);
+        EXPECT_EQ(stream.Read(a.data(), n), memory.Read(b.data(), n));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(stream.Position(), memory.Position());
+    }
+    EXPECT_FALSE(stream.Seek(-1000000));
+    EXPECT_EQ(stream.Position(), 101);
+    EXPECT_TRUE(stream.Seek(-101));
+    EXPECT_EQ(stream.Position(), 0);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace ferrolist
