@@ -5,6 +5,7 @@
 // in the bytes the file delivered and keeps the rest of its old value.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,11 @@ namespace ferrolist {
 template <std::size_t N>
 class TBlock {
   public:
-    explicit TBlock(TReadStream& stream) { delivered_ = stream.Read(bytes_.data(), N); }
+    // Only the bytes the stream did not deliver are cleared.
+    explicit TBlock(TReadStream& stream) {
+        delivered_ = std::min(stream.Read(bytes_.data(), N), N);
+        std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(delivered_), bytes_.end(), 0);
+    }
 
     std::size_t Delivered() const { return delivered_; }
     bool Complete() const { return delivered_ == N; }
@@ -42,6 +47,10 @@ class TBlock {
     template <class T>
     void TakeInto(T& field, std::size_t offset) const {
         static_assert(std::is_integral_v<T>);
+        if (offset + sizeof(T) <= delivered_) {  // the whole field came
+            field = Get<T>(offset);
+            return;
+        }
         using U = std::make_unsigned_t<T>;
         U value = static_cast<U>(field);
         for (std::size_t k = 0; k < sizeof(T) && offset + k < delivered_; ++k) {
@@ -55,6 +64,12 @@ class TBlock {
     // A 64-unit UTF-16LE text field; a unit of which only the low byte came
     // keeps its old high byte.
     void TakeInto(TName& text, std::size_t offset) const {
+        if (offset + 2 * text.size() <= delivered_) {  // every unit came whole
+            for (std::size_t u = 0; u < text.size(); ++u) {
+                text[u] = static_cast<char16_t>(bytes_[offset + 2 * u] | bytes_[offset + 2 * u + 1] << 8);
+            }
+            return;
+        }
         for (std::size_t u = 0; u < text.size(); ++u) {
             std::uint16_t unit = text[u];
             TakeInto(unit, offset + 2 * u);
@@ -64,6 +79,10 @@ class TBlock {
 
     template <std::size_t M>
     void TakeInto(std::array<std::uint8_t, M>& bytes, std::size_t offset) const {
+        if (offset + M <= delivered_) {
+            std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), M, bytes.begin());
+            return;
+        }
         for (std::size_t k = 0; k < M && offset + k < delivered_; ++k)
             bytes[k] = bytes_[offset + k];
     }
@@ -78,7 +97,7 @@ class TBlock {
     }
 
   private:
-    std::array<std::uint8_t, N> bytes_{};
+    std::array<std::uint8_t, N> bytes_;  // cleared past what was delivered
     std::size_t delivered_ = 0;
 };
 
