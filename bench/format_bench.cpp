@@ -1,0 +1,323 @@
+// Benchmarks of the format core, each next to the floor it is judged by:
+//
+//   dat_parse/N          ReadDatFile of an in-memory DAT file of N records
+//   dat_copy/N           a plain copy of the same bytes into a vector
+//   tree_read/CODE/N     ReadTreeFile of N - 1 references against N channels
+//   tree_linear/CODE/N   matching the same references by scanning the table
+//                        from entry 0 for each of them (the baseline only)
+//   dvb_walk/N           WriteDvb98 of N selected nodes into memory
+//   dvb_plain_write/N    one TMemoryWriteStream::Write of as many bytes
+//
+// Besides Google Benchmark's own options it takes --figures FILE: the median
+// real time of each case, in seconds, one "name seconds" line per case.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builders.h"
+#include "channel_tree.h"
+#include "channels.h"
+#include "dat_reader.h"
+#include "dvb98.h"
+#include "lists.h"
+#include "stream.h"
+#include "tree_reader.h"
+
+namespace {
+
+using ferrolist::TChannelTable;
+using ferrolist::TChannelTree;
+namespace testing = ferrolist::testing;
+namespace bench = ferrolist::bench;
+
+constexpr std::size_t kLarge = 65536;
+constexpr std::size_t kSmall = 8192;
+constexpr std::size_t kGroupSize = 100;
+constexpr std::int32_t kNoMatch = -1;
+
+// One generated list: its DAT bytes, the table read from them and its TREE
+// files, built once per size and kept for every case.
+struct TList {
+    testing::Bytes dat;
+    TChannelTable table;
+    std::map<std::int32_t, testing::TreeSpec> trees;
+    std::map<std::int32_t, testing::Bytes> treeBytes;
+};
+
+const TList& ListOf(std::size_t channels) {
+    static std::map<std::size_t, std::unique_ptr<TList>> lists;
+    auto& slot = lists[channels];
+    if (!slot) {
+        slot = std::make_unique<TList>();
+        const auto generated = bench::MakeChannels(channels);
+        slot->dat = testing::DatFile(generated);
+        ferrolist::TMemoryReadStream stream(slot->dat);
+        ferrolist::ReadDatFile(stream, slot->table, [](std::int32_t, std::u16string_view) {});
+        for (const std::int32_t code : {bench::kIdentityLayout, bench::kShortLayout}) {
+            bench::TTreeOptions options;
+            options.layoutCode = code;
+            options.refs = channels - 1;
+            options.groupSize = kGroupSize;
+            slot->trees[code] = bench::MakeTree(generated, options);
+            slot->treeBytes[code] = testing::TreeFile(slot->trees[code]);
+        }
+    }
+    return *slot;
+}
+
+// ---- DAT --------------------------------------------------------------------
+
+void DatParse(benchmark::State& state, std::size_t n) {
+    const TList& list = ListOf(n);
+    ferrolist::TMemoryReadStream stream(list.dat);
+    TChannelTable table;
+    std::size_t rows = 0;
+    const ferrolist::TRowCallback onRow = [&rows](std::int32_t, std::u16string_view) { ++rows; };
+    for (auto _ : state) {
+        stream.SetPosition(0);
+        ferrolist::ReadDatFile(stream, table, onRow);
+        benchmark::DoNotOptimize(table.DtCh.data());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(rows);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.dat.size()));
+}
+
+void DatCopy(benchmark::State& state, std::size_t n) {
+    const TList& list = ListOf(n);
+    std::vector<std::uint8_t> copy(list.dat.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), list.dat.data(), list.dat.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.dat.size()));
+}
+
+// ---- TREE -------------------------------------------------------------------
+
+// The table index of every channel node, in display order.
+std::vector<std::int32_t> Links(const TChannelTree& tree) {
+    std::vector<std::int32_t> links;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        if (tree[k].Data) links.push_back(*tree[k].Data);
+    }
+    return links;
+}
+
+void TreeRead(benchmark::State& state, std::int32_t layout, std::size_t n) {
+    const TList& list = ListOf(n);
+    ferrolist::TMemoryReadStream stream(list.treeBytes.at(layout));
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        TChannelTree tree;
+        stream.SetPosition(0);
+        ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
+        nodes = tree.Size();
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+
+// The matching rules, scanning the table from its first entry for every
+// reference: the baseline the index is measured against, kept here only.
+bool IdentityMatches(const ferrolist::TChannelIDStruct& id, const testing::TreeRef& r) {
+    return id.m_TID == r.tid && id.m_SID == r.sid && id.m_SatPosition == r.satPos &&
+           id.m_LNB == r.lnb && id.m_NID == r.nid && id.m_Freq == r.freq;
+}
+
+bool ShortMatches(const ferrolist::TChannelIDStruct& id, const testing::TreeRef& r) {
+    constexpr std::int64_t kPerCode = 500;
+    constexpr std::int64_t kWrap = 16384000;
+    if (id.m_SID != r.sid || id.m_SatPosition != r.satPos) return false;
+    const std::int64_t a = kPerCode * r.freqCode;
+    return id.m_Freq == a || id.m_Freq == a - kWrap;
+}
+
+std::int32_t LinearMatch(const TChannelTable& table, const testing::TreeRef& r, bool shortRule) {
+    for (std::int32_t i = 0; i < table.Cnt; ++i) {
+        const auto& id = table.DtCh[static_cast<std::size_t>(i)].ChID;
+        if (shortRule ? ShortMatches(id, r) : IdentityMatches(id, r)) return i;
+    }
+    return kNoMatch;
+}
+
+void TreeLinear(benchmark::State& state, std::int32_t layout, std::size_t n) {
+    const TList& list = ListOf(n);
+    const bool shortRule = layout >= 110 && layout <= 999;
+    const auto& spec = list.trees.at(layout);
+    std::vector<std::int32_t> links;
+    for (auto _ : state) {
+        links.clear();
+        for (const auto& group : spec.groups) {
+            for (const auto& ref : group.refs) {
+                const std::int32_t match = LinearMatch(list.table, ref, shortRule);
+                if (match != kNoMatch) links.push_back(match);
+            }
+        }
+        benchmark::DoNotOptimize(links.data());
+    }
+    // The index must pick the very entries the scan picks.
+    ferrolist::TMemoryReadStream stream(list.treeBytes.at(layout));
+    TChannelTree tree;
+    ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
+    if (Links(tree) != links) state.SkipWithError("ReadTreeFile linked other entries than the scan");
+    state.counters["matched"] = static_cast<double>(links.size());
+}
+
+// ---- DVB98 ------------------------------------------------------------------
+
+// A tree of exactly n nodes: the title, groups of kGroupSize channel nodes
+// linked to the table's entries in shuffled order.
+TChannelTree SelectedTree(const TChannelTable& table, std::size_t n) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(table.Cnt));
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+    bench::TRandom random(bench::kTreeSeed);
+    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.Below(i)]);
+
+    TChannelTree tree;
+    const std::int32_t title = tree.AddRoot(u"Bench list");
+    std::int32_t group = -1;
+    std::size_t inGroup = kGroupSize;
+    std::size_t next = 0;
+    while (tree.Size() < n) {
+        if (inGroup == kGroupSize) {
+            const std::string name = "Group " + std::to_string(tree.Size());
+            group = tree.AddChild(title, std::u16string(name.begin(), name.end()));
+            inGroup = 0;
+            continue;
+        }
+        const std::int32_t entry = order[next++ % order.size()];
+        const std::int32_t node =
+            tree.AddChild(group, ferrolist::ToText(table.DtCh[static_cast<std::size_t>(entry)].Name));
+        tree.SetData(node, entry, {});
+        ++inGroup;
+    }
+    return tree;
+}
+
+void DvbWalk(benchmark::State& state, std::size_t n) {
+    const TList& list = ListOf(n);
+    const TChannelTree tree = SelectedTree(list.table, n);
+    const std::vector<bool> selected(tree.Size(), true);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        ferrolist::TMemoryWriteStream out;
+        ferrolist::WriteDvb98(tree, list.table, selected, out);
+        bytes = out.Bytes().size();
+        benchmark::DoNotOptimize(out.Bytes().data());
+    }
+    state.counters["entries"] = static_cast<double>(bytes / ferrolist::dvb::kEntrySize);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The walk's output size: every node but the title gives an entry.
+std::size_t WalkBytes(std::size_t n) {
+    const TList& list = ListOf(n);
+    const TChannelTree tree = SelectedTree(list.table, n);
+    std::size_t entries = 0;
+    for (std::size_t k = 0; k < tree.Size(); ++k) entries += ferrolist::Qualifies(tree, k) ? 1 : 0;
+    return entries * ferrolist::dvb::kEntrySize;
+}
+
+void DvbPlainWrite(benchmark::State& state, std::size_t n) {
+    const std::vector<std::uint8_t> bytes(WalkBytes(n), 0x5A);
+    for (auto _ : state) {
+        ferrolist::TMemoryWriteStream out;
+        out.Write(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(out.Bytes().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+// ---- figures ----------------------------------------------------------------
+
+// Shows the usual console table and keeps every run's real time.
+class TFigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            times_[run.run_name.str()].push_back(seconds);
+        }
+    }
+
+    void WriteMedians(const std::string& path) const {
+        std::ofstream out(path);
+        for (auto [name, times] : times_) {
+            std::sort(times.begin(), times.end());
+            const std::size_t m = times.size() / 2;
+            const double median = times.size() % 2 ? times[m] : (times[m - 1] + times[m]) / 2;
+            out << name << ' ' << median << '\n';
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times_;
+};
+
+std::string Size(std::size_t n) { return std::to_string(n); }
+
+void Register() {
+    using benchmark::kMillisecond;
+    for (const std::size_t n : {kSmall, kLarge}) {
+        benchmark::RegisterBenchmark(("dat_parse/" + Size(n)).c_str(), DatParse, n)
+            ->Unit(kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("dat_copy/" + Size(n)).c_str(), DatCopy, n)
+            ->Unit(kMillisecond)->UseRealTime();
+    }
+    for (const std::int32_t code : {bench::kIdentityLayout, bench::kShortLayout}) {
+        for (const std::size_t n : {kSmall, kLarge}) {
+            const std::string name = Size(static_cast<std::size_t>(code)) + "/" + Size(n);
+            benchmark::RegisterBenchmark(("tree_read/" + name).c_str(), TreeRead, code, n)
+                ->Unit(kMillisecond)->UseRealTime();
+        }
+        // Seconds per run at the large size: once is enough.
+        benchmark::RegisterBenchmark(
+            ("tree_linear/" + Size(static_cast<std::size_t>(code)) + "/" + Size(kLarge)).c_str(),
+            TreeLinear, code, kLarge)
+            ->Unit(kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
+    }
+    for (const std::size_t n : {kSmall, kLarge}) {
+        benchmark::RegisterBenchmark(("dvb_walk/" + Size(n)).c_str(), DvbWalk, n)
+            ->Unit(kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("dvb_plain_write/" + Size(n)).c_str(), DvbPlainWrite, n)
+            ->Unit(kMillisecond)->UseRealTime();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string figures;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--figures" && i + 1 < argc) {
+            figures = argv[++i];
+        } else if (arg.rfind("--figures=", 0) == 0) {
+            figures = arg.substr(std::strlen("--figures="));
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    Register();
+    TFigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!figures.empty()) reporter.WriteMedians(figures);
+    benchmark::Shutdown();
+    return 0;
+}
