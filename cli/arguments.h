@@ -1,0 +1,53 @@
+// The command line of ferrolist-cli: commands, options and their checks.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ferrolist::cli {
+
+inline constexpr const char* kProgram = "ferrolist-cli";
+
+enum class TCommand { None, Show, Convert, Check };
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 1;     // a file could not be read or written
+inline constexpr int kExitUsage = 2;     // the command line cannot be carried out as given
+inline constexpr int kExitFindings = 3;  // check found something
+
+// A command line that cannot be carried out as given.
+class TUsageError : public std::runtime_error {
+  public:
+    TUsageError(TCommand command, const std::string& message)
+        : std::runtime_error(message), command_(command) {}
+    // The command whose usage applies; None for the program's.
+    TCommand Command() const { return command_; }
+
+  private:
+    TCommand command_;
+};
+
+struct TArguments {
+    TCommand command = TCommand::None;
+    bool help = false;     // show the help of command (or of the program)
+    bool version = false;  // show the version
+    bool json = false;
+    std::optional<std::string> dat, tree, dvb, out, select;
+};
+
+// Parses the arguments that follow the program name. --help and --version
+// win over everything after the command. Throws TUsageError.
+TArguments ParseArguments(const std::vector<std::string>& args);
+
+const char* CommandName(TCommand command);
+
+// "Usage: ..." lines of a command, or of every command for None.
+std::string UsageText(TCommand command);
+// The full help of a command, or of the program for None.
+std::string HelpText(TCommand command);
+std::string VersionText();
+
+}  // namespace ferrolist::cli

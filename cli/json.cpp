@@ -1,0 +1,73 @@
+#include "json.h"
+
+#include "text.h"
+
+namespace ferrolist::cli {
+
+namespace {
+
+void AppendJsonCharacter(std::string& out, char32_t cp) {
+    switch (cp) {
+        case U'"':
+            out += "\\\"";
+            return;
+        case U'\\':
+            out += "\\\\";
+            return;
+        case U'\b':
+            out += "\\b";
+            return;
+        case U'\f':
+            out += "\\f";
+            return;
+        case U'\n':
+            out += "\\n";
+            return;
+        case U'\r':
+            out += "\\r";
+            return;
+        case U'\t':
+            out += "\\t";
+            return;
+        default:
+            break;
+    }
+    if (cp < 0x20) {
+        AppendUnicodeEscape(out, static_cast<char16_t>(cp));
+    } else {
+        AppendUtf8(out, cp);
+    }
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::u16string_view utf16) {
+    out += '"';
+    ForEachCharacter(
+        utf16, [&](char32_t cp) { AppendJsonCharacter(out, cp); },
+        [&](char16_t unit) { AppendUnicodeEscape(out, unit); });
+    out += '"';
+}
+
+void AppendJsonLatin1(std::string& out, std::string_view latin1) {
+    out += '"';
+    for (const char c : latin1) AppendJsonCharacter(out, static_cast<unsigned char>(c));
+    out += '"';
+}
+
+std::string JsonString(std::u16string_view utf16) {
+    std::string out;
+    AppendJsonString(out, utf16);
+    return out;
+}
+
+void AppendJsonKey(std::string& out, std::string_view key, bool first) {
+    if (!first) out += ',';
+    out += '"';
+    out += key;  // keys are fixed names of plain ASCII
+    out += "\":";
+}
+
+void AppendJsonBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+}  // namespace ferrolist::cli

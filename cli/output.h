@@ -1,0 +1,38 @@
+// Standard output as the program writes it: buffered, every write checked,
+// so that a closed pipe or a full disk ends the program with status 1
+// instead of a signal or a silent loss.
+#pragma once
+
+#include <ostream>
+#include <streambuf>
+#include <vector>
+
+namespace ferrolist::cli {
+
+class TFdOutputBuffer final : public std::streambuf {
+  public:
+    explicit TFdOutputBuffer(int fd);
+    ~TFdOutputBuffer() override;
+    TFdOutputBuffer(const TFdOutputBuffer&) = delete;
+    TFdOutputBuffer& operator=(const TFdOutputBuffer&) = delete;
+
+    // The error number of the first write that failed, or 0.
+    int Error() const { return error_; }
+
+  protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+  private:
+    bool Drain();
+
+    int fd_;
+    std::vector<char> buffer_;
+    int error_ = 0;
+};
+
+// Flushes out; when any write to it failed, reports that on err and returns
+// the error status, otherwise returns status.
+int FinishOutput(std::ostream& out, const TFdOutputBuffer& buffer, std::ostream& err, int status);
+
+}  // namespace ferrolist::cli

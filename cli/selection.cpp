@@ -1,0 +1,103 @@
+#include "selection.h"
+
+#include <limits>
+#include <string>
+
+#include "arguments.h"
+
+namespace ferrolist::cli {
+
+namespace {
+
+constexpr std::uint64_t kHuge = std::numeric_limits<std::uint64_t>::max();
+
+[[noreturn]] void Malformed(std::string_view spec, const std::string& why) {
+    throw TUsageError(TCommand::Convert,
+                      "--select '" + std::string(spec) + "' is not a selection: " + why);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A run of decimal digits. Numbers too large for 64 bits stay at the
+// largest value: they lie past the end of any tree all the same.
+std::uint64_t ParseIndex(std::string_view spec, std::string_view text) {
+    if (text.empty()) Malformed(spec, "an index is missing");
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (!IsDigit(c)) Malformed(spec, "'" + std::string(text) + "' is not an index");
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        value = value > (kHuge - digit) / 10 ? kHuge : value * 10 + digit;
+    }
+    return value;
+}
+
+TSelectSpec::Range ParseItem(std::string_view spec, std::string_view item) {
+    const auto dash = item.find('-');
+    if (dash == std::string_view::npos) {
+        const std::uint64_t index = ParseIndex(spec, item);
+        return {index, index};
+    }
+    const std::uint64_t first = ParseIndex(spec, item.substr(0, dash));
+    const std::uint64_t last = ParseIndex(spec, item.substr(dash + 1));
+    if (first > last) Malformed(spec, "the range " + std::string(item) + " runs backwards");
+    return {first, last};
+}
+
+}  // namespace
+
+TSelectSpec ParseSelectSpec(std::string_view spec) {
+    TSelectSpec result;
+    if (spec == "all") return result;
+    if (spec == "none") {
+        result.kind = TSelectSpec::Kind::None;
+        return result;
+    }
+    result.kind = TSelectSpec::Kind::List;
+    std::size_t begin = 0;
+    while (true) {
+        const auto comma = spec.find(',', begin);
+        const auto item = spec.substr(
+            begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
+        result.ranges.push_back(ParseItem(spec, item));
+        if (comma == std::string_view::npos) break;
+        begin = comma + 1;
+    }
+    return result;
+}
+
+std::vector<bool> ResolveSelection(const TSelectSpec& spec, std::size_t nodeCount) {
+    switch (spec.kind) {
+        case TSelectSpec::Kind::All:
+            return std::vector<bool>(nodeCount, true);
+        case TSelectSpec::Kind::None:
+            return std::vector<bool>(nodeCount, false);
+        case TSelectSpec::Kind::List:
+            break;
+    }
+    // Every index is checked before anything is selected.
+    for (const auto& range : spec.ranges) {
+        if (range.last >= nodeCount) {
+            const std::string tree = nodeCount == 0 ? "there is no tree without --tree"
+                                                    : "the tree's flat indices run from 0 to " +
+                                                          std::to_string(nodeCount - 1);
+            throw TUsageError(TCommand::Convert, "node index " + std::to_string(range.last) +
+                                                     " is past the end of the tree: " + tree);
+        }
+    }
+    // Ranges may repeat and overlap: mark where each starts and ends, then
+    // sweep once, so the work stays linear in the spec and the tree.
+    std::vector<std::int64_t> opened(nodeCount + 1, 0);
+    for (const auto& range : spec.ranges) {
+        ++opened[static_cast<std::size_t>(range.first)];
+        --opened[static_cast<std::size_t>(range.last) + 1];
+    }
+    std::vector<bool> selected(nodeCount, false);
+    std::int64_t open = 0;
+    for (std::size_t k = 0; k < nodeCount; ++k) {
+        open += opened[k];
+        selected[k] = open > 0;
+    }
+    return selected;
+}
+
+}  // namespace ferrolist::cli

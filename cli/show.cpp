@@ -1,0 +1,218 @@
+#include "show.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "dvb98.h"
+#include "json.h"
+#include "text.h"
+
+namespace ferrolist::cli {
+
+namespace {
+
+// Entries decoded at a time, so a file of any size takes bounded memory.
+constexpr std::size_t kDvbEntriesPerPiece = 4096;
+constexpr std::size_t kUnmarkedExamples = 5;
+// Spaces per level of the tree outline.
+constexpr std::size_t kIndent = 2;
+
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+    char line[256];
+    const int n = std::snprintf(line, sizeof line, format, args...);
+    return std::string(line, n < 0 ? 0 : std::min<std::size_t>(n, sizeof line - 1));
+}
+
+void AppendNumber(std::string& out, std::string_view key, std::int64_t value) {
+    AppendJsonKey(out, key);
+    out += std::to_string(value);
+}
+
+void AppendHex(std::string& out, const std::uint8_t* bytes, std::size_t n) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t k = 0; k < n; ++k) {
+        out += kHex[bytes[k] >> 4];
+        out += kHex[bytes[k] & 0xF];
+    }
+    out += '"';
+}
+
+std::u16string_view VisibleText(const std::u16string& text) { return TextUpToNul(text); }
+
+std::string DvbLine(std::uint64_t index, const TDvbEntry& e) {
+    if (e.isGroup) {
+        return Format("%6llu  group     ", static_cast<unsigned long long>(index)) +
+               ReadableLatin1(e.text) + "\n";
+    }
+    return Format(
+               "%6llu  %-8s  %5u MHz  pol %d  SR %5u  LNB %3u  SID %5u  TID %5u  NID %5u  "
+               "PMT %5u  video %5u  audio %5u  PCR %5u  TT %5u  PMC %5u  %-9s  ",
+               static_cast<unsigned long long>(index), e.validMarker ? "channel" : "unmarked",
+               unsigned{e.freqMHz}, e.pol ? 1 : 0, unsigned{e.srKsps}, unsigned{e.lnb},
+               unsigned{e.sid}, unsigned{e.tid}, unsigned{e.nid}, unsigned{e.pmtPID},
+               unsigned{e.videoPID}, unsigned{e.audioPID}, unsigned{e.pcrPID}, unsigned{e.ttPID},
+               unsigned{e.pmcPID}, e.scrambled ? "scrambled" : "free") +
+           ReadableLatin1(e.text) + "\n";
+}
+
+std::string DvbJson(std::uint64_t index, const TDvbEntry& e) {
+    std::string s = "{";
+    AppendJsonKey(s, "index", true);
+    s += std::to_string(index);
+    AppendJsonKey(s, "kind");
+    s += e.isGroup ? "\"group\"" : "\"channel\"";
+    AppendJsonKey(s, "marker");
+    AppendJsonBool(s, e.validMarker);
+    AppendJsonKey(s, "text");
+    AppendJsonLatin1(s, e.text);
+    if (!e.isGroup) {
+        AppendNumber(s, "freqMHz", e.freqMHz);
+        AppendJsonKey(s, "pol");
+        AppendJsonBool(s, e.pol);
+        AppendNumber(s, "srKsps", e.srKsps);
+        AppendNumber(s, "lnb", e.lnb);
+        AppendNumber(s, "sid", e.sid);
+        AppendNumber(s, "tid", e.tid);
+        AppendNumber(s, "nid", e.nid);
+        AppendNumber(s, "pmtPID", e.pmtPID);
+        AppendNumber(s, "videoPID", e.videoPID);
+        AppendNumber(s, "audioPID", e.audioPID);
+        AppendNumber(s, "pcrPID", e.pcrPID);
+        AppendNumber(s, "ttPID", e.ttPID);
+        AppendNumber(s, "pmcPID", e.pmcPID);
+        AppendJsonKey(s, "scrambled");
+        AppendJsonBool(s, e.scrambled);
+    }
+    return s + "}";
+}
+
+}  // namespace
+
+void PrintChannelTable(std::ostream& out, const TChannelTable& table) {
+    out << Format("%7s  %11s  %3s  %10s  %5s  %5s  %5s  %5s  %5s  %5s  %-9s  %s\n", "#", "Freq kHz",
+                  "Pol", "SR sym/s", "SID", "Video", "Audio", "TT", "PCR", "PMT", "Scrambled",
+                  "Name");
+    for (std::int32_t i = 0; i < table.Cnt && out; ++i) {
+        const TChannels& c = table.DtCh[static_cast<std::size_t>(i)];
+        out << Format("%7d  %11d  %3d  %10u  %5u  %5u  %5u  %5u  %5u  %5u  %-9s  ", i,
+                      c.ChID.m_Freq, c.Pol != 0 ? 1 : 0, c.SR, unsigned{c.ChID.m_SID},
+                      unsigned{c.VideoPID}, unsigned{c.AudioPID}, unsigned{c.TTPID},
+                      unsigned{c.PCRPID}, unsigned{c.PMTPID}, c.Crypt != 0 ? "yes" : "no")
+            << ReadableText(RowText(c)) << '\n';
+    }
+}
+
+void PrintTreeOutline(std::ostream& out, const TChannelTree& tree) {
+    for (std::size_t k = 0; k < tree.Size() && out; ++k) {
+        const TTreeNode& node = tree[k];
+        std::string line = Format("%7zu  ", k);
+        line.append(kIndent * static_cast<std::size_t>(node.Level), ' ');
+        if (node.Data) line += "#" + std::to_string(*node.Data) + " ";
+        line += ReadableText(VisibleText(node.Text));
+        out << line << '\n';
+    }
+}
+
+void AppendChannelJson(std::string& s, const TChannels& c) {
+    s += '{';
+    AppendJsonKey(s, "nnn", true);
+    s += std::to_string(c.nnn);
+    AppendJsonKey(s, "Name");
+    AppendJsonString(s, RowText(c));
+    AppendNumber(s, "m_TID", c.ChID.m_TID);
+    AppendNumber(s, "m_SID", c.ChID.m_SID);
+    AppendNumber(s, "m_SatPosition", c.ChID.m_SatPosition);
+    AppendNumber(s, "m_LNB", c.ChID.m_LNB);
+    AppendNumber(s, "m_NID", c.ChID.m_NID);
+    AppendNumber(s, "m_PCR", c.ChID.m_PCR);
+    AppendNumber(s, "m_Freq", c.ChID.m_Freq);
+    AppendNumber(s, "SR", c.SR);
+    AppendJsonKey(s, "Pol");
+    AppendJsonBool(s, c.Pol != 0);
+    AppendJsonKey(s, "Crypt");
+    AppendJsonBool(s, c.Crypt != 0);
+    AppendNumber(s, "Numb", c.Numb);
+    AppendNumber(s, "Serv", c.Serv);
+    AppendNumber(s, "VideoPID", c.VideoPID);
+    AppendNumber(s, "AudioPID", c.AudioPID);
+    AppendNumber(s, "TTPID", c.TTPID);
+    AppendNumber(s, "PCRPID", c.PCRPID);
+    AppendNumber(s, "PMTPID", c.PMTPID);
+    AppendNumber(s, "PMCPID", c.PMCPID);
+    AppendNumber(s, "AC3PID", c.AC3PID);
+    AppendJsonKey(s, "Prov");
+    AppendHex(s, c.Prov.data(), c.Prov.size());
+    s += '}';
+}
+
+void AppendTreeNodeJson(std::string& s, const TChannelTree& tree, std::size_t flatIndex) {
+    const TTreeNode& node = tree[flatIndex];
+    s += '{';
+    AppendJsonKey(s, "index", true);
+    s += std::to_string(flatIndex);
+    AppendNumber(s, "depth", node.Level);
+    AppendJsonKey(s, "text");
+    AppendJsonString(s, VisibleText(node.Text));
+    AppendJsonKey(s, "channel");
+    s += node.Data ? std::to_string(*node.Data) : "null";
+    s += '}';
+}
+
+// One object per line, so that line tools can work on the output too.
+void PrintJson(std::ostream& out, const TChannelTable& table, const TChannelTree* tree) {
+    out << "{\"channels\":[";
+    std::string line;
+    for (std::int32_t i = 0; i < table.Cnt && out; ++i) {
+        line.assign(i == 0 ? "\n" : ",\n");
+        AppendChannelJson(line, table.DtCh[static_cast<std::size_t>(i)]);
+        out << line;
+    }
+    out << "\n]";
+    if (tree) {
+        out << ",\"tree\":[";
+        for (std::size_t k = 0; k < tree->Size() && out; ++k) {
+            line.assign(k == 0 ? "\n" : ",\n");
+            AppendTreeNodeJson(line, *tree, k);
+            out << line;
+        }
+        out << "\n]";
+    }
+    out << "}\n";
+}
+
+TDvbSummary PrintDvb(std::ostream& out, TReadStream& in, bool json) {
+    TDvbSummary summary;
+    std::vector<std::uint8_t> piece(kDvbEntriesPerPiece * dvb::kEntrySize);
+    if (json) out << "{\"entries\":[";
+    while (out) {
+        const std::size_t got = in.Read(piece.data(), piece.size());
+        if (got == 0) break;
+        piece.resize(got);
+        std::size_t trailing = 0;
+        const auto entries = DecodeDvb98(piece, &trailing);
+        for (const TDvbEntry& e : entries) {
+            const std::uint64_t index = summary.entries++;
+            if (!e.validMarker) {
+                if (summary.firstUnmarked.size() < kUnmarkedExamples) {
+                    summary.firstUnmarked.push_back(index);
+                }
+                ++summary.unmarked;
+            }
+            if (json) {
+                out << (index == 0 ? "\n" : ",\n") << DvbJson(index, e);
+            } else {
+                out << DvbLine(index, e);
+            }
+        }
+        // A whole piece holds whole entries; only the file's last piece can
+        // leave bytes over.
+        summary.trailingBytes = trailing;
+        if (got < kDvbEntriesPerPiece * dvb::kEntrySize) break;
+    }
+    if (json) out << "\n],\"trailingBytes\":" << summary.trailingBytes << "}\n";
+    return summary;
+}
+
+}  // namespace ferrolist::cli
