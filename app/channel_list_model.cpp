@@ -1,0 +1,49 @@
+#include "channel_list_model.h"
+
+#include "channel_details.h"
+#include "qt_text.h"
+
+namespace ferrolist::app {
+
+TChannelListModel::TChannelListModel(const TChannelTable& table, QObject* parent)
+    : QAbstractListModel(parent), table_(table) {}
+
+void TChannelListModel::ShowRows(int rows) {
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+}
+
+QItemSelection TChannelListModel::RowRanges(const std::vector<bool>& rows) const {
+    QItemSelection ranges;
+    const int count = std::min(rows_, static_cast<int>(rows.size()));
+    for (int row = 0; row < count; ++row) {
+        if (!rows[static_cast<std::size_t>(row)]) continue;
+        const int first = row;
+        while (row + 1 < count && rows[static_cast<std::size_t>(row + 1)]) ++row;
+        ranges.append(QItemSelectionRange(index(first), index(row)));
+    }
+    return ranges;
+}
+
+int TChannelListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+QVariant TChannelListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (row >= table_.DtCh.size()) return {};
+    const TChannels& entry = table_.DtCh[row];
+    switch (role) {
+        case Qt::DisplayRole:
+            return ToQString(RowText(entry));
+        case Qt::ToolTipRole:
+            return ChannelDetails(entry);
+        default:
+            return {};
+    }
+}
+
+}  // namespace ferrolist::app

@@ -1,0 +1,449 @@
+#include "form1.h"
+
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QUrl>
+#include <exception>
+#include <new>
+
+#include "app_icon.h"
+#include "bit_btn.h"
+#include "channel_list_model.h"
+#include "channel_tree_model.h"
+#include "click_tree_view.h"
+#include "dat_reader.h"
+#include "dropped_file.h"
+#include "dvb98.h"
+#include "error.h"
+#include "error_box.h"
+#include "link_label.h"
+#include "qt_text.h"
+#include "stream.h"
+#include "tree_reader.h"
+
+namespace ferrolist::app {
+
+namespace {
+
+// The layout, in client pixels at 96 dots per inch.
+constexpr QSize kClientSize(577, 581);
+constexpr QPoint kLabel1At(8, 8);
+constexpr QPoint kLabel2At(287, 8);
+constexpr QRect kLstDt(8, 24, 273, 433);
+constexpr QRect kTreeTr(287, 24, 282, 433);
+constexpr QRect kBtnLdDt(8, 463, 66, 34);
+constexpr QRect kBtnSlDt(144, 463, 66, 34);
+constexpr QRect kBtnClDt(216, 463, 66, 34);
+constexpr QRect kBtnLdTr(287, 463, 66, 34);
+constexpr QRect kBtnSvDt(359, 463, 66, 34);
+constexpr QRect kBtnSlTr(431, 463, 66, 34);
+constexpr QRect kBtnClTr(503, 463, 66, 34);
+constexpr QRect kGroupBox1(8, 503, 561, 70);
+constexpr QRect kLabel3(389, 12, 161, 36);  // inside GroupBox1
+constexpr QRect kLblURL(389, 48, 161, 11);  // inside GroupBox1
+
+constexpr int kListRowHeight = 13;
+constexpr int kTreeIndent = 19;
+
+const char* const kFontFamily = "Tahoma";
+constexpr int kFontPixels = 11;
+constexpr int kAboutFontPixels = 9;
+constexpr QRgb kAboutColour = qRgb(141, 141, 141);
+constexpr QRgb kLinkColour = qRgb(0, 128, 255);
+constexpr QRgb kLinkHoverColour = qRgb(255, 0, 0);
+
+// The about text: title and version, then the maker's notice. Its lines are
+// separated by a line feed followed by a carriage return.
+const char* const kAboutLineBreak = "\n\r";
+const char* const kAboutTitle = "Ferrolist v" FERROLIST_VERSION;
+const char* const kAboutNotice1 = "Free software, no warranty";
+const char* const kAboutNotice2 = "by the Ferrolist authors";
+
+const char* const kDatFilter = "DAT files (*.dat)";
+const char* const kTreeFilter = "TREE files (*.tree)";
+const char* const kDvbFilter = "DVB98 (*.dvb)";
+const char* const kDvbSuffix = "dvb";
+const char* const kSaveName = "NewList";
+
+QFont TahomaFont(int pixels) {
+    QFont font(QString::fromLatin1(kFontFamily));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void SetTextColour(QWidget* widget, QRgb colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor(colour));
+    widget->setPalette(palette);
+}
+
+// Every row of the channel list is one fixed height.
+class TFixedRowDelegate final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight};
+    }
+};
+
+}  // namespace
+
+TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      dialogs_(dialogs) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowIcon(AppIcon());
+    setFont(TahomaFont(kFontPixels));
+    setFixedSize(kClientSize);
+    setAcceptDrops(true);
+    CreateControls();
+    SetUpViews();
+    BindEvents();
+    SetTabOrder();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+    const auto button = [this](const char* name, const char* caption, const QRect& at,
+                               bool wordWrap, bool enabled) {
+        auto* b = new TBitBtn(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(at);
+        b->setWordWrap(wordWrap);
+        b->setEnabled(enabled);
+        return b;
+    };
+    const auto label = [](const char* name, const char* caption, QWidget* parent) {
+        auto* l = new QLabel(QString::fromLatin1(caption), parent);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+
+    BtnLdDt = button("BtnLdDt", "Load DAT file", kBtnLdDt, true, true);
+    Label1 = label("Label1", "DAT file:", this);
+    Label1->move(kLabel1At);
+    Label1->adjustSize();  // sized to its text
+    Label2 = label("Label2", "TREE file:", this);
+    Label2->move(kLabel2At);
+    Label2->adjustSize();
+    BtnLdTr = button("BtnLdTr", "Load TREE file", kBtnLdTr, true, false);
+    BtnSvDt = button("BtnSvDt", "Save", kBtnSvDt, false, false);
+    BtnClDt = button("BtnClDt", "Clear selection", kBtnClDt, true, false);
+    BtnSlDt = button("BtnSlDt", "Select all", kBtnSlDt, false, false);
+    LstDt = new QListView(this);
+    LstDt->setObjectName(QStringLiteral("LstDt"));
+    LstDt->setGeometry(kLstDt);
+    TreeTr = new TClickTreeView(this);
+    TreeTr->setObjectName(QStringLiteral("TreeTr"));
+    TreeTr->setGeometry(kTreeTr);
+    ODD = {TFileDialog::Kind::Open, QString::fromLatin1(kDatFilter), {}, {}};
+    ODT = {TFileDialog::Kind::Open, QString::fromLatin1(kTreeFilter), {}, {}};
+    BtnSlTr = button("BtnSlTr", "Select all", kBtnSlTr, false, false);
+    BtnClTr = button("BtnClTr", "Clear selection", kBtnClTr, true, false);
+    SD = {TFileDialog::Kind::Save, QString::fromLatin1(kDvbFilter), QString::fromLatin1(kDvbSuffix),
+          QString::fromLatin1(kSaveName)};
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(kGroupBox1);
+    LblURL = new TLinkLabel(QString::fromLatin1(FERROLIST_URL), GroupBox1);
+    LblURL->setObjectName(QStringLiteral("LblURL"));
+    LblURL->setGeometry(kLblURL);
+    LblURL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblURL->setFont(TahomaFont(kAboutFontPixels));
+    LblURL->setCursor(Qt::PointingHandCursor);
+    SetTextColour(LblURL, kLinkColour);
+    Label3 = label("Label3", "", GroupBox1);
+    Label3->setGeometry(kLabel3);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label3->setWordWrap(true);
+    Label3->setFont(TahomaFont(kAboutFontPixels));
+    SetTextColour(Label3, kAboutColour);
+}
+
+void TForm1::SetUpViews() {
+    listModel_ = new TChannelListModel(table_, this);
+    LstDt->setModel(listModel_);
+    LstDt->setItemDelegate(new TFixedRowDelegate(LstDt));
+    LstDt->setUniformItemSizes(true);  // stays fast with hundreds of thousands of rows
+    LstDt->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LstDt->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    LstDt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    treeModel_ = new TChannelTreeModel(tree_, table_, this);
+    TreeTr->setModel(treeModel_);
+    TreeTr->setHeaderHidden(true);
+    TreeTr->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TreeTr->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TreeTr->setIndentation(kTreeIndent);
+    TreeTr->setSortingEnabled(false);
+    TreeTr->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    // The selection looks the same whether or not the tree has the focus.
+    QPalette palette = TreeTr->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    TreeTr->setPalette(palette);
+}
+
+void TForm1::BindEvents() {
+    connect(BtnLdDt, &QPushButton::clicked, this, &TForm1::BtnLdDtClick);
+    connect(BtnLdTr, &QPushButton::clicked, this, &TForm1::BtnLdTrClick);
+    connect(BtnSvDt, &QPushButton::clicked, this, &TForm1::BtnSvDtClick);
+    connect(BtnSlDt, &QPushButton::clicked, this, &TForm1::BtnSlDtClick);
+    connect(BtnClDt, &QPushButton::clicked, this, &TForm1::BtnClDtClick);
+    connect(BtnSlTr, &QPushButton::clicked, this, &TForm1::BtnSlTrClick);
+    connect(BtnClTr, &QPushButton::clicked, this, &TForm1::BtnClTrClick);
+    connect(TreeTr, &TClickTreeView::leftClicked, this, &TForm1::TreeTrClick);
+    connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
+    connect(LblURL, &TLinkLabel::mouseEntered, this, &TForm1::LblURLMouseEnter);
+    connect(LblURL, &TLinkLabel::mouseLeft, this, &TForm1::LblURLMouseLeave);
+}
+
+void TForm1::SetTabOrder() {
+    const QWidget* const order[] = {BtnLdDt, BtnLdTr, BtnSvDt, BtnClDt,   BtnSlDt,
+                                    LstDt,   TreeTr,  BtnSlTr, GroupBox1, BtnClTr};
+    for (std::size_t k = 1; k < std::size(order); ++k) {
+        setTabOrder(const_cast<QWidget*>(order[k - 1]), const_cast<QWidget*>(order[k]));
+    }
+}
+
+// --- Errors -----------------------------------------------------------------
+
+template <class Work>
+void TForm1::Guarded(Work&& work) {
+    try {
+        work();
+    } catch (const Error& error) {
+        ShowError(error.what());
+    } catch (const std::bad_alloc&) {
+        ShowError(msg::kOutOfMemory);
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+    }
+}
+
+void TForm1::ShowError(const char* message) {
+    dialogs_.ShowError(this, ErrorBoxText(MessageToQString(message)));
+}
+
+// --- Loading and saving -----------------------------------------------------
+
+void TForm1::BtnLdDtClick() {
+    Guarded([this] {
+        if (dialogs_.Execute(this, ODD)) LoadDat(ODD.fileName);
+    });
+}
+
+void TForm1::LoadDat(const QString& path) {
+    listModel_->ShowRows(0);
+    TFileReadStream file(LocalPath(path));
+    int rows = 0;
+    try {
+        ReadDatFile(file, table_, [&rows](std::int32_t, std::u16string_view) { ++rows; });
+    } catch (...) {
+        ShowLoadedRows(rows);
+        throw;
+    }
+    ShowLoadedRows(rows);
+    for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
+}
+
+// The list shows the rows the load appended. The table may have changed, so
+// every channel node is matched again against it: a node keeps the reference
+// it was made from, takes the entry that reference now matches first and
+// shows that entry's name; a node whose reference matches nothing goes.
+void TForm1::ShowLoadedRows(int rows) {
+    listModel_->ShowRows(rows);
+    if (tree_.Empty()) return;
+    treeModel_->BeginRebuild();
+    try {
+        RelinkTree(tree_, table_);
+    } catch (...) {
+        treeModel_->EndRebuild();
+        throw;
+    }
+    treeModel_->EndRebuild();
+}
+
+void TForm1::BtnLdTrClick() {
+    Guarded([this] {
+        if (dialogs_.Execute(this, ODT)) LoadTree(ODT.fileName);
+    });
+}
+
+void TForm1::LoadTree(const QString& path) {
+    TFileReadStream file(LocalPath(path));
+    treeModel_->BeginRebuild();
+    tree_.Clear();
+    const auto groupDone = [this] {
+        BtnSlTr->setEnabled(true);
+        BtnClTr->setEnabled(true);
+    };
+    try {
+        ReadTreeFile(file, table_, tree_, groupDone);
+    } catch (...) {
+        treeModel_->EndRebuild();  // the nodes read so far stay
+        throw;
+    }
+    treeModel_->EndRebuild();
+}
+
+void TForm1::BtnSvDtClick() {
+    Guarded([this] {
+        if (!dialogs_.Execute(this, SD)) return;
+        SaveDvb98File(LocalPath(SD.fileName), tree_, table_, SelectedTreeNodes());
+    });
+}
+
+// --- Selection --------------------------------------------------------------
+
+std::vector<bool> TForm1::SelectedTreeNodes() const {
+    return treeModel_->SelectedNodes(TreeTr->selectionModel()->selection());
+}
+
+void TForm1::BtnSlDtClick() {
+    Guarded([this] { LstDt->selectAll(); });
+}
+
+void TForm1::BtnClDtClick() {
+    Guarded([this] { LstDt->clearSelection(); });
+}
+
+void TForm1::BtnSlTrClick() {
+    Guarded([this] {
+        QItemSelectionModel* selection = TreeTr->selectionModel();
+        if (tree_.Empty()) {
+            selection->clearSelection();
+        } else {
+            // One call for the whole tree, painted once.
+            TreeTr->setUpdatesEnabled(false);
+            selection->select(treeModel_->AllNodes(), QItemSelectionModel::ClearAndSelect);
+            selection->setCurrentIndex(treeModel_->IndexOfNode(0), QItemSelectionModel::NoUpdate);
+            TreeTr->setUpdatesEnabled(true);
+        }
+        SyncListSelection();
+    });
+}
+
+void TForm1::BtnClTrClick() {
+    Guarded([this] {
+        TreeTr->selectionModel()->clearCurrentIndex();
+        TreeTr->selectionModel()->clearSelection();
+        SyncListSelection();
+    });
+}
+
+void TForm1::TreeTrClick() {
+    Guarded([this] { SyncListSelection(); });
+}
+
+// The list shows, selected, the rows of the selected channel nodes and
+// scrolls so that the row of the last of them in display order comes first.
+void TForm1::SyncListSelection() {
+    const int rows = listModel_->rowCount();
+    std::vector<bool> listed(static_cast<std::size_t>(rows), false);
+    int topRow = 0;
+    const std::vector<bool> selected = SelectedTreeNodes();
+    for (std::size_t k = 0; k < tree_.Size(); ++k) {
+        const TTreeNode& node = tree_[k];
+        if (!node.Data || !selected[k]) continue;
+        const auto entry = static_cast<std::size_t>(*node.Data);
+        if (entry >= table_.DtCh.size()) continue;
+        const int row = table_.DtCh[entry].nnn;
+        if (row >= rows) continue;  // not a row of the list
+        listed[static_cast<std::size_t>(row)] = true;
+        topRow = row;
+    }
+    LstDt->selectionModel()->select(listModel_->RowRanges(listed),
+                                    QItemSelectionModel::ClearAndSelect);
+    if (rows > 0) LstDt->scrollTo(listModel_->index(topRow), QAbstractItemView::PositionAtTop);
+}
+
+// --- About panel --------------------------------------------------------------
+
+void TForm1::LblURLClick() {
+    QDesktopServices::openUrl(QUrl(LblURL->text()));  // a failure is not reported
+}
+
+void TForm1::LblURLMouseEnter() { SetTextColour(LblURL, kLinkHoverColour); }
+
+void TForm1::LblURLMouseLeave() { SetTextColour(LblURL, kLinkColour); }
+
+void TForm1::FormCreate() {
+    const QString lineBreak = QString::fromLatin1(kAboutLineBreak);
+    Label3->setText(QString::fromLatin1(kAboutTitle) + lineBreak +
+                    QString::fromLatin1(kAboutNotice1) + lineBreak +
+                    QString::fromLatin1(kAboutNotice2));
+}
+
+// --- Window -------------------------------------------------------------------
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), where->availableGeometry()));
+}
+
+bool TForm1::OpenFile(const QString& path) {
+    const auto file = FileOfKind(path);
+    if (!file) return false;
+    // As if chosen in the dialog, which proposes the name again next time.
+    if (file->kind == TDroppedFile::Kind::Tree) {
+        if (!BtnLdTr->isEnabled()) return false;
+        ODT.fileName = file->path;
+        Guarded([&] { LoadTree(file->path); });
+    } else {
+        ODD.fileName = file->path;
+        Guarded([&] { LoadDat(file->path); });
+    }
+    return true;
+}
+
+bool TForm1::Accepts(const QMimeData* mime) const {
+    const auto file = DroppedFile(mime);
+    return file && (file->kind == TDroppedFile::Kind::Dat || BtnLdTr->isEnabled());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (Accepts(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (Accepts(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const auto file = DroppedFile(event->mimeData());
+    if (!file || !Accepts(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    OpenFile(file->path);
+}
+
+}  // namespace ferrolist::app

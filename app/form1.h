@@ -1,0 +1,105 @@
+// The main window: the channel list, the channel tree, their commands and
+// the about panel.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "channel_tree.h"
+#include "channels.h"
+#include "dialogs.h"
+
+class QGroupBox;
+class QLabel;
+class QListView;
+class QMimeData;
+
+namespace ferrolist::app {
+
+class TBitBtn;
+class TChannelListModel;
+class TChannelTreeModel;
+class TClickTreeView;
+class TLinkLabel;
+
+class TForm1 final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls and dialogs of the window; the form owns them.
+    TBitBtn* BtnLdDt;
+    QLabel* Label1;
+    QLabel* Label2;
+    TBitBtn* BtnLdTr;
+    TBitBtn* BtnSvDt;
+    TBitBtn* BtnClDt;
+    TBitBtn* BtnSlDt;
+    QListView* LstDt;
+    TClickTreeView* TreeTr;
+    TFileDialog ODD;
+    TFileDialog ODT;
+    TBitBtn* BtnSlTr;
+    TBitBtn* BtnClTr;
+    TFileDialog SD;
+    TLinkLabel* LblURL;
+    QLabel* Label3;
+    QGroupBox* GroupBox1;
+
+    // Loads a .dat file, or a .tree file once "Load TREE file" is enabled,
+    // as if it had been chosen in the matching dialog. Returns false, and
+    // changes nothing, for any other file.
+    bool OpenFile(const QString& path);
+
+    const TChannelTable& ChannelTable() const { return table_; }
+    const TChannelTree& ChannelTree() const { return tree_; }
+
+  public Q_SLOTS:
+    void BtnLdDtClick();
+    void BtnLdTrClick();
+    void BtnSlDtClick();
+    void BtnClDtClick();
+    void BtnSlTrClick();
+    void BtnClTrClick();
+    void BtnSvDtClick();
+    void TreeTrClick();
+    void LblURLClick();
+    void LblURLMouseEnter();
+    void LblURLMouseLeave();
+    void FormCreate();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void CreateControls();
+    void SetUpViews();
+    void BindEvents();
+    void SetTabOrder();
+
+    // Runs a handler's work; an error it raises ends it and shows in the
+    // error box, and the window stays as the work left it.
+    template <class Work>
+    void Guarded(Work&& work);
+    void ShowError(const char* message);
+
+    void LoadDat(const QString& path);
+    void LoadTree(const QString& path);
+    void ShowLoadedRows(int rows);
+    bool Accepts(const QMimeData* mime) const;
+    std::vector<bool> SelectedTreeNodes() const;
+    void SyncListSelection();
+
+    TDialogs& dialogs_;
+    TChannelTable table_;  // DtCh with Cnt
+    TChannelTree tree_;
+    TChannelListModel* listModel_;
+    TChannelTreeModel* treeModel_;
+    bool centred_ = false;
+};
+
+}  // namespace ferrolist::app
