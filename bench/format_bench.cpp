@@ -248,7 +248,11 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const double seconds =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            times_[run.run_name.str()].push_back(seconds);
+            // Cases are named without the "/real_time" that UseRealTime() adds.
+            std::string name = run.run_name.str();
+            const std::string suffix = "/real_time";
+            if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+            times_[name].push_back(seconds);
         }
     }
 
