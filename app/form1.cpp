@@ -212,11 +212,11 @@ void TForm1::BindEvents() {
 }
 
 void TForm1::SetTabOrder() {
-    const QWidget* const order[] = {BtnLdDt, BtnLdTr, BtnSvDt, BtnClDt,   BtnSlDt,
-                                    LstDt,   TreeTr,  BtnSlTr, GroupBox1, BtnClTr};
-    for (std::size_t k = 1; k < std::size(order); ++k) {
-        setTabOrder(const_cast<QWidget*>(order[k - 1]), const_cast<QWidget*>(order[k]));
-    }
+    // GroupBox1 comes between BtnSlTr and BtnClTr, but a frame takes no focus,
+    // so Tab goes from one to the other.
+    QWidget* const order[] = {BtnLdDt, BtnLdTr, BtnSvDt, BtnClDt, BtnSlDt,
+                              LstDt,   TreeTr,  BtnSlTr, BtnClTr};
+    for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 
 // --- Errors -----------------------------------------------------------------

@@ -1,0 +1,170 @@
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+#include "bit_btn.h"
+#include "click_tree_view.h"
+
+namespace ferrolist::app::testing {
+
+bool TFakeDialogs::Execute(QWidget*, TFileDialog& dialog) {
+    shown.push_back({dialog.kind, dialog.filter, dialog.defaultSuffix, dialog.fileName});
+    if (answers_.empty()) return false;
+    const std::optional<QString> answer = answers_.front();
+    answers_.pop_front();
+    if (!answer) return false;
+    dialog.fileName = *answer;
+    return true;
+}
+
+void TFakeDialogs::ShowError(QWidget*, const QString& text) { errors << text; }
+
+DatChannel Channel(std::uint16_t sid, const std::u16string& name) {
+    DatChannel c;
+    c.tid = static_cast<std::uint16_t>(1000 + sid);
+    c.sid = sid;
+    c.satPos = 192;
+    c.lnb = 1;
+    c.nid = 1;
+    c.freq = 10700000 + 1000 * sid;
+    c.name = name;
+    c.videoPID = static_cast<std::uint16_t>(100 + sid);
+    c.ttPID = static_cast<std::uint16_t>(300 + sid);
+    c.pcrPID = c.videoPID;
+    c.pmtPID = static_cast<std::uint16_t>(50 + sid);
+    c.audio = {{0, 3, static_cast<std::uint16_t>(200 + sid)}};
+    c.sr = 27500000;
+    c.pol = sid % 2;
+    c.crypt = sid % 3 == 0 ? 1 : 0;
+    return c;
+}
+
+TreeRef RefTo(const DatChannel& c) {
+    TreeRef r;
+    r.tid = c.tid;
+    r.sid = c.sid;
+    r.satPos = c.satPos;
+    r.lnb = c.lnb;
+    r.nid = c.nid;
+    r.freq = c.freq;
+    return r;
+}
+
+TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups) {
+    TreeSpec spec;
+    spec.layoutCode = 107;
+    spec.title = title;
+    spec.groups = std::move(groups);
+    return spec;
+}
+
+TWindow::TWindow() : form_(std::make_unique<TForm1>(dialogs)) {
+    form_->show();
+    if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("the window was not exposed");
+}
+
+TWindow::~TWindow() = default;
+
+QString TWindow::PathOf(const QString& name) const { return folder_.filePath(name); }
+
+QString TWindow::Write(const QString& name, const Bytes& bytes) {
+    const QString path = PathOf(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+void TWindow::Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void TWindow::LoadDat(const QString& path) {
+    dialogs.Answer(path);
+    Click(form_->BtnLdDt);
+}
+
+void TWindow::LoadTree(const QString& path) {
+    dialogs.Answer(path);
+    Click(form_->BtnLdTr);
+}
+
+void TWindow::Save(const QString& path) {
+    dialogs.Answer(path);
+    Click(form_->BtnSvDt);
+}
+
+QModelIndex TWindow::Node(std::size_t flatIndex) const {
+    const QAbstractItemModel* model = form_->TreeTr->model();
+    // Flat order: depth first, each node before its children.
+    std::size_t k = 0;
+    std::vector<QModelIndex> pending{};
+    for (int row = model->rowCount() - 1; row >= 0; --row) pending.push_back(model->index(row, 0));
+    while (!pending.empty()) {
+        const QModelIndex index = pending.back();
+        pending.pop_back();
+        if (k++ == flatIndex) return index;
+        for (int row = model->rowCount(index) - 1; row >= 0; --row)
+            pending.push_back(model->index(row, 0, index));
+    }
+    return {};
+}
+
+void TWindow::ClickNode(std::size_t flatIndex, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex index = Node(flatIndex);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) form_->TreeTr->expand(up);
+    form_->TreeTr->scrollTo(index);
+    const QRect rect = form_->TreeTr->visualRect(index);
+    QTest::mouseClick(form_->TreeTr->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
+
+void TWindow::ClickEmptyTreeSpace() {
+    QWidget* viewport = form_->TreeTr->viewport();
+    const QPoint below(viewport->width() / 2, viewport->height() - 3);
+    if (form_->TreeTr->indexAt(below).isValid()) qFatal("no empty space below the tree's nodes");
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, below);
+}
+
+QList<std::size_t> TWindow::SelectedNodes() const {
+    QList<std::size_t> nodes;
+    for (const QModelIndex& index : form_->TreeTr->selectionModel()->selectedIndexes())
+        nodes << static_cast<std::size_t>(index.internalId());
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
+}
+
+QList<int> TWindow::SelectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : form_->LstDt->selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int TWindow::TopRow() const {
+    const QModelIndex top = form_->LstDt->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : -1;
+}
+
+int TWindow::VisibleRows() const {
+    const int rowHeight = form_->LstDt->sizeHintForRow(0);
+    return rowHeight > 0 ? form_->LstDt->viewport()->height() / rowHeight : 0;
+}
+
+QStringList TWindow::Rows() const {
+    QStringList rows;
+    const QAbstractItemModel* model = form_->LstDt->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString();
+    return rows;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+}  // namespace ferrolist::app::testing

@@ -1,0 +1,98 @@
+// What the window tests share: dialogs a test answers, files built byte by
+// byte in a temporary folder, and a shown window with real mouse input.
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "builders.h"
+#include "dialogs.h"
+#include "form1.h"
+
+namespace ferrolist::app::testing {
+
+using ferrolist::testing::Bytes;
+using ferrolist::testing::DatChannel;
+using ferrolist::testing::TreeGroup;
+using ferrolist::testing::TreeRef;
+using ferrolist::testing::TreeSpec;
+
+// Answers each file dialog with the next queued path, or a cancel for an
+// empty answer or when nothing is queued; records what each dialog proposed
+// and every error box.
+class TFakeDialogs final : public TDialogs {
+  public:
+    struct Shown {
+        TFileDialog::Kind kind;
+        QString filter;
+        QString defaultSuffix;
+        QString proposedName;
+    };
+
+    void Answer(const QString& path) { answers_.push_back(path); }
+    void Cancel() { answers_.push_back(std::nullopt); }
+
+    bool Execute(QWidget* owner, TFileDialog& dialog) override;
+    void ShowError(QWidget* owner, const QString& text) override;
+
+    std::vector<Shown> shown;
+    QStringList errors;
+
+  private:
+    std::deque<std::optional<QString>> answers_;
+};
+
+// A channel with an identity of its own, made from one number.
+DatChannel Channel(std::uint16_t sid, const std::u16string& name);
+// The full identity of a channel, as a TREE reference (layouts 106 to 109).
+TreeRef RefTo(const DatChannel& channel);
+// A TREE file of layout 107: title and groups of references.
+TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups);
+
+class TWindow {
+  public:
+    TWindow();
+    ~TWindow();
+
+    TForm1& form() { return *form_; }
+    TFakeDialogs dialogs;
+
+    // A file in the window's temporary folder.
+    QString Write(const QString& name, const Bytes& bytes);
+    QString PathOf(const QString& name) const;
+
+    // A real click on the button, the dialog answered with path.
+    void LoadDat(const QString& path);
+    void LoadTree(const QString& path);
+    void Save(const QString& path);
+    void Click(QWidget* button);
+
+    // Tree nodes by flat index.
+    QModelIndex Node(std::size_t flatIndex) const;
+    // A real left click on a node (expanding its ancestors first), or on the
+    // empty space below the last node.
+    void ClickNode(std::size_t flatIndex, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void ClickEmptyTreeSpace();
+    QList<std::size_t> SelectedNodes() const;
+
+    // The list's selected rows in increasing order, and its first visible row.
+    QList<int> SelectedRows() const;
+    int TopRow() const;
+    int VisibleRows() const;
+    QStringList Rows() const;
+
+  private:
+    QTemporaryDir folder_;
+    std::unique_ptr<TForm1> form_;
+};
+
+QByteArray ReadAll(const QString& path);
+
+}  // namespace ferrolist::app::testing
