@@ -1,0 +1,169 @@
+#include "arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ferrolist::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(Arguments, ShowTakesDatTreeAndJsonInAnyOrder) {
+    const TArguments a = ParseArguments({"show", "--json", "--tree", "b.tree", "--dat=a.dat"});
+    EXPECT_EQ(a.command, TCommand::Show);
+    EXPECT_TRUE(a.json);
+    EXPECT_EQ(a.dat, "a.dat");
+    EXPECT_EQ(a.tree, "b.tree");
+    EXPECT_FALSE(a.dvb);
+    EXPECT_FALSE(a.help);
+}
+
+TEST(Arguments, ConvertTakesOutAndSelect) {
+    const TArguments a =
+        ParseArguments({"convert", "--dat", "a.dat", "--out", "x.dvb", "--select", "0,2-3"});
+    EXPECT_EQ(a.command, TCommand::Convert);
+    EXPECT_EQ(a.out, "x.dvb");
+    EXPECT_EQ(a.select, "0,2-3");
+    EXPECT_FALSE(a.tree);
+}
+
+TEST(Arguments, AValueMayHoldAnEqualsSign) {
+    EXPECT_EQ(ParseArguments({"check", "--dat=a=b.dat"}).dat, "a=b.dat");
+}
+
+TEST(Arguments, HelpAndVersionWinAfterACommand) {
+    EXPECT_TRUE(ParseArguments({"--help"}).help);
+    EXPECT_TRUE(ParseArguments({"-h"}).help);
+    EXPECT_TRUE(ParseArguments({"--version"}).version);
+    // Even where the rest would be a usage error.
+    const TArguments help = ParseArguments({"convert", "--bogus", "--help"});
+    EXPECT_TRUE(help.help);
+    EXPECT_EQ(help.command, TCommand::Convert);
+    const TArguments version = ParseArguments({"check", "--version"});
+    EXPECT_TRUE(version.version);
+    EXPECT_EQ(version.command, TCommand::Check);
+}
+
+struct UsageCase {
+    const char* what;
+    Args args;
+    TCommand command;  // whose usage the error shows
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const UsageCase& c) { return os << c.what; }
+
+class ArgumentUsageError : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(ArgumentUsageError, IsRefusedWithItsMessage) {
+    const UsageCase& c = GetParam();
+    try {
+        ParseArguments(c.args);
+        FAIL() << c.what << ": accepted";
+    } catch (const TUsageError& e) {
+        EXPECT_EQ(e.what(), c.message) << c.what;
+        EXPECT_EQ(e.Command(), c.command) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArgumentUsageError,
+    ::testing::Values(
+        UsageCase{"nothing", {}, TCommand::None, "no command given"},
+        UsageCase{"unknown command", {"dump"}, TCommand::None, "unknown command 'dump'"},
+        UsageCase{"option before the command",
+                  {"--json", "show"},
+                  TCommand::None,
+                  "unknown option '--json'"},
+        UsageCase{"unknown option",
+                  {"show", "--dat", "a", "--verbose"},
+                  TCommand::Show,
+                  "unknown option '--verbose'"},
+        UsageCase{"option of another command",
+                  {"show", "--dat", "a", "--out", "b"},
+                  TCommand::Show,
+                  "show does not take --out"},
+        UsageCase{"json on check",
+                  {"check", "--dat", "a", "--json"},
+                  TCommand::Check,
+                  "check does not take --json"},
+        UsageCase{"stray word", {"show", "a.dat"}, TCommand::Show, "unexpected argument 'a.dat'"},
+        UsageCase{
+            "value missing at the end", {"show", "--dat"}, TCommand::Show, "--dat needs a FILE"},
+        UsageCase{"value missing before an option",
+                  {"show", "--dat", "--json"},
+                  TCommand::Show,
+                  "--dat needs a FILE"},
+        UsageCase{"empty value", {"show", "--dat="}, TCommand::Show, "--dat needs a FILE"},
+        UsageCase{"empty select",
+                  {"convert", "--dat", "a", "--out", "b", "--select", ""},
+                  TCommand::Convert,
+                  "--select needs a SPEC"},
+        UsageCase{"option twice",
+                  {"show", "--dat", "a", "--dat", "b"},
+                  TCommand::Show,
+                  "--dat given twice"},
+        UsageCase{"switch twice",
+                  {"show", "--dat", "a", "--json", "--json"},
+                  TCommand::Show,
+                  "--json given twice"},
+        UsageCase{"switch with a value",
+                  {"show", "--dat", "a", "--json=yes"},
+                  TCommand::Show,
+                  "--json takes no value"},
+        UsageCase{"show without input",
+                  {"show", "--json"},
+                  TCommand::Show,
+                  "show needs --dat FILE or --dvb FILE"},
+        UsageCase{"show with both inputs",
+                  {"show", "--dat", "a", "--dvb", "b"},
+                  TCommand::Show,
+                  "give either --dat or --dvb, not both"},
+        UsageCase{"tree with dvb",
+                  {"show", "--dvb", "a", "--tree", "b"},
+                  TCommand::Show,
+                  "--tree goes with --dat, not with --dvb"},
+        UsageCase{"tree alone",
+                  {"show", "--tree", "b"},
+                  TCommand::Show,
+                  "show needs --dat FILE or --dvb FILE"},
+        UsageCase{"convert without dat",
+                  {"convert", "--out", "b"},
+                  TCommand::Convert,
+                  "convert needs --dat FILE"},
+        UsageCase{"convert without out",
+                  {"convert", "--dat", "a"},
+                  TCommand::Convert,
+                  "convert needs --out FILE"},
+        UsageCase{"check without dat",
+                  {"check", "--tree", "a"},
+                  TCommand::Check,
+                  "check needs --dat FILE"}));
+
+TEST(Arguments, UsageTextOfACommandShowsOnlyItsLines) {
+    EXPECT_EQ(UsageText(TCommand::Check), "Usage: ferrolist-cli check --dat FILE [--tree FILE]\n");
+    const std::string all = UsageText(TCommand::None);
+    for (const char* command : {"show --dat", "show --dvb", "convert --dat", "check --dat"}) {
+        EXPECT_NE(all.find(command), std::string::npos) << command;
+    }
+}
+
+TEST(Arguments, EveryHelpListsTheExitStatuses) {
+    for (TCommand c : {TCommand::None, TCommand::Show, TCommand::Convert, TCommand::Check}) {
+        const std::string help = HelpText(c);
+        EXPECT_EQ(help.rfind(UsageText(c), 0), 0u) << CommandName(c);
+        for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  check found something"}) {
+            EXPECT_NE(help.find(status), std::string::npos) << CommandName(c) << status;
+        }
+    }
+}
+
+TEST(Arguments, VersionIsTheProgramsVersion) {
+    EXPECT_EQ(VersionText(), "ferrolist-cli 1.2.1.204\n");
+}
+
+}  // namespace
+}  // namespace ferrolist::cli

@@ -1,0 +1,449 @@
+#include "check.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builders.h"
+#include "dat_reader.h"
+#include "findings.h"
+#include "tree_reader.h"
+
+namespace ferrolist {
+namespace {
+
+using testing::Bytes;
+using testing::DatChannel;
+using testing::TreeGroup;
+using testing::TreeRef;
+using testing::TreeSpec;
+using Kind = TFindingKind;
+
+constexpr std::size_t kRecord = 876;
+constexpr std::size_t kDatHeader = 20;
+constexpr std::size_t kTreeHeader = 2106;
+constexpr std::size_t kGroupHeader = 136;
+constexpr std::size_t kShortEntry = 32;
+
+DatChannel Channel(std::uint16_t sid, std::u16string name = u"Channel") {
+    DatChannel c;
+    c.tid = 1107;
+    c.sid = sid;
+    c.satPos = 192;
+    c.lnb = 1;
+    c.nid = 1;
+    c.freq = 11954000;
+    c.name = std::move(name);
+    return c;
+}
+
+TreeRef ShortRef(std::uint16_t sid) {
+    TreeRef r;
+    r.sid = sid;
+    r.satPos = 192;
+    r.freqCode = 23908;  // 500 x 23908 = 11954000
+    return r;
+}
+
+// The table as a load makes it, and the DAT findings of the same bytes.
+struct Checked {
+    TChannelTable table;
+    TCheckReport report;
+};
+
+Checked CheckDat(const Bytes& dat) {
+    Checked c;
+    TMemoryReadStream load(dat);
+    ReadDatFile(load, c.table, [](std::int32_t, std::u16string_view) {});
+    TMemoryReadStream scan(dat);
+    CheckDatFile(scan, c.table, c.report);
+    return c;
+}
+
+void CheckTree(Checked& c, const Bytes& tree) {
+    TMemoryReadStream scan(tree);
+    CheckTreeFile(scan, c.table, c.report);
+}
+
+std::vector<Kind> KindsFound(const TCheckReport& report) {
+    std::vector<Kind> kinds;
+    for (const TFinding& f : report.All()) {
+        if (f.count > 0) kinds.push_back(f.kind);
+    }
+    return kinds;
+}
+
+void ExpectExample(const TFindingExample& e, std::int64_t index, std::int64_t offset,
+                   std::int64_t value, std::int64_t other) {
+    EXPECT_EQ(e.index, index);
+    EXPECT_EQ(e.offset, offset);
+    EXPECT_EQ(e.value, value);
+    EXPECT_EQ(e.other, other);
+}
+
+std::int64_t RecordAt(std::size_t i) { return static_cast<std::int64_t>(kDatHeader + i * kRecord); }
+
+TEST(CheckClean, WellFormedFilesGiveNoFindings) {
+    Checked c = CheckDat(testing::DatFile({Channel(1), Channel(2, u"\u00c4rzte TV")}));
+    TreeSpec spec;
+    spec.title = u"Satellites";
+    spec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2)}}, TreeGroup{u"B", {ShortRef(2)}}};
+    CheckTree(c, testing::TreeFile(spec));
+    EXPECT_TRUE(c.report.Empty()) << ::testing::PrintToString(KindsFound(c.report));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{});
+}
+
+TEST(CheckCountPastEnd, CountsTheRecordsTheFileDoesNotHold) {
+    const Checked c = CheckDat(testing::DatFileWithCount(5, {Channel(1), Channel(2), Channel(3)}));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::CountPastEnd});
+    const TFinding& f = c.report[Kind::CountPastEnd];
+    EXPECT_EQ(f.count, 2u);
+    ASSERT_EQ(f.examples.size(), 1u);
+    ExpectExample(f.examples[0], 3, RecordAt(3), 5, 3);
+}
+
+TEST(CheckCountPastEnd, ARecordCutByTheEndIsNotHeld) {
+    Bytes dat = testing::DatFile({Channel(1), Channel(2)});
+    dat.resize(dat.size() - 1);
+    const Checked c = CheckDat(dat);
+    const TFinding& f = c.report[Kind::CountPastEnd];
+    EXPECT_EQ(f.count, 1u);
+    ExpectExample(f.examples.at(0), 1, RecordAt(1), 2, 1);
+}
+
+TEST(CheckCountPastEnd, AnEmptyFileCountingNothingIsClean) {
+    EXPECT_TRUE(CheckDat(testing::DatFile({})).report.Empty());
+}
+
+TEST(CheckShortRecord, NamesEachRecordBelowTheLengthRead) {
+    // Record 1 is 500 bytes long: record 2 starts inside what the reader takes
+    // of record 1.
+    DatChannel shortOne = Channel(2);
+    shortOne.length = 500;
+    const Checked c = CheckDat(testing::DatFile({Channel(1), shortOne, Channel(3)}));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::ShortRecord});
+    const TFinding& f = c.report[Kind::ShortRecord];
+    EXPECT_EQ(f.count, 1u);
+    ExpectExample(f.examples.at(0), 1, RecordAt(1), 500, 0);
+}
+
+TEST(CheckShortRecord, LengthZeroMakesEveryLaterRecordRepeatIt) {
+    // Built by hand: record 1 holds all 876 bytes but says its length is 0.
+    Bytes dat(kDatHeader, 0);
+    testing::PutI32(dat, 16, 4);
+    Bytes first = testing::DatRecord(Channel(1));
+    Bytes second = testing::DatRecord(Channel(2));
+    testing::PutU16(second, 0, 0);
+    dat.insert(dat.end(), first.begin(), first.end());
+    dat.insert(dat.end(), second.begin(), second.end());
+
+    const Checked c = CheckDat(dat);
+    const TFinding& shortRecords = c.report[Kind::ShortRecord];
+    EXPECT_EQ(shortRecords.count, 3u);  // records 1, 2 and 3 all start at record 1
+    for (std::int64_t i = 1; i <= 3; ++i) {
+        ExpectExample(shortRecords.examples.at(static_cast<std::size_t>(i - 1)), i, RecordAt(1), 0,
+                      0);
+    }
+    // The repeats are channels of the same identity as record 1; the file holds
+    // every record the header counts.
+    const TFinding& same = c.report[Kind::SameIdentity];
+    EXPECT_EQ(same.count, 2u);
+    ExpectExample(same.examples.at(0), 2, -1, 0, 1);
+    ExpectExample(same.examples.at(1), 3, -1, 0, 1);
+    EXPECT_EQ(c.report[Kind::CountPastEnd].count, 0u);
+}
+
+TEST(CheckAudioIndex, IndexesFromTwentySixOnAreReported) {
+    DatChannel last = Channel(1);
+    last.audioIndex = 25;  // the last item inside the table
+    DatChannel past = Channel(2);
+    past.audioIndex = 26;
+    DatChannel far = Channel(3);
+    far.audioIndex = 255;
+    const Checked c = CheckDat(testing::DatFile({last, past, far}));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::AudioIndexPastTable});
+    const TFinding& f = c.report[Kind::AudioIndexPastTable];
+    EXPECT_EQ(f.count, 2u);
+    ExpectExample(f.examples.at(0), 1, RecordAt(1) + 830, 26, 0);
+    ExpectExample(f.examples.at(1), 2, RecordAt(2) + 830, 255, 0);
+}
+
+TEST(CheckLongName, NamesPastThirtyUnits) {
+    const std::u16string thirty(30, u'n');
+    const Checked c = CheckDat(testing::DatFile(
+        {Channel(1, thirty), Channel(2, thirty + u"x"), Channel(3, std::u16string(64, u'm'))}));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::LongName});
+    const TFinding& f = c.report[Kind::LongName];
+    EXPECT_EQ(f.count, 2u);
+    ExpectExample(f.examples.at(0), 1, -1, 31, 0);
+    ExpectExample(f.examples.at(1), 2, -1, 64, 0);
+}
+
+TEST(CheckWideCharacter, FirstUnitAboveLatin1AmongThoseWritten) {
+    const std::u16string thirty(30, u'a');
+    const Checked c = CheckDat(testing::DatFile({
+        Channel(1, u"\u00ff only Latin-1"), Channel(2, u"\u0141\u00f3d\u017a"),
+        Channel(3, u"Smile \U0001F600"),
+        Channel(4, thirty + u"\u0141"),  // past what a DVB98 entry keeps: only too long
+    }));
+    EXPECT_EQ(KindsFound(c.report), (std::vector<Kind>{Kind::LongName, Kind::WideCharacter}));
+    const TFinding& f = c.report[Kind::WideCharacter];
+    EXPECT_EQ(f.count, 2u);
+    ExpectExample(f.examples.at(0), 1, -1, 0x0141, 0);
+    ExpectExample(f.examples.at(1), 2, -1, 0xD83D, 6);
+}
+
+TEST(CheckSameIdentity, LaterChannelsWithAnEarlierIdentity) {
+    DatChannel otherPcr = Channel(1, u"Copy");
+    otherPcr.pcr = 99;  // m_PCR is not part of the identity
+    DatChannel otherFreq = Channel(1);
+    otherFreq.freq += 1;
+    DatChannel otherLnb = Channel(1);
+    otherLnb.lnb = 2;
+    const Checked c = CheckDat(testing::DatFile(
+        {Channel(1), Channel(2), otherPcr, otherFreq, otherLnb, Channel(2), Channel(1)}));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::SameIdentity});
+    const TFinding& f = c.report[Kind::SameIdentity];
+    EXPECT_EQ(f.count, 3u);
+    ExpectExample(f.examples.at(0), 2, -1, 0, 0);
+    ExpectExample(f.examples.at(1), 5, -1, 0, 1);
+    ExpectExample(f.examples.at(2), 6, -1, 0, 0);
+}
+
+TEST(CheckSameIdentity, EntriesPastTheEndOfTheFileAreNotCompared) {
+    // Entries 1 to 3 are all zeros, not channels of the file.
+    const Checked c = CheckDat(testing::DatFileWithCount(4, {Channel(1)}));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::CountPastEnd});
+}
+
+TEST(CheckUnmatchedReference, ShortLayout) {
+    Checked c = CheckDat(testing::DatFile({Channel(1), Channel(2)}));
+    TreeSpec spec;
+    TreeRef wrongFreq = ShortRef(1);
+    wrongFreq.freqCode += 1;
+    spec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(7)}}, TreeGroup{u"B", {wrongFreq}}};
+    CheckTree(c, testing::TreeFile(spec));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::UnmatchedReference});
+    const TFinding& f = c.report[Kind::UnmatchedReference];
+    EXPECT_EQ(f.count, 2u);
+    const std::int64_t entries = kTreeHeader + kGroupHeader;
+    ExpectExample(f.examples.at(0), 0, entries + kShortEntry, 0, 1);
+    EXPECT_EQ(f.examples[0].ref.kind, TChannelRef::Kind::Short);
+    EXPECT_EQ(f.examples[0].ref.sid, 7);
+    const std::int64_t secondGroup = entries + 2 * kShortEntry;
+    ExpectExample(f.examples.at(1), 1, secondGroup + kGroupHeader, 0, 0);
+    EXPECT_EQ(f.examples[1].ref.freqCode, 23909);
+}
+
+TEST(CheckUnmatchedReference, IdentityLayout) {
+    Checked c = CheckDat(testing::DatFile({Channel(1)}));
+    TreeRef same;
+    same.tid = 1107;
+    same.sid = 1;
+    same.satPos = 192;
+    same.lnb = 1;
+    same.nid = 1;
+    same.freq = 11954000;
+    same.pcrPlace = 5;  // not compared
+    TreeRef otherNid = same;
+    otherNid.nid = 2;
+    TreeSpec spec;
+    spec.layoutCode = 106;
+    spec.groups = {TreeGroup{u"A", {same, otherNid}}};
+    CheckTree(c, testing::TreeFile(spec));
+    const TFinding& f = c.report[Kind::UnmatchedReference];
+    EXPECT_EQ(f.count, 1u);
+    ExpectExample(f.examples.at(0), 0, kTreeHeader + kGroupHeader + 29, 0, 1);
+    EXPECT_EQ(f.examples[0].ref.kind, TChannelRef::Kind::Identity);
+    EXPECT_EQ(f.examples[0].ref.id.m_NID, 2);
+}
+
+TEST(CheckUnmatchedReference, AnEmptyTableMatchesNothing) {
+    Checked c = CheckDat(testing::DatFile({}));
+    TreeSpec spec;
+    spec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2), ShortRef(3)}}};
+    CheckTree(c, testing::TreeFile(spec));
+    EXPECT_EQ(c.report[Kind::UnmatchedReference].count, 3u);
+}
+
+// Two groups with one reference each; the first group's size as given.
+Bytes TwoGroups(std::int64_t firstSize, std::int64_t firstGroup = -1) {
+    TreeSpec spec;
+    spec.firstGroup = firstGroup;
+    spec.groups = {TreeGroup{u"A", {ShortRef(1)}, firstSize}, TreeGroup{u"B", {ShortRef(1)}}};
+    return testing::TreeFile(spec);
+}
+
+class CheckGroups : public ::testing::Test {
+  protected:
+    Checked c = CheckDat(testing::DatFile({Channel(1)}));
+    const std::int64_t taken = kGroupHeader + kShortEntry;  // one short entry
+};
+
+TEST_F(CheckGroups, ContiguousGroupsAreClean) {
+    CheckTree(c, TwoGroups(taken));
+    EXPECT_TRUE(c.report.Empty());
+}
+
+TEST_F(CheckGroups, ASmallerSizeOverlapsTheNextGroup) {
+    CheckTree(c, TwoGroups(taken - 10));
+    const TFinding& f = c.report[Kind::GroupOverlap];
+    EXPECT_EQ(f.count, 1u);
+    ExpectExample(f.examples.at(0), 0, kTreeHeader, taken - 10, taken);
+    EXPECT_EQ(c.report[Kind::GroupGap].count, 0u);
+}
+
+TEST_F(CheckGroups, ALargerSizeLeavesAGap) {
+    CheckTree(c, TwoGroups(taken + 100));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::GroupGap});
+    ExpectExample(c.report[Kind::GroupGap].examples.at(0), 0, kTreeHeader, taken + 100, taken);
+}
+
+TEST_F(CheckGroups, SizeZeroReadsTheSameGroupAgain) {
+    TreeSpec spec;
+    spec.groupCount = 3;
+    spec.groups = {TreeGroup{u"A", {ShortRef(1)}, 0}};
+    CheckTree(c, testing::TreeFile(spec));
+    // Group 0 and its repeat 1 are each followed by a group that starts at
+    // their own start; the last one is followed by nothing.
+    const TFinding& f = c.report[Kind::GroupOverlap];
+    EXPECT_EQ(f.count, 2u);
+    ExpectExample(f.examples.at(0), 0, kTreeHeader, 0, taken);
+    ExpectExample(f.examples.at(1), 1, kTreeHeader, 0, taken);
+}
+
+TEST_F(CheckGroups, AMoveBeforeTheStartIsRefusedAndOverlaps) {
+    TreeSpec spec;
+    spec.groupCount = 2;
+    spec.groups = {TreeGroup{u"A", {ShortRef(1)}, -100000}};
+    CheckTree(c, testing::TreeFile(spec));
+    ExpectExample(c.report[Kind::GroupOverlap].examples.at(0), 0, kTreeHeader, -100000, taken);
+}
+
+TEST_F(CheckGroups, TheLastGroupsSizeLeadsNowhere) {
+    TreeSpec spec;
+    spec.groups = {TreeGroup{u"A", {ShortRef(1)}}, TreeGroup{u"B", {ShortRef(1)}, 5000}};
+    CheckTree(c, testing::TreeFile(spec));
+    EXPECT_TRUE(c.report.Empty());
+}
+
+TEST_F(CheckGroups, TheFirstGroupAgainstTheHeader) {
+    CheckTree(c, TwoGroups(taken, kTreeHeader + 64));
+    EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::GroupGap});
+    ExpectExample(c.report[Kind::GroupGap].examples.at(0), -1, 0, kTreeHeader + 64, kTreeHeader);
+
+    Checked inside = CheckDat(testing::DatFile({Channel(1)}));
+    CheckTree(inside, TwoGroups(taken, 2000));
+    ExpectExample(inside.report[Kind::GroupOverlap].examples.at(0), -1, 0, 2000, kTreeHeader);
+}
+
+TEST(CheckBounds, ExamplesAreCappedAndCountsKeepCounting) {
+    std::vector<DatChannel> channels;
+    for (int i = 0; i < 12; ++i) {
+        DatChannel ch = Channel(static_cast<std::uint16_t>(i));
+        ch.audioIndex = 200;
+        channels.push_back(ch);
+    }
+    const Checked c = CheckDat(testing::DatFile(channels));
+    const TFinding& f = c.report[Kind::AudioIndexPastTable];
+    EXPECT_EQ(f.count, 12u);
+    ASSERT_EQ(f.examples.size(), check::kMaxExamples);
+    EXPECT_EQ(f.examples.back().index, 4);
+}
+
+TEST(CheckBounds, AHugeCountInAShortFileEndsAtTheEnd) {
+    // The scan reads nothing once past the end, so a count of a million in
+    // a 20-byte file costs no more than the header.
+    Bytes dat(kDatHeader, 0);
+    testing::PutI32(dat, 16, 1000000);
+    TMemoryReadStream scan(dat);
+    TChannelTable table;  // the scan asks nothing of entries it does not have
+    TCheckReport report;
+    CheckDatFile(scan, table, report);
+    EXPECT_EQ(report[Kind::CountPastEnd].count, 1000000u);
+    ExpectExample(report[Kind::CountPastEnd].examples.at(0), 0, kDatHeader, 1000000, 0);
+}
+
+TEST(CheckBounds, CountsTheReaderRefusesAreNotWalked) {
+    for (const std::int32_t count : {-1, 2147483647}) {
+        Bytes dat(kDatHeader, 0);
+        testing::PutI32(dat, 16, count);
+        TMemoryReadStream scan(dat);
+        TCheckReport report;
+        CheckDatFile(scan, TChannelTable{}, report);
+        EXPECT_TRUE(report.Empty()) << count;
+    }
+}
+
+TEST(CheckBounds, ATreeOfEndlessRepeatsStopsAtTheTreesNodeLimit) {
+    // Size 0 and a group count of 2^31 - 1: the reader gives up at its node
+    // limit, and so does the scan.
+    TreeSpec spec;
+    spec.groupCount = 2147483647;
+    spec.groups = {TreeGroup{u"A", {}, 0}};
+    const Bytes tree = testing::TreeFile(spec);
+    TChannelTable table;
+    TCheckReport report;
+    TMemoryReadStream scan(tree);
+    CheckTreeFile(scan, table, report);
+    EXPECT_EQ(report[Kind::GroupOverlap].count, TChannelTree::kMaxNodes - 1);
+    EXPECT_EQ(report[Kind::GroupOverlap].examples.size(), check::kMaxExamples);
+}
+
+TEST(CheckBounds, AnEntryCountBeyondTheFileEndsAtTheEnd) {
+    TreeSpec spec;
+    spec.groups = {TreeGroup{u"A", {ShortRef(9), ShortRef(9)}, -1, 2147483647}};
+    TChannelTable table;
+    TCheckReport report;
+    const Bytes tree = testing::TreeFile(spec);
+    TMemoryReadStream scan(tree);
+    CheckTreeFile(scan, table, report);
+    EXPECT_EQ(report[Kind::UnmatchedReference].count, 2u);
+}
+
+TEST(FindingLines, GiveKindCountAndExamples) {
+    Checked c = CheckDat(testing::DatFile({Channel(1, u"\u0141\u00f3d\u017a"), Channel(1)}));
+    EXPECT_EQ(cli::FindingLine(c.report[Kind::WideCharacter], c.table),
+              "wide-character: 1 channel name with characters above U+00FF, of which a DVB98 "
+              "channel entry keeps the low byte only: #0 \"\xc5\x81\xc3\xb3"
+              "d\xc5\xba\" (U+0141 "
+              "at character 0)");
+    EXPECT_EQ(cli::FindingLine(c.report[Kind::SameIdentity], c.table),
+              "same-identity: 1 channel with the identity of an earlier channel, which a "
+              "reference by identity never reaches: #1 as #0");
+
+    const Checked past = CheckDat(testing::DatFileWithCount(3, {Channel(1)}));
+    EXPECT_EQ(cli::FindingLine(past.report[Kind::CountPastEnd], past.table),
+              "count-past-end: 2 of the 3 records the header counts are not in the file in "
+              "full, from record 1 at offset 896");
+}
+
+TEST(FindingLines, MoreThanTheExamplesEndWithAnEllipsis) {
+    std::vector<DatChannel> channels(7, Channel(1));
+    const Checked c = CheckDat(testing::DatFile(channels));
+    const std::string line = cli::FindingLine(c.report[Kind::SameIdentity], c.table);
+    EXPECT_TRUE(line.ends_with(": #1 as #0, #2 as #0, #3 as #0, #4 as #0, #5 as #0, ...")) << line;
+}
+
+TEST(FindingLines, OneLinePerKindFound) {
+    DatChannel shortOne = Channel(2, std::u16string(40, u'x'));
+    shortOne.length = 600;
+    Checked c = CheckDat(testing::DatFile({Channel(1), shortOne, Channel(3)}));
+    std::ostringstream out;
+    cli::PrintFindings(out, c.report, c.table);
+    EXPECT_EQ(out.str(),
+              "short-record: 1 record shorter than the 876 bytes read of each: record 1 at "
+              "offset 896 (length 600)\n"
+              "long-name: 1 channel name longer than the 30 characters a DVB98 channel entry "
+              "keeps: #1 \"" +
+                  std::string(40, 'x') + "\" (40 characters)\n");
+
+    std::ostringstream none;
+    cli::PrintFindings(none, TCheckReport{}, c.table);
+    EXPECT_EQ(none.str(), "No findings.\n");
+}
+
+}  // namespace
+}  // namespace ferrolist
