@@ -1,0 +1,72 @@
+#include "loads.h"
+
+#include <string>
+
+#include "budget_stream.h"
+#include "checks.h"
+#include "dat_reader.h"
+#include "error.h"
+#include "stream.h"
+#include "targets.h"
+#include "tree_reader.h"
+
+namespace ferrolist::fuzz {
+
+TLoadEnd LoadDat(const std::uint8_t* data, std::size_t size, TChannelTable& table) {
+    TMemoryReadStream memory(data, size);
+    TBudgetReadStream stream(memory, kDatReads);
+    // A failing load changes nothing; the targets load into an empty table or
+    // load a file that loaded before, so the size tells.
+    const std::int32_t countBefore = table.Cnt;
+    const std::size_t sizeBefore = table.DtCh.size();
+    std::int32_t rows = 0;
+    try {
+        ReadDatFile(stream, table, [&](std::int32_t index, std::u16string_view text) {
+            FERROLIST_FUZZ_CHECK(index == rows);
+            FERROLIST_FUZZ_CHECK(index < table.Cnt);
+            FERROLIST_FUZZ_CHECK(text == RowText(table.DtCh[static_cast<std::size_t>(index)]));
+            FERROLIST_FUZZ_CHECK(text.size() <= kNameUnits);
+            ++rows;
+        });
+    } catch (const Error& e) {
+        CheckMessage(e, {msg::kRangeCheck, msg::kOutOfMemory});
+        FERROLIST_FUZZ_CHECK(rows == 0);
+        FERROLIST_FUZZ_CHECK(table.Cnt == countBefore && table.DtCh.size() == sizeBefore);
+        CheckTable(table);
+        return TLoadEnd::Error;
+    } catch (const TBudgetSpent&) {
+        CheckTable(table);
+        return TLoadEnd::BudgetSpent;
+    }
+    FERROLIST_FUZZ_CHECK(rows == table.Cnt);
+    CheckTable(table);
+    return TLoadEnd::Complete;
+}
+
+TLoadEnd LoadTree(const std::uint8_t* data, std::size_t size, const TChannelTable& table,
+                  TChannelTree& tree) {
+    TMemoryReadStream memory(data, size);
+    TBudgetReadStream stream(memory, kTreeReads);
+    std::size_t groupsDone = 0;
+    TLoadEnd end = TLoadEnd::Complete;
+    try {
+        ReadTreeFile(stream, table, tree, [&] { ++groupsDone; });
+    } catch (const Error& e) {
+        CheckMessage(e, {}, {msg::kInsertItem, "Reading stopped after "});
+        end = TLoadEnd::Error;
+    } catch (const TBudgetSpent&) {
+        end = TLoadEnd::BudgetSpent;
+    }
+    CheckTreeShape(tree, table, true);
+    CheckLinks(tree, table);
+    // Every group node but one that a load stopped inside was reported.
+    const std::size_t groups = static_cast<std::size_t>(tree[0].Count());
+    if (end == TLoadEnd::Complete) {
+        FERROLIST_FUZZ_CHECK(groupsDone == groups);
+    } else {
+        FERROLIST_FUZZ_CHECK(groupsDone == groups || groupsDone + 1 == groups);
+    }
+    return end;
+}
+
+}  // namespace ferrolist::fuzz

@@ -1,0 +1,24 @@
+// The loads the targets share: each runs a reader under the read budget and
+// checks the rules that hold whatever the input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "channel_tree.h"
+#include "channels.h"
+
+namespace ferrolist::fuzz {
+
+enum class TLoadEnd { Complete, Error, BudgetSpent };
+
+// Loads a DAT file into table. The row callback must see every entry once,
+// in order, with its row text; an error leaves the table as it was.
+TLoadEnd LoadDat(const std::uint8_t* data, std::size_t size, TChannelTable& table);
+
+// Loads a TREE file into an empty tree; whatever ends the load, the tree
+// keeps its shape and every link is the lowest match.
+TLoadEnd LoadTree(const std::uint8_t* data, std::size_t size, const TChannelTable& table,
+                  TChannelTree& tree);
+
+}  // namespace ferrolist::fuzz

@@ -1,0 +1,188 @@
+// Hostile files loaded by a separate program under a 2 GiB address-space
+// limit (prlimit --as): every load ends with its documented result or error,
+// never with the system's out-of-memory end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "builders.h"
+#include "channel_tree.h"
+#include "dat_reader.h"
+#include "error.h"
+#include "hostile_support.h"
+#include "tree_reader.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FERROLIST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FERROLIST_ASAN 1
+#endif
+#endif
+#if defined(FERROLIST_SANITIZED) && !defined(FERROLIST_ASAN)
+#define FERROLIST_ASAN 1
+#endif
+
+namespace ferrolist::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DatChannel;
+using testing::DatFileWithCount;
+using testing::TreeFile;
+using testing::TreeRef;
+using testing::TreeSpec;
+
+constexpr const char* kAddressLimit = "2147483648";  // 2 GiB
+constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+
+// AddressSanitizer reserves far more address space than 2 GiB for its
+// shadow memory, so a sanitized build runs the loads without the limit.
+#ifdef FERROLIST_ASAN
+constexpr bool kLimited = false;
+#else
+constexpr bool kLimited = true;
+#endif
+
+struct TRun {
+    int exitStatus = -1;
+    std::string out, err;
+};
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (const char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+std::string TextOf(const fs::path& p) {
+    const Bytes b = ReadFile(p);
+    return std::string(b.begin(), b.end());
+}
+
+TRun RunLoad(const fs::path& dir, const std::vector<std::string>& args) {
+    std::string command = kLimited ? std::string("prlimit --as=") + kAddressLimit + " -- " : "";
+    command += Quoted(FERROLIST_HOSTILE_LOAD);
+    for (const auto& a : args) command += " " + Quoted((dir / a).string());
+    command +=
+        " >" + Quoted((dir / "out.txt").string()) + " 2>" + Quoted((dir / "err.txt").string());
+    const int status = std::system(command.c_str());
+    TRun run;
+    if (status != -1 && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    run.out = TextOf(dir / "out.txt");
+    run.err = TextOf(dir / "err.txt");
+    return run;
+}
+
+DatChannel OneChannel() {
+    DatChannel c;
+    c.tid = 1107;
+    c.sid = 1;
+    c.satPos = 192;
+    c.lnb = 1;
+    c.nid = 1;
+    c.freq = 11778000;
+    c.name = u"S1";
+    return c;
+}
+
+TreeSpec Loop(std::vector<TreeRef> refs, std::int64_t entryCount) {
+    TreeSpec spec;
+    spec.layoutCode = 110;
+    spec.groupCount = kMaxInt;
+    spec.groups = {{u"Loop", std::move(refs), 0, entryCount}};
+    return spec;
+}
+
+TreeRef RefToOneChannel() {
+    TreeRef r;
+    r.sid = 1;
+    r.satPos = 192;
+    r.freqCode = 11778000 / 500;
+    return r;
+}
+
+struct LimitCase {
+    const char* name;
+    Bytes dat;
+    std::optional<Bytes> tree;
+    int exitStatus;
+    std::string errorStart;  // stderr starts with this; empty: stderr is empty
+    std::string out;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Counts(std::int64_t channels, std::size_t nodes) {
+    return "channels " + std::to_string(channels) + " nodes " + std::to_string(nodes) + "\n";
+}
+
+class LoadUnderAddressLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(LoadUnderAddressLimit, EndsWithTheDocumentedResult) {
+    if (kLimited && std::system("prlimit --version >/dev/null 2>&1") != 0) {
+        FAIL() << "prlimit (util-linux) is missing";
+    }
+    const LimitCase& c = GetParam();
+    TTempDir dir;
+    WriteFile(dir.Path() / "in.dat", c.dat);
+    std::vector<std::string> args = {"in.dat"};
+    if (c.tree) {
+        WriteFile(dir.Path() / "in.tree", *c.tree);
+        args.push_back("in.tree");
+    }
+    SCOPED_TRACE(kLimited ? "under prlimit --as=2147483648" : "sanitized build: no limit");
+    const TRun run = RunLoad(dir.Path(), args);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    if (c.errorStart.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_EQ(run.err.substr(0, c.errorStart.size()), c.errorStart) << run.err;
+    }
+    EXPECT_EQ(run.out, c.out);
+}
+
+const auto kBudget = static_cast<std::int32_t>(dat::kMaxEntries);
+const std::string kNodeCap = std::string(msg::kInsertItem) + ": ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadUnderAddressLimit,
+    ::testing::Values(
+        LimitCase{"DatCountHighest", DatFileWithCount(kMaxInt, {}), std::nullopt, 1,
+                  std::string(msg::kOutOfMemory) + "\n", Counts(0, 0)},
+        LimitCase{"DatCountMinusOne", DatFileWithCount(-1, {}), std::nullopt, 1,
+                  std::string(msg::kRangeCheck) + "\n", Counts(0, 0)},
+        // The largest table the budget allows fits well inside the limit.
+        LimitCase{"DatCountAtTheBudget", DatFileWithCount(kBudget, {}), std::nullopt, 0, "",
+                  Counts(kBudget, 0)},
+        LimitCase{"TreeGroupLoop", DatFileWithCount(1, {OneChannel()}), TreeFile(Loop({}, 0)), 1,
+                  kNodeCap, Counts(1, TChannelTree::kMaxNodes)},
+        LimitCase{"TreeEntryLoop", DatFileWithCount(1, {OneChannel()}),
+                  TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap,
+                  Counts(1, TChannelTree::kMaxNodes)},
+        LimitCase{"TreeReferenceLoop", DatFileWithCount(1, {OneChannel()}),
+                  TreeFile(Loop(std::vector<TreeRef>(4096, TreeRef{}), 4096)), 1,
+                  "Reading stopped after 16777216 ",
+                  Counts(1, 1 + static_cast<std::size_t>(tree::kMaxEntryReads / 4096) + 1)},
+        // The largest table and the largest tree at once.
+        LimitCase{"BudgetTableAndNodeCap", DatFileWithCount(kBudget, {OneChannel()}),
+                  TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap,
+                  Counts(kBudget, TChannelTree::kMaxNodes)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadUnderAddressLimit, AMissingFileNamesItsFullPath) {
+    TTempDir dir;
+    const TRun run = RunLoad(dir.Path(), {"missing.dat"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "Cannot open file \"" + (dir.Path() / "missing.dat").string() +
+                           "\". No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace ferrolist::hostile

@@ -1,0 +1,104 @@
+#include "hostile_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+#include "dat_reader.h"
+#include "error.h"
+#include "stream.h"
+#include "tree_reader.h"
+
+namespace ferrolist::hostile {
+
+namespace fs = std::filesystem;
+
+TTempDir::TTempDir() {
+    static std::atomic<int> serial{0};
+    path_ = fs::temp_directory_path() /
+            ("ferrolist-hostile-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TTempDir::~TTempDir() {
+    std::error_code ec;
+    // A test may have taken the write permission away.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::vector<std::string> TTempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TDatLoad LoadDat(const Bytes& file, TChannelTable& table) {
+    TMemoryReadStream stream(file);
+    TDatLoad load;
+    try {
+        ReadDatFile(stream, table,
+                    [&](std::int32_t, std::u16string_view text) { load.rows.emplace_back(text); });
+    } catch (const Error& e) {
+        load.error = e.what();
+    }
+    return load;
+}
+
+TTreeLoad LoadTree(const Bytes& file, const TChannelTable& table) {
+    TMemoryReadStream stream(file);
+    TTreeLoad load;
+    try {
+        ReadTreeFile(stream, table, load.tree, [&] { ++load.groupsDone; });
+    } catch (const Error& e) {
+        load.error = e.what();
+    }
+    return load;
+}
+
+std::vector<std::string> Outline(const TChannelTree& tree) {
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        std::string line = std::to_string(tree[k].Level) + ":";
+        for (const char16_t unit : TextUpToNul(tree[k].Text)) line += static_cast<char>(unit);
+        if (tree[k].Data) line += "->" + std::to_string(*tree[k].Data);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TChannels Channel(std::uint16_t sid, std::int32_t freq, std::uint16_t satPos) {
+    TChannels c;
+    c.ChID = {1107, sid, satPos, 1, 1, 0, freq};
+    const std::string name = "S" + std::to_string(sid);
+    std::copy(name.begin(), name.end(), c.Name.begin());
+    return c;
+}
+
+TChannelTable TableOf(std::vector<TChannels> entries) {
+    TChannelTable table;
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].nnn = static_cast<std::uint16_t>(i);
+    table.Cnt = static_cast<std::int32_t>(entries.size());
+    table.DtCh = std::move(entries);
+    return table;
+}
+
+}  // namespace ferrolist::hostile

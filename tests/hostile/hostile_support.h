@@ -1,0 +1,57 @@
+// Helpers shared by the hostile-file tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel_tree.h"
+#include "channels.h"
+
+namespace ferrolist::hostile {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder of its own per test, removed afterwards.
+class TTempDir {
+  public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+Bytes ReadFile(const std::filesystem::path& path);
+
+// What a DAT load ended with.
+struct TDatLoad {
+    std::optional<std::string> error;
+    std::vector<std::u16string> rows;
+};
+TDatLoad LoadDat(const Bytes& file, TChannelTable& table);
+
+struct TTreeLoad {
+    std::optional<std::string> error;
+    TChannelTree tree;
+    int groupsDone = 0;
+};
+TTreeLoad LoadTree(const Bytes& file, const TChannelTable& table);
+
+// The tree as lines "level:text[->link]", texts up to their first NUL unit
+// and shown as their low bytes.
+std::vector<std::string> Outline(const TChannelTree& tree);
+
+// A table of channels named after their service id, e.g. "S7".
+TChannels Channel(std::uint16_t sid, std::int32_t freq, std::uint16_t satPos = 192);
+TChannelTable TableOf(std::vector<TChannels> entries);
+
+}  // namespace ferrolist::hostile
