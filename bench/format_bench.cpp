@@ -9,7 +9,9 @@
 //   dvb_plain_write/N    one TMemoryWriteStream::Write of as many bytes
 //
 // Besides Google Benchmark's own options it takes --figures FILE: the median
-// real time of each case, in seconds, one "name seconds" line per case.
+// CPU time of each case, in seconds, one "name seconds" line per case. The
+// cases are single-threaded and CPU time leaves out the time the process
+// waits for a core, so ratios hold on a machine busy with other work.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -239,7 +241,7 @@ void DvbPlainWrite(benchmark::State& state, std::size_t n) {
 
 // ---- figures ----------------------------------------------------------------
 
-// Shows the usual console table and keeps every run's real time.
+// Shows the usual console table and keeps every run's CPU time.
 class TFigureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -247,12 +249,9 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            // Cases are named without the "/real_time" that UseRealTime() adds.
-            std::string name = run.run_name.str();
-            const std::string suffix = "/real_time";
-            if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
-            times_[name].push_back(seconds);
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // The case's own name, without what its settings add to it.
+            times_[run.run_name.function_name].push_back(seconds);
         }
     }
 
@@ -276,27 +275,27 @@ void Register() {
     using benchmark::kMillisecond;
     for (const std::size_t n : {kSmall, kLarge}) {
         benchmark::RegisterBenchmark(("dat_parse/" + Size(n)).c_str(), DatParse, n)
-            ->Unit(kMillisecond)->UseRealTime();
+            ->Unit(kMillisecond);
         benchmark::RegisterBenchmark(("dat_copy/" + Size(n)).c_str(), DatCopy, n)
-            ->Unit(kMillisecond)->UseRealTime();
+            ->Unit(kMillisecond);
     }
     for (const std::int32_t code : {bench::kIdentityLayout, bench::kShortLayout}) {
         for (const std::size_t n : {kSmall, kLarge}) {
             const std::string name = Size(static_cast<std::size_t>(code)) + "/" + Size(n);
             benchmark::RegisterBenchmark(("tree_read/" + name).c_str(), TreeRead, code, n)
-                ->Unit(kMillisecond)->UseRealTime();
+                ->Unit(kMillisecond);
         }
         // Seconds per run at the large size: once is enough.
         benchmark::RegisterBenchmark(
             ("tree_linear/" + Size(static_cast<std::size_t>(code)) + "/" + Size(kLarge)).c_str(),
             TreeLinear, code, kLarge)
-            ->Unit(kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
+            ->Unit(kMillisecond)->Iterations(1)->Repetitions(1);
     }
     for (const std::size_t n : {kSmall, kLarge}) {
         benchmark::RegisterBenchmark(("dvb_walk/" + Size(n)).c_str(), DvbWalk, n)
-            ->Unit(kMillisecond)->UseRealTime();
+            ->Unit(kMillisecond);
         benchmark::RegisterBenchmark(("dvb_plain_write/" + Size(n)).c_str(), DvbPlainWrite, n)
-            ->Unit(kMillisecond)->UseRealTime();
+            ->Unit(kMillisecond);
     }
 }
 

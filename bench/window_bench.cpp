@@ -7,8 +7,10 @@
 //
 // DIR holds the files of make-lists (channels-N.dat, tree-N-CODE.tree). The
 // form runs its real handlers; only its dialogs are answered here. Each
-// command runs once untimed, then R times timed with QElapsedTimer; the
-// median wall time of each goes to FILE as "window/COMMAND/N seconds".
+// command runs once untimed, then R times timed with QElapsedTimer, the
+// windows of the different counts taking turns. The median CPU time of the
+// process goes to FILE as "window/COMMAND/N seconds", the median wall time as
+// "window_wall/COMMAND/N seconds".
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,7 @@ namespace {
 using ferrolist::app::TDialogs;
 using ferrolist::app::TFileDialog;
 using ferrolist::app::TForm1;
+using ferrolist::TChannelTree;
 
 // Answers every dialog with the file set for its kind and stops the run on
 // any error box: a benchmark of a failing command measures nothing.
@@ -107,21 +113,50 @@ double Median(std::vector<double> times) {
     return times.size() % 2 ? times[m] : (times[m - 1] + times[m]) / 2;
 }
 
-// One untimed run, then the timed ones; prepare() runs untimed before each.
-double Measure(int repetitions, const std::function<void()>& prepare,
-               const std::function<void()>& command) {
-    std::vector<double> times;
-    for (int r = 0; r <= repetitions; ++r) {
-        prepare();
-        Settle();
-        QElapsedTimer timer;
-        timer.start();
-        command();
-        Settle();
-        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        if (r > 0) times.push_back(seconds);
+// One window per channel count, with the files its dialogs answer.
+struct TWindow {
+    int n = 0;
+    TBenchDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    QString dat, tree;
+    std::vector<double> cpu, wall;  // seconds, for the command being measured
+};
+
+// CPU time of the whole process: what the window's work costs, whatever else
+// the machine is busy with.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Runs a command on every window in turn, once untimed and then the timed
+// repetitions, so that the sizes share the machine's ups and downs; prepare
+// runs untimed before each. Leaves the times of each window in it.
+void Measure(std::vector<std::unique_ptr<TWindow>>& windows, int repetitions,
+             const std::function<void(TWindow&)>& prepare,
+             const std::function<void(TWindow&)>& command) {
+    for (auto& w : windows) {
+        w->cpu.clear();
+        w->wall.clear();
     }
-    return Median(times);
+    for (int r = 0; r <= repetitions; ++r) {
+        for (auto& w : windows) {
+            prepare(*w);
+            Settle();
+            QElapsedTimer timer;
+            const double cpuStart = ProcessCpuSeconds();
+            timer.start();
+            command(*w);
+            Settle();
+            const double wall = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+            const double cpu = ProcessCpuSeconds() - cpuStart;
+            if (r > 0) {
+                w->cpu.push_back(cpu);
+                w->wall.push_back(wall);
+            }
+        }
+    }
 }
 
 int SelectedRows(const TForm1& form) {
@@ -145,55 +180,79 @@ int main(int argc, char** argv) {
     QTemporaryDir out;
     if (!out.isValid()) Fail("no temporary folder for the saved files");
 
-    std::map<std::string, double> figures;
+    std::vector<std::unique_ptr<TWindow>> windows;
     for (const int n : options.sizes) {
+        auto w = std::make_unique<TWindow>();
+        w->n = n;
         const QDir lists(options.lists);
-        const QString dat = lists.filePath(QString("channels-%1.dat").arg(n));
-        const QString tree = lists.filePath(QString("tree-%1-%2.tree").arg(n).arg(options.layout));
-        if (!QFileInfo::exists(dat) || !QFileInfo::exists(tree)) {
-            Fail("missing " + dat.toStdString() + " or " + tree.toStdString() + ": run make-lists");
+        w->dat = lists.filePath(QString("channels-%1.dat").arg(n));
+        w->tree = lists.filePath(QString("tree-%1-%2.tree").arg(n).arg(options.layout));
+        if (!QFileInfo::exists(w->dat) || !QFileInfo::exists(w->tree)) {
+            Fail("missing " + w->dat.toStdString() + " or " + w->tree.toStdString() +
+                 ": run make-lists");
         }
-
-        TBenchDialogs dialogs;
-        TForm1 form(dialogs);
-        form.show();
-        Settle();
-        const std::string size = std::to_string(n);
-        const auto none = [] {};
-
-        dialogs.openPath = dat;
-        figures["window/load_dat/" + size] =
-            Measure(options.repetitions, none, [&] { form.BtnLdDtClick(); });
-        Check(form.LstDt->model()->rowCount() == n, "Load DAT file");
-
-        dialogs.openPath = tree;
-        figures["window/load_tree/" + size] =
-            Measure(options.repetitions, none, [&] { form.BtnLdTrClick(); });
-        const std::size_t nodes = form.ChannelTree().Size();
-        Check(nodes > 1, "Load TREE file");
-
-        figures["window/select_all_tree/" + size] = Measure(
-            options.repetitions, [&] { form.BtnClTrClick(); }, [&] { form.BtnSlTrClick(); });
-        std::size_t channelNodes = 0;
-        for (std::size_t k = 0; k < nodes; ++k) channelNodes += form.ChannelTree()[k].Data ? 1 : 0;
-        // The references point at distinct channels, so every channel node has its own row.
-        Check(static_cast<std::size_t>(SelectedRows(form)) == channelNodes, "tree \"Select all\"");
-
-        dialogs.savePath = QDir(out.path()).filePath(QString("saved-%1.dvb").arg(n));
-        figures["window/save/" + size] =
-            Measure(options.repetitions, none, [&] { form.BtnSvDtClick(); });
-        // Every node but the title gives an entry when the first group has channels.
-        Check(QFileInfo(dialogs.savePath).size() ==
-                  static_cast<qint64>((nodes - 1) * ferrolist::dvb::kEntrySize),
-              "\"Save\"");
-
-        std::printf("%6d channels, %zu tree nodes:\n", n, nodes);
-        for (const char* command : {"load_dat", "load_tree", "select_all_tree", "save"}) {
-            std::printf("  %-16s %9.2f ms\n", command,
-                        figures["window/" + std::string(command) + "/" + size] * 1000);
-        }
-        std::fflush(stdout);
+        w->dialogs.savePath = QDir(out.path()).filePath(QString("saved-%1.dvb").arg(n));
+        w->form = std::make_unique<TForm1>(w->dialogs);
+        w->form->show();
+        windows.push_back(std::move(w));
     }
+    Settle();
+
+    std::map<std::string, double> figures;
+    const auto keep = [&](const std::string& command) {
+        for (const auto& w : windows) {
+            const std::string key = command + "/" + std::to_string(w->n);
+            figures["window/" + key] = Median(w->cpu);
+            figures["window_wall/" + key] = Median(w->wall);
+        }
+    };
+    const auto none = [](TWindow&) {};
+
+    Measure(
+        windows, options.repetitions, [](TWindow& w) { w.dialogs.openPath = w.dat; },
+        [](TWindow& w) { w.form->BtnLdDtClick(); });
+    keep("load_dat");
+    for (const auto& w : windows) Check(w->form->LstDt->model()->rowCount() == w->n, "Load DAT file");
+
+    Measure(
+        windows, options.repetitions, [](TWindow& w) { w.dialogs.openPath = w.tree; },
+        [](TWindow& w) { w.form->BtnLdTrClick(); });
+    keep("load_tree");
+    for (const auto& w : windows) Check(w->form->ChannelTree().Size() > 1, "Load TREE file");
+
+    Measure(
+        windows, options.repetitions, [](TWindow& w) { w.form->BtnClTrClick(); },
+        [](TWindow& w) { w.form->BtnSlTrClick(); });
+    keep("select_all_tree");
+    for (const auto& w : windows) {
+        const TChannelTree& tree = w->form->ChannelTree();
+        std::size_t channelNodes = 0;
+        for (std::size_t k = 0; k < tree.Size(); ++k) channelNodes += tree[k].Data ? 1 : 0;
+        // The references point at distinct channels: every channel node has its own row.
+        Check(static_cast<std::size_t>(SelectedRows(*w->form)) == channelNodes,
+              "tree \"Select all\"");
+    }
+
+    Measure(windows, options.repetitions, none, [](TWindow& w) { w.form->BtnSvDtClick(); });
+    keep("save");
+    for (const auto& w : windows) {
+        // Every node but the title gives an entry when the first group has channels.
+        const auto entries = static_cast<qint64>(w->form->ChannelTree().Size() - 1);
+        Check(QFileInfo(w->dialogs.savePath).size() == entries * qint64{ferrolist::dvb::kEntrySize},
+              "\"Save\"");
+    }
+
+    for (const auto& w : windows) {
+        const std::string size = std::to_string(w->n);
+        std::printf("%6d channels, %zu tree nodes (median of %d):   CPU      wall\n", w->n,
+                    w->form->ChannelTree().Size(), options.repetitions);
+        for (const char* command : {"load_dat", "load_tree", "select_all_tree", "save"}) {
+            const std::string key = std::string(command) + "/" + size;
+            std::printf("  %-16s %9.2f ms %9.2f ms\n", command, figures["window/" + key] * 1000,
+                        figures["window_wall/" + key] * 1000);
+        }
+    }
+    std::fflush(stdout);
 
     if (!options.figures.empty()) {
         std::ofstream file(options.figures);
