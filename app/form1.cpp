@@ -113,7 +113,12 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The views go first: an editor still open commits into the tree while the
+// window closes, and the tree and the table must still be there then.
+TForm1::~TForm1() {
+    delete TreeTr;
+    delete LstDt;
+}
 
 void TForm1::CreateControls() {
     const auto button = [this](const char* name, const char* caption, const QRect& at,

@@ -42,9 +42,16 @@ endforeach()
 # Where the tool is at hand, the MIME database must take the file.
 find_program(UPDATE_MIME update-mime-database)
 if(UPDATE_MIME)
-    execute_process(COMMAND ${UPDATE_MIME} ${PREFIX}/share/mime RESULT_VARIABLE result
-        OUTPUT_QUIET ERROR_VARIABLE errors)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${PREFIX}/share
+                ${UPDATE_MIME} ${PREFIX}/share/mime
+        RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
     if(NOT result EQUAL 0 OR NOT errors STREQUAL "")
         message(FATAL_ERROR "update-mime-database refused the MIME types: ${errors}")
     endif()
+    foreach(type x-ferrolist-dat x-ferrolist-tree)
+        if(NOT EXISTS ${PREFIX}/share/mime/application/${type}.xml)
+            message(FATAL_ERROR "the MIME database lacks application/${type}")
+        endif()
+    endforeach()
 endif()

@@ -12,7 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "bit_btn.h"
 #include "builders.h"
+#include "click_tree_view.h"
 #include "dialogs.h"
 #include "form1.h"
 

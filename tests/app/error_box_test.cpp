@@ -1,0 +1,175 @@
+// The error box: its message rule, the real boxes and dialogs behind the
+// seam, and a handler's error reaching the box.
+#include "error_box.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dialogs.h"
+#include "window_fixture.h"
+
+using namespace ferrolist::app;
+using namespace ferrolist::app::testing;
+
+namespace {
+
+// Runs check on the modal widget once it is open, then closes it by close.
+void WhenModalOpens(std::function<void(QWidget*)> check) {
+    QTimer::singleShot(0, [check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            WhenModalOpens(check);  // not open yet
+            return;
+        }
+        check(modal);
+    });
+}
+
+}  // namespace
+
+class TErrorBoxTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void messageRule_data();
+    void messageRule();
+    void realBoxShowsTheText();
+    void realDialogs_data();
+    void realDialogs();
+    void handlerErrorReachesTheBox();
+};
+
+void TErrorBoxTest::messageRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Range check error"
+                            << "Range check error.";
+    QTest::newRow("already a full stop") << "Out of memory."
+                                         << "Out of memory.";
+    QTest::newRow("closing quote, code below the full stop") << "File \"a\""
+                                                             << "File \"a\"";
+    QTest::newRow("hyphen, code below") << "a-"
+                                        << "a-";
+    QTest::newRow("comma, code below") << "a,"
+                                       << "a,";
+    QTest::newRow("slash, code above") << "in /tmp/"
+                                       << "in /tmp/.";
+    QTest::newRow("digit, code above") << "List index out of bounds (7"
+                                       << "List index out of bounds (7.";
+    QTest::newRow("closing parenthesis, code below") << "bounds (7)"
+                                                     << "bounds (7)";
+    QTest::newRow("exclamation mark, code below") << "Stop!"
+                                                  << "Stop!";
+    QTest::newRow("question mark, code above") << "Why?"
+                                               << "Why?.";
+    QTest::newRow("space, code below") << "trailing "
+                                       << "trailing ";
+    QTest::newRow("non-Latin letter, code above")
+        << QString::fromUtf8("Fehler ä") << QString::fromUtf8("Fehler ä.");
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TErrorBoxTest::messageRule() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+}
+
+void TErrorBoxTest::realBoxShowsTheText() {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QAbstractButton*> buttons;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) return modal->close(), void();
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->buttons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    TQtDialogs dialogs;
+    dialogs.ShowError(nullptr, QStringLiteral("Cannot open file \"/x\". No such file."));
+    QCOMPARE(title, QStringLiteral("Ferrolist"));
+    QCOMPARE(text, QStringLiteral("Cannot open file \"/x\". No such file."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons.size(), 1);
+}
+
+void TErrorBoxTest::realDialogs_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("open DAT") << false << "DAT files (*.dat)"
+                              << ""
+                              << "";
+    QTest::newRow("open TREE") << false << "TREE files (*.tree)"
+                               << ""
+                               << "";
+    QTest::newRow("save") << true << "DVB98 (*.dvb)"
+                          << "dvb"
+                          << "NewList";
+}
+
+// The real file dialog takes the settings and hands back the chosen path; a
+// typed name that does not exist is handed back too.
+void TErrorBoxTest::realDialogs() {
+    QFETCH(bool, save);
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    QFETCH(QString, proposed);
+    QTemporaryDir folder;
+    const QString chosen = folder.filePath(QStringLiteral("missing"));
+
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QStringList filters;
+    QString defaultSuffix, typed;
+    bool confirmsOverwrite = false;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return modal->close(), void();
+        mode = dialog->acceptMode();
+        filters = dialog->nameFilters();
+        defaultSuffix = dialog->defaultSuffix();
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            typed = name->text();
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    TFileDialog settings{save ? TFileDialog::Kind::Save : TFileDialog::Kind::Open, filter, suffix,
+                         proposed};
+    TQtDialogs dialogs;
+    QVERIFY(dialogs.Execute(nullptr, settings));
+
+    QCOMPARE(mode, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    QCOMPARE(filters, QStringList{filter});
+    QCOMPARE(defaultSuffix, suffix);
+    QCOMPARE(typed, proposed);
+    if (save) QVERIFY(confirmsOverwrite);
+    QCOMPARE(QFileInfo(settings.fileName).fileName(),
+             save ? QStringLiteral("missing.dvb") : QStringLiteral("missing"));
+}
+
+void TErrorBoxTest::handlerErrorReachesTheBox() {
+    TWindow window;
+    const QString missing = window.PathOf(QStringLiteral("gone.dat"));
+    window.LoadDat(missing);
+    QCOMPARE(
+        window.dialogs.errors,
+        QStringList{
+            QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing)});
+    QVERIFY(window.form().isVisible());
+    QVERIFY(window.form().BtnLdDt->isEnabled());
+}
+
+QTEST_MAIN(TErrorBoxTest)
+#include "error_box_test.moc"

@@ -1,0 +1,574 @@
+// Loading DAT and TREE files through the window's buttons and by drops,
+// relinking the tree after a new DAT load, and saving the tree's selection.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "channel_tree_model.h"
+#include "dvb98.h"
+#include "window_fixture.h"
+
+using namespace ferrolist;
+using namespace ferrolist::app;
+using namespace ferrolist::app::testing;
+using ferrolist::testing::DatFile;
+using ferrolist::testing::DatFileWithCount;
+using ferrolist::testing::TreeFile;
+
+Q_DECLARE_METATYPE(ferrolist::testing::Bytes)
+
+namespace {
+
+// Records the order in which buttons become enabled.
+class TEnableRecorder : public QObject {
+  public:
+    explicit TEnableRecorder(std::initializer_list<QWidget*> buttons) {
+        for (QWidget* b : buttons) b->installEventFilter(this);
+    }
+    QStringList enabled;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::EnabledChange && widget->isEnabled())
+            enabled << widget->objectName();
+        return false;
+    }
+};
+
+// Four channels, the tree over three of them and one reference to nothing.
+const std::vector<DatChannel>& Channels() {
+    static const std::vector<DatChannel> channels = {Channel(1, u"Alpha"), Channel(2, u"Bravo"),
+                                                     Channel(3, u"Charlie"), Channel(4, u"Delta")};
+    return channels;
+}
+
+TreeSpec FavouritesTree() {
+    TreeRef nowhere = RefTo(Channel(99, u""));
+    return Tree(u"Favourites list",
+                {{u"News", {RefTo(Channels()[1]), RefTo(Channels()[3]), nowhere}},
+                 {u"Films", {RefTo(Channels()[0])}},
+                 {u"Empty", {}}});
+}
+
+// Flat order of FavouritesTree() over Channels().
+const QStringList kFavouriteNodes = {"Favourites list", "News",  "Bravo", "Delta",
+                                     "Films",           "Alpha", "Empty"};
+const QList<int> kFavouriteLinks = {-1, -1, 1, 3, -1, 0, -1};
+
+QStringList NodeTexts(const TForm1& form) {
+    QStringList texts;
+    const auto* model = form.TreeTr->model();
+    const auto* tree = static_cast<const TChannelTreeModel*>(model);
+    for (std::size_t k = 0; k < form.ChannelTree().Size(); ++k)
+        texts << tree->IndexOfNode(k).data().toString();
+    return texts;
+}
+
+QList<int> NodeLinks(const TForm1& form) {
+    QList<int> links;
+    for (std::size_t k = 0; k < form.ChannelTree().Size(); ++k)
+        links << form.ChannelTree()[k].Data.value_or(-1);
+    return links;
+}
+
+QByteArray Entries(std::initializer_list<dvb::TEntry> entries) {
+    QByteArray bytes;
+    for (const dvb::TEntry& e : entries)
+        bytes.append(reinterpret_cast<const char*>(e.data()), static_cast<qsizetype>(e.size()));
+    return bytes;
+}
+
+struct TDropResult {
+    bool enterAccepted;
+    bool dropAccepted;
+};
+
+TDropResult Drop(QWidget* target, const QList<QUrl>& urls, const QString& text = {}) {
+    QMimeData mime;
+    if (!urls.isEmpty()) mime.setUrls(urls);
+    if (!text.isEmpty()) mime.setText(text);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
+}
+
+}  // namespace
+
+class TLoadTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() { window_ = std::make_unique<TWindow>(); }
+    void cleanup() { window_.reset(); }
+
+    void datLoadFillsTheList_data();
+    void datLoadFillsTheList();
+    void datLoadEnablesTheFourButtonsInOrder();
+    void datCancelChangesNothing();
+    void failedDatLoad_data();
+    void failedDatLoad();
+
+    void treeLoadBuildsTheTree();
+    void treeButtonsWaitForAGroup_data();
+    void treeButtonsWaitForAGroup();
+    void treeOpenFailureOrCancelKeepsTheTree_data();
+    void treeOpenFailureOrCancelKeepsTheTree();
+    void editedLabelKeepsItsLink();
+
+    void closingWithAnOpenEditor();
+    void secondDatLoadRelinksTheTree();
+    void failedDatLoadKeepsTheLinks();
+
+    void saveWritesTheTreeSelection_data();
+    void saveWritesTheTreeSelection();
+    void saveSavesAnEditedGroupLabel();
+    void saveCancelTouchesNoFile();
+    void saveReplacesAnExistingFile();
+    void saveIntoAMissingFolderShowsTheError();
+    void saveDialogProposesTheLastPath();
+
+    void drop_data();
+    void drop();
+
+  private:
+    TForm1& form() { return window_->form(); }
+    void LoadFavourites();
+    std::unique_ptr<TWindow> window_;
+};
+
+void TLoadTest::LoadFavourites() {
+    window_->LoadDat(window_->Write(QStringLiteral("channels.dat"), DatFile(Channels())));
+    window_->LoadTree(
+        window_->Write(QStringLiteral("favourites.tree"), TreeFile(FavouritesTree())));
+    QCOMPARE(NodeTexts(form()), kFavouriteNodes);
+}
+
+// --- DAT ----------------------------------------------------------------------
+
+void TLoadTest::datLoadFillsTheList_data() {
+    QTest::addColumn<Bytes>("file");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("three records in file order")
+        << DatFile({Channel(1, u"One"), Channel(2, u"Two"), Channel(3, u"Three")})
+        << QStringList{"One", "Two", "Three"} << 3;
+    QTest::newRow("no records") << DatFile({}) << QStringList{} << 0;
+    QTest::newRow("a count beyond the records still gives every row")
+        << DatFileWithCount(3, {Channel(1, u"Only")}) << QStringList{"Only", "", ""} << 3;
+    const std::u16string full(64, u'W');
+    QTest::newRow("a name of 64 units shows whole")
+        << DatFile({Channel(1, full)}) << QStringList{QString(64, QLatin1Char('W'))} << 1;
+    DatChannel cut = Channel(1, std::u16string(u"Cut\0hidden", 10));
+    DatChannel empty = Channel(2, std::u16string(u"\0late", 5));
+    QTest::newRow("a name shows up to its first NUL")
+        << DatFile({cut, empty}) << QStringList{"Cut", ""} << 2;
+}
+
+void TLoadTest::datLoadFillsTheList() {
+    QFETCH(Bytes, file);
+    QFETCH(QStringList, rows);
+    QFETCH(int, count);
+    window_->LoadDat(window_->Write(QStringLiteral("in.dat"), file));
+
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    QCOMPARE(window_->Rows(), rows);
+    QCOMPARE(form().ChannelTable().Cnt, count);
+    for (QWidget* on : std::initializer_list<QWidget*>{
+             form().BtnLdDt, form().BtnLdTr, form().BtnSlDt, form().BtnClDt, form().BtnSvDt})
+        QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+    QVERIFY(!form().BtnSlTr->isEnabled());
+    QVERIFY(!form().BtnClTr->isEnabled());
+    QCOMPARE(form().TreeTr->model()->rowCount(), 0);
+}
+
+void TLoadTest::datLoadEnablesTheFourButtonsInOrder() {
+    TEnableRecorder recorder{form().BtnLdTr, form().BtnSlDt, form().BtnClDt, form().BtnSvDt};
+    window_->LoadDat(window_->Write(QStringLiteral("in.dat"), DatFile({})));
+    QCOMPARE(recorder.enabled, (QStringList{"BtnLdTr", "BtnSlDt", "BtnClDt", "BtnSvDt"}));
+}
+
+void TLoadTest::datCancelChangesNothing() {
+    LoadFavourites();
+    form().LstDt->selectAll();
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnLdDt);
+
+    const auto& shown = window_->dialogs.shown.back();
+    QCOMPARE(shown.kind, TFileDialog::Kind::Open);
+    QCOMPARE(shown.filter, QStringLiteral("DAT files (*.dat)"));
+    QCOMPARE(window_->Rows(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
+    QCOMPARE(window_->SelectedRows(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(NodeTexts(form()), kFavouriteNodes);
+    QVERIFY(window_->dialogs.errors.isEmpty());
+}
+
+void TLoadTest::failedDatLoad_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<Bytes>("file");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("afterALoad");
+    for (bool afterALoad : {false, true}) {
+        const char* when = afterALoad ? " after a load" : " as the first load";
+        QTest::addRow("missing file%s", when)
+            << false << Bytes{} << "Cannot open file \"%1\". No such file or directory."
+            << afterALoad;
+        QTest::addRow("negative count%s", when)
+            << true << DatFileWithCount(-1, {}) << "Range check error." << afterALoad;
+        QTest::addRow("count beyond memory%s", when)
+            << true << DatFileWithCount(2147483647, {}) << "Out of memory." << afterALoad;
+    }
+}
+
+// The list is emptied; the table, the tree and the buttons stay.
+void TLoadTest::failedDatLoad() {
+    QFETCH(bool, exists);
+    QFETCH(Bytes, file);
+    QFETCH(QString, error);
+    QFETCH(bool, afterALoad);
+    if (afterALoad) LoadFavourites();
+    const TChannelTable before = form().ChannelTable();
+    const QList<bool> buttonsBefore = {form().BtnLdTr->isEnabled(), form().BtnSvDt->isEnabled(),
+                                       form().BtnSlDt->isEnabled(), form().BtnClDt->isEnabled()};
+    const QString path = exists ? window_->Write(QStringLiteral("bad.dat"), file)
+                                : window_->PathOf(QStringLiteral("missing.dat"));
+
+    window_->LoadDat(path);
+
+    QCOMPARE(window_->dialogs.errors, QStringList{error.contains("%1") ? error.arg(path) : error});
+    QCOMPARE(window_->Rows(), QStringList{});
+    QVERIFY(form().ChannelTable().DtCh == before.DtCh);
+    QCOMPARE(form().ChannelTable().Cnt, before.Cnt);
+    QCOMPARE((QList<bool>{form().BtnLdTr->isEnabled(), form().BtnSvDt->isEnabled(),
+                          form().BtnSlDt->isEnabled(), form().BtnClDt->isEnabled()}),
+             buttonsBefore);
+    QCOMPARE(NodeTexts(form()), afterALoad ? kFavouriteNodes : QStringList{});
+    if (afterALoad) QCOMPARE(NodeLinks(form()), kFavouriteLinks);
+}
+
+// --- TREE -------------------------------------------------------------------
+
+void TLoadTest::treeLoadBuildsTheTree() {
+    window_->LoadDat(window_->Write(QStringLiteral("channels.dat"), DatFile(Channels())));
+    form().LstDt->selectionModel()->select(form().LstDt->model()->index(2, 0),
+                                           QItemSelectionModel::Select);
+    window_->LoadTree(
+        window_->Write(QStringLiteral("favourites.tree"), TreeFile(FavouritesTree())));
+
+    const auto& shown = window_->dialogs.shown.back();
+    QCOMPARE(shown.filter, QStringLiteral("TREE files (*.tree)"));
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    QCOMPARE(NodeTexts(form()), kFavouriteNodes);
+    QCOMPARE(NodeLinks(form()), kFavouriteLinks);
+    // Texts stay 64 units long; the view shows them up to the first NUL.
+    const QModelIndex title = window_->Node(0);
+    QCOMPARE(title.data(TChannelTreeModel::kFullTextRole).toString().size(), 64);
+    QCOMPARE(form().TreeTr->model()->rowCount(), 1);
+    // Nothing expanded, selected or current.
+    QVERIFY(!form().TreeTr->isExpanded(title));
+    QVERIFY(window_->SelectedNodes().isEmpty());
+    QVERIFY(!form().TreeTr->currentIndex().isValid());
+    QVERIFY(form().BtnSlTr->isEnabled());
+    QVERIFY(form().BtnClTr->isEnabled());
+    // The list is not touched.
+    QCOMPARE(window_->Rows(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
+    QCOMPARE(window_->SelectedRows(), QList<int>{2});
+}
+
+void TLoadTest::treeButtonsWaitForAGroup_data() {
+    QTest::addColumn<Bytes>("first");
+    QTest::addColumn<Bytes>("second");
+    QTest::addColumn<QStringList>("enabled");
+    const Bytes noGroups = TreeFile(Tree(u"Nothing", {}));
+    const Bytes oneGroup = TreeFile(Tree(u"One", {{u"G", {}}}));
+    QTest::newRow("no groups") << noGroups << Bytes{} << QStringList{};
+    QTest::newRow("one group, then BtnClTr after BtnSlTr")
+        << oneGroup << Bytes{} << QStringList{"BtnSlTr", "BtnClTr"};
+    QTest::newRow("a later load without groups leaves them on")
+        << oneGroup << noGroups << QStringList{"BtnSlTr", "BtnClTr"};
+}
+
+void TLoadTest::treeButtonsWaitForAGroup() {
+    QFETCH(Bytes, first);
+    QFETCH(Bytes, second);
+    QFETCH(QStringList, enabled);
+    window_->LoadDat(window_->Write(QStringLiteral("channels.dat"), DatFile(Channels())));
+    TEnableRecorder recorder{form().BtnSlTr, form().BtnClTr};
+    window_->LoadTree(window_->Write(QStringLiteral("first.tree"), first));
+    if (!second.empty()) window_->LoadTree(window_->Write(QStringLiteral("second.tree"), second));
+
+    QCOMPARE(recorder.enabled, enabled);
+    QCOMPARE(form().BtnSlTr->isEnabled(), !enabled.isEmpty());
+    QCOMPARE(form().BtnClTr->isEnabled(), !enabled.isEmpty());
+    QCOMPARE(form().TreeTr->model()->rowCount(), 1);  // the title node at least
+}
+
+void TLoadTest::treeOpenFailureOrCancelKeepsTheTree_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("file cannot be opened") << false;
+    QTest::newRow("dialog cancelled") << true;
+}
+
+void TLoadTest::treeOpenFailureOrCancelKeepsTheTree() {
+    QFETCH(bool, cancel);
+    LoadFavourites();
+    const QString missing = window_->PathOf(QStringLiteral("missing.tree"));
+    if (cancel) {
+        window_->dialogs.Cancel();
+        window_->Click(form().BtnLdTr);
+    } else {
+        window_->LoadTree(missing);
+    }
+    QCOMPARE(window_->dialogs.errors,
+             cancel
+                 ? QStringList{}
+                 : QStringList{QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                                   .arg(missing)});
+    QCOMPARE(NodeTexts(form()), kFavouriteNodes);
+    QCOMPARE(NodeLinks(form()), kFavouriteLinks);
+}
+
+// A label edited in place with the keyboard: F2, the new text, Return.
+void TLoadTest::editedLabelKeepsItsLink() {
+    LoadFavourites();
+    window_->ClickNode(2);  // "Bravo", linked to entry 1
+    QTest::keyClick(form().TreeTr, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->text(), QStringLiteral("Bravo"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Renamed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    QTRY_COMPARE(window_->Node(2).data().toString(), QStringLiteral("Renamed"));
+    QCOMPARE(form().ChannelTree()[2].Text, std::u16string(u"Renamed"));  // as long as typed
+    QCOMPARE(form().ChannelTree()[2].Data, std::optional<std::int32_t>(1));
+}
+
+// The editor commits while the window goes; the tree must still be there.
+void TLoadTest::closingWithAnOpenEditor() {
+    LoadFavourites();
+    window_->ClickNode(1);
+    QTest::keyClick(form().TreeTr, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    window_.reset();  // used to write into the tree after it was gone
+}
+
+// --- Links across DAT loads ---------------------------------------------------
+
+// Each channel node is matched again against the new table: Alpha moved and
+// was renamed, Bravo and Delta are gone.
+void TLoadTest::secondDatLoadRelinksTheTree() {
+    LoadFavourites();
+    DatChannel alpha = Channels()[0];
+    alpha.name = u"Alpha renamed";
+    const std::vector<DatChannel> second = {Channel(7, u"Golf"), Channels()[2], alpha};
+    window_->LoadDat(window_->Write(QStringLiteral("second.dat"), DatFile(second)));
+
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    QCOMPARE(NodeTexts(form()),
+             (QStringList{"Favourites list", "News", "Films", "Alpha renamed", "Empty"}));
+    QCOMPARE(NodeLinks(form()), (QList<int>{-1, -1, -1, 2, -1}));
+
+    // The node mirrors and saves the channel it shows.
+    window_->ClickNode(3);
+    QCOMPARE(window_->SelectedRows(), QList<int>{2});
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Save(out);
+    QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(form().ChannelTable().DtCh[2])}));
+    QCOMPARE(ReadAll(out).mid(dvb::kName, 13), QByteArray("Alpha renamed"));
+}
+
+void TLoadTest::failedDatLoadKeepsTheLinks() {
+    LoadFavourites();
+    window_->LoadDat(window_->PathOf(QStringLiteral("missing.dat")));
+    QCOMPARE(window_->dialogs.errors.size(), 1);
+    QCOMPARE(NodeLinks(form()), kFavouriteLinks);
+    // With the list empty, a click mirrors nothing and saving still works.
+    window_->ClickNode(5);
+    QCOMPARE(window_->SelectedRows(), QList<int>{});
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Save(out);
+    QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(form().ChannelTable().DtCh[0])}));
+}
+
+// --- Save ---------------------------------------------------------------------
+
+void TLoadTest::saveWritesTheTreeSelection_data() {
+    QTest::addColumn<QList<int>>("clicked");  // flat indices, Ctrl+clicked after the first
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QList<int>>("entries");  // flat indices of the nodes saved, in order
+
+    QTest::newRow("nothing selected") << QList<int>{} << false << QList<int>{};
+    QTest::newRow("one channel") << QList<int>{3} << false << QList<int>{3};
+    QTest::newRow("a group and a channel of another group")
+        << QList<int>{5, 1} << false << QList<int>{1, 5};
+    QTest::newRow("the same channel twice") << QList<int>{2, 2} << false << QList<int>{};
+    QTest::newRow("tree select all: the title gives none")
+        << QList<int>{} << true << QList<int>{1, 2, 3, 4, 5, 6};
+}
+
+void TLoadTest::saveWritesTheTreeSelection() {
+    QFETCH(QList<int>, clicked);
+    QFETCH(bool, selectAll);
+    QFETCH(QList<int>, entries);
+    LoadFavourites();
+    for (qsizetype k = 0; k < clicked.size(); ++k)
+        window_->ClickNode(static_cast<std::size_t>(clicked[k]),
+                           k == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    if (selectAll) window_->Click(form().BtnSlTr);
+
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Save(out);
+
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    QByteArray expected;
+    for (int k : entries) {
+        const TTreeNode& node = form().ChannelTree()[static_cast<std::size_t>(k)];
+        const dvb::TEntry entry = node.Data
+                                      ? EncodeChannelEntry(form().ChannelTable().DtCh[*node.Data])
+                                      : EncodeGroupEntry(node.Text);
+        expected += Entries({entry});
+    }
+    QCOMPARE(ReadAll(out), expected);
+    QVERIFY(QFileInfo::exists(out));
+}
+
+void TLoadTest::saveSavesAnEditedGroupLabel() {
+    LoadFavourites();
+    form().TreeTr->setCurrentIndex(window_->Node(4));  // "Films"
+    QTest::keyClick(form().TreeTr, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Kino"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(window_->Node(4).data().toString(), QStringLiteral("Kino"));
+
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Save(out);
+    QCOMPARE(ReadAll(out), Entries({EncodeGroupEntry(u"Kino")}));
+}
+
+void TLoadTest::saveCancelTouchesNoFile() {
+    LoadFavourites();
+    window_->Click(form().BtnSlTr);
+    const QString old = window_->Write(QStringLiteral("old.dvb"), Bytes{'o', 'l', 'd'});
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnSvDt);
+    QCOMPARE(ReadAll(old), QByteArray("old"));
+    QCOMPARE(QDir(window_->PathOf(QString())).entryList(QDir::Files),
+             (QStringList{"channels.dat", "favourites.tree", "old.dvb"}));
+}
+
+void TLoadTest::saveReplacesAnExistingFile() {
+    LoadFavourites();
+    const QString out = window_->Write(QStringLiteral("out.dvb"), Bytes(1000, 0xEE));
+    window_->ClickNode(1);
+    window_->Save(out);
+    QCOMPARE(ReadAll(out), Entries({EncodeGroupEntry(form().ChannelTree()[1].Text)}));
+}
+
+void TLoadTest::saveIntoAMissingFolderShowsTheError() {
+    LoadFavourites();
+    window_->Click(form().BtnSlTr);
+    const QString out = window_->PathOf(QStringLiteral("no/such/folder/out.dvb"));
+    window_->Save(out);
+    QCOMPARE(window_->dialogs.errors,
+             QStringList{
+                 QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(out)});
+    // The window goes on as it was.
+    QCOMPARE(window_->SelectedNodes().size(), kFavouriteNodes.size());
+    QVERIFY(form().BtnSvDt->isEnabled());
+}
+
+void TLoadTest::saveDialogProposesTheLastPath() {
+    LoadFavourites();
+    const QString first = window_->PathOf(QStringLiteral("first.dvb"));
+    window_->Save(first);
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnSvDt);
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnSvDt);
+
+    const auto& shown = window_->dialogs.shown;
+    QCOMPARE(shown.size(), std::size_t{5});  // DAT, TREE, then three saves
+    for (std::size_t k = 2; k < shown.size(); ++k) {
+        QCOMPARE(shown[k].kind, TFileDialog::Kind::Save);
+        QCOMPARE(shown[k].filter, QStringLiteral("DVB98 (*.dvb)"));
+        QCOMPARE(shown[k].defaultSuffix, QStringLiteral("dvb"));
+    }
+    QCOMPARE(shown[2].proposedName, QStringLiteral("NewList"));
+    QCOMPARE(shown[3].proposedName, first);
+    QCOMPARE(shown[4].proposedName, first);  // a cancel keeps the last choice
+}
+
+// --- Drops --------------------------------------------------------------------
+
+void TLoadTest::drop_data() {
+    QTest::addColumn<QStringList>("files");  // names in the test folder; "http:" for a web URL
+    QTest::addColumn<bool>("datFirst");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("nodes");
+
+    const QStringList channelRows = {"Alpha", "Bravo", "Charlie", "Delta"};
+    QTest::newRow(".dat") << QStringList{"channels.dat"} << false << true << channelRows
+                          << QStringList{};
+    QTest::newRow(".DAT in capitals")
+        << QStringList{"CHANNELS.DAT"} << false << true << channelRows << QStringList{};
+    QTest::newRow(".tree before any DAT load is refused")
+        << QStringList{"favourites.tree"} << false << false << QStringList{} << QStringList{};
+    QTest::newRow(".tree once Load TREE file is enabled")
+        << QStringList{"favourites.tree"} << true << true << channelRows << kFavouriteNodes;
+    QTest::newRow("another kind of file")
+        << QStringList{"notes.txt"} << true << false << channelRows << QStringList{};
+    QTest::newRow("two files at once") << QStringList{"channels.dat", "favourites.tree"} << true
+                                       << false << channelRows << QStringList{};
+    QTest::newRow("a web address")
+        << QStringList{"http:"} << false << false << QStringList{} << QStringList{};
+    QTest::newRow("text, no file")
+        << QStringList{} << false << false << QStringList{} << QStringList{};
+}
+
+void TLoadTest::drop() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, datFirst);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, nodes);
+    window_->Write(QStringLiteral("channels.dat"), DatFile(Channels()));
+    window_->Write(QStringLiteral("CHANNELS.DAT"), DatFile(Channels()));
+    window_->Write(QStringLiteral("favourites.tree"), TreeFile(FavouritesTree()));
+    window_->Write(QStringLiteral("notes.txt"), DatFile(Channels()));
+    if (datFirst) window_->LoadDat(window_->PathOf(QStringLiteral("channels.dat")));
+    const std::size_t dialogsBefore = window_->dialogs.shown.size();
+
+    QList<QUrl> urls;
+    for (const QString& name : files) {
+        urls << (name == QLatin1String("http:")
+                     ? QUrl(QStringLiteral("http://example.org/channels.dat"))
+                     : QUrl::fromLocalFile(window_->PathOf(name)));
+    }
+    const TDropResult result = Drop(&form(), urls, QStringLiteral("channels.dat"));
+
+    QCOMPARE(result.enterAccepted, accepted);
+    QCOMPARE(result.dropAccepted, accepted);
+    QCOMPARE(window_->Rows(), rows);
+    QCOMPARE(NodeTexts(form()), nodes);
+    QCOMPARE(window_->dialogs.shown.size(), dialogsBefore);  // no dialog involved
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    if (accepted && nodes.isEmpty()) QVERIFY(form().BtnLdTr->isEnabled());
+}
+
+QTEST_MAIN(TLoadTest)
+#include "load_test.moc"

@@ -1,0 +1,224 @@
+// The Qt models over the channel table and the channel tree, and the
+// details their tooltips show.
+#include <QAbstractItemModelTester>
+#include <QListView>
+#include <QTest>
+
+#include "channel_details.h"
+#include "channel_list_model.h"
+#include "channel_tree_model.h"
+#include "dat_reader.h"
+#include "tree_reader.h"
+#include "window_fixture.h"
+
+using namespace ferrolist;
+using namespace ferrolist::app;
+using namespace ferrolist::app::testing;
+using ferrolist::testing::DatFile;
+using ferrolist::testing::TreeFile;
+
+namespace {
+
+TChannels Nordlicht() {
+    TChannels c;
+    c.ChID.m_Freq = 11954000;
+    c.ChID.m_SID = 28006;
+    c.ChID.m_TID = 1107;
+    c.ChID.m_NID = 1;
+    c.ChID.m_SatPosition = 192;
+    c.SR = 27500000;
+    c.Pol = 1;
+    c.VideoPID = 1023;
+    c.AudioPID = 1025;
+    c.TTPID = 1027;
+    c.PCRPID = 1024;
+    c.Crypt = 0;
+    return c;
+}
+
+void Load(const Bytes& dat, const Bytes& tree, TChannelTable& table, TChannelTree& channels) {
+    TMemoryReadStream datStream(dat);
+    ReadDatFile(datStream, table, [](std::int32_t, std::u16string_view) {});
+    TMemoryReadStream treeStream(tree);
+    ReadTreeFile(treeStream, table, channels, [] {});
+}
+
+}  // namespace
+
+class TModelsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void frequency_data();
+    void frequency();
+    void channelDetails_data();
+    void channelDetails();
+    void groupDetails_data();
+    void groupDetails();
+    void listModelIsSound();
+    void treeModelIsSound();
+    void tooltipsInTheWindow();
+    void rowRangesMergeNeighbours_data();
+    void rowRangesMergeNeighbours();
+};
+
+void TModelsTest::frequency_data() {
+    QTest::addColumn<int>("kHz");
+    QTest::addColumn<QString>("mhz");
+    QTest::newRow("whole") << 11954000 << "11954";
+    QTest::newRow("half") << 11778500 << "11778.5";
+    QTest::newRow("kHz") << 10714001 << "10714.001";
+    QTest::newRow("zero") << 0 << "0";
+    QTest::newRow("negative") << -4606000 << "-4606";
+    QTest::newRow("negative below one") << -500 << "-0.5";
+}
+
+void TModelsTest::frequency() {
+    QFETCH(int, kHz);
+    QFETCH(QString, mhz);
+    QCOMPARE(FrequencyMHz(kHz), mhz);
+}
+
+void TModelsTest::channelDetails_data() {
+    QTest::addColumn<quint32>("pol");
+    QTest::addColumn<quint32>("crypt");
+    QTest::addColumn<QString>("polarisation");
+    QTest::addColumn<QString>("scrambled");
+    QTest::newRow("flag set: horizontal, scrambled") << 1u << 1u << "H"
+                                                     << "yes";
+    QTest::newRow("any nonzero value is set") << 2u << 0x80000000u << "H"
+                                              << "yes";
+    QTest::newRow("flag clear: vertical, free") << 0u << 0u << "V"
+                                                << "no";
+}
+
+void TModelsTest::channelDetails() {
+    QFETCH(quint32, pol);
+    QFETCH(quint32, crypt);
+    QFETCH(QString, polarisation);
+    QFETCH(QString, scrambled);
+    TChannels c = Nordlicht();
+    c.Pol = pol;
+    c.Crypt = crypt;
+    const QStringList expected = {
+        "Frequency: 11954 MHz",
+        "Polarisation: " + polarisation,
+        "Symbol rate: 27500 kS/s",
+        "SID: 28006",
+        "TSID: 1107",
+        "NID: 1",
+        "Satellite position: 192",
+        "Video PID: 1023",
+        "Audio PID: 1025",
+        "Teletext PID: 1027",
+        "PCR PID: 1024",
+        "Scrambled: " + scrambled,
+    };
+    QCOMPARE(ChannelDetails(c).split(QLatin1Char('\n')), expected);
+}
+
+void TModelsTest::groupDetails_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << "0 channels";
+    QTest::newRow("one") << 1 << "1 channel";
+    QTest::newRow("several") << 3 << "3 channels";
+}
+
+void TModelsTest::groupDetails() {
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(GroupDetails(count), text);
+}
+
+void TModelsTest::listModelIsSound() {
+    TChannelTable table;
+    TChannelTree tree;
+    Load(DatFile({Channel(1, u"One"), Channel(2, u"Two")}), TreeFile(Tree(u"T", {})), table, tree);
+    TChannelListModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.ShowRows(2);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("Two"));
+    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), ChannelDetails(table.DtCh[1]));
+    // After a failed load the list shows fewer rows than the table holds.
+    model.ShowRows(0);
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TModelsTest::treeModelIsSound() {
+    TChannelTable table;
+    TChannelTree tree;
+    const auto a = Channel(1, u"Alpha"), b = Channel(2, u"Bravo");
+    TChannelTreeModel model(tree, table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.BeginRebuild();
+    Load(
+        DatFile({a, b}),
+        TreeFile(Tree(u"Title", {{u"G1", {RefTo(b), RefTo(a)}}, {u"G2", {}}, {u"G3", {RefTo(b)}}})),
+        table, tree);
+    model.EndRebuild();
+
+    // Every node's index carries its flat index and leads back to its parent.
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        const QModelIndex index = model.IndexOfNode(k);
+        QCOMPARE(TChannelTreeModel::NodeOf(index), k);
+        QCOMPARE(model.index(index.row(), 0, index.parent()), index);
+    }
+    QCOMPARE(model.rowCount(model.IndexOfNode(0)), 3);
+    QCOMPARE(model.IndexOfNode(3).data().toString(), QStringLiteral("Alpha"));
+    QCOMPARE(model.IndexOfNode(3).data(Qt::ToolTipRole).toString(), ChannelDetails(table.DtCh[0]));
+    QCOMPARE(model.IndexOfNode(1).data(Qt::ToolTipRole).toString(), QStringLiteral("2 channels"));
+    QVERIFY(model.IndexOfNode(0).data(Qt::ToolTipRole).isNull());
+
+    // All nodes: one range per parent.
+    const QItemSelection all = model.AllNodes();
+    QCOMPARE(all.size(), 4);  // the root, the title, G1 and G3
+    const std::vector<bool> selected = model.SelectedNodes(all);
+    QCOMPARE(selected, std::vector<bool>(tree.Size(), true));
+
+    // An edit replaces the text with what was typed; the link stays.
+    QVERIFY(model.setData(model.IndexOfNode(2), QStringLiteral("New"), Qt::EditRole));
+    QCOMPARE(tree[2].Text, std::u16string(u"New"));
+    QCOMPARE(tree[2].Data, std::optional<std::int32_t>(1));
+}
+
+void TModelsTest::tooltipsInTheWindow() {
+    TWindow window;
+    const auto a = Channel(1, u"Alpha"), b = Channel(2, u"Bravo");
+    window.LoadDat(window.Write(QStringLiteral("in.dat"), DatFile({a, b})));
+    window.LoadTree(window.Write(QStringLiteral("in.tree"),
+                                 TreeFile(Tree(u"T", {{u"G", {RefTo(b), RefTo(b), RefTo(a)}}}))));
+    const auto& table = window.form().ChannelTable();
+    QCOMPARE(window.form().LstDt->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+             ChannelDetails(table.DtCh[0]));
+    QCOMPARE(window.Node(1).data(Qt::ToolTipRole).toString(), QStringLiteral("3 channels"));
+    QCOMPARE(window.Node(3).data(Qt::ToolTipRole).toString(), ChannelDetails(table.DtCh[1]));
+    QCOMPARE(window.Node(4).data(Qt::ToolTipRole).toString(), ChannelDetails(table.DtCh[0]));
+}
+
+void TModelsTest::rowRangesMergeNeighbours_data() {
+    QTest::addColumn<QList<bool>>("marked");
+    QTest::addColumn<QList<int>>("ranges");  // first, last, first, last, ...
+    QTest::newRow("none") << QList<bool>{false, false} << QList<int>{};
+    QTest::newRow("all") << QList<bool>{true, true, true} << QList<int>{0, 2};
+    QTest::newRow("runs") << QList<bool>{true, false, true, true, false, true}
+                          << QList<int>{0, 0, 2, 3, 5, 5};
+}
+
+void TModelsTest::rowRangesMergeNeighbours() {
+    QFETCH(QList<bool>, marked);
+    QFETCH(QList<int>, ranges);
+    TChannelTable table;
+    table.DtCh.resize(static_cast<std::size_t>(marked.size()));
+    table.Cnt = static_cast<std::int32_t>(marked.size());
+    TChannelListModel model(table);
+    model.ShowRows(static_cast<int>(marked.size()));
+    const QItemSelection selection =
+        model.RowRanges(std::vector<bool>(marked.begin(), marked.end()));
+    QList<int> bounds;
+    for (const QItemSelectionRange& range : selection) bounds << range.top() << range.bottom();
+    QCOMPARE(bounds, ranges);
+}
+
+QTEST_MAIN(TModelsTest)
+#include "models_test.moc"

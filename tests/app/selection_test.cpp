@@ -1,0 +1,243 @@
+// The tree's selection mirrored into the channel list, with real mouse
+// clicks; the four selection commands.
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "window_fixture.h"
+
+using namespace ferrolist;
+using namespace ferrolist::app;
+using namespace ferrolist::app::testing;
+using ferrolist::testing::DatFile;
+using ferrolist::testing::TreeFile;
+
+namespace {
+
+constexpr int kChannels = 100;
+constexpr int kEmptySpace = -1;  // a click below the last node
+enum Modifier { None, Ctrl, Shift };
+
+// Flat order of the tree over channels 0..99 (channel c has row c):
+//  0 title
+//  1 A:  2 ch5   3 ch60   4 ch20
+//  5 B:  6 ch40  7 ch95   8 ch10
+//  9 C (no channels)
+// 10 D: 11 ch60  12 ch2
+TreeSpec SatelliteTree(const std::vector<DatChannel>& channels) {
+    const auto refs = [&](std::initializer_list<int> rows) {
+        std::vector<TreeRef> r;
+        for (int row : rows) r.push_back(RefTo(channels[static_cast<std::size_t>(row)]));
+        return r;
+    };
+    return Tree(
+        u"Satellites",
+        {{u"A", refs({5, 60, 20})}, {u"B", refs({40, 95, 10})}, {u"C", {}}, {u"D", refs({60, 2})}});
+}
+
+}  // namespace
+
+class TSelectionTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init();
+    void cleanup() { window_.reset(); }
+
+    void clicksMirrorIntoTheList_data();
+    void clicksMirrorIntoTheList();
+    void oneSelectionCallPerMirroring();
+    void collapsedGroupsMirrorToo();
+    void clickOnAnEmptyTreeClearsTheList();
+    void treeSelectAll();
+    void treeClearSelection();
+    void listCommandsLeaveTheTree_data();
+    void listCommandsLeaveTheTree();
+    void nextTreeClickReplacesTheListSelection();
+    void listOnlySelectionSavesNothing();
+    void keyboardMovesDoNotMirror();
+
+  private:
+    TForm1& form() { return window_->form(); }
+    void LoadTree();
+    void ScrollListTo(int row);
+    int ExpectedTop(int row) const;
+    std::unique_ptr<TWindow> window_;
+    std::vector<DatChannel> channels_;
+};
+
+void TSelectionTest::init() {
+    window_ = std::make_unique<TWindow>();
+    channels_.clear();
+    for (int c = 0; c < kChannels; ++c) {
+        channels_.push_back(
+            Channel(static_cast<std::uint16_t>(c + 1),
+                    QStringLiteral("Ch %1").arg(c, 3, 10, QLatin1Char('0')).toStdU16String()));
+    }
+    window_->LoadDat(window_->Write(QStringLiteral("channels.dat"), DatFile(channels_)));
+    QCOMPARE(form().LstDt->model()->rowCount(), kChannels);
+}
+
+void TSelectionTest::LoadTree() {
+    window_->LoadTree(
+        window_->Write(QStringLiteral("sat.tree"), TreeFile(SatelliteTree(channels_))));
+    QCOMPARE(form().ChannelTree().Size(), std::size_t{13});
+    form().TreeTr->expandAll();
+}
+
+void TSelectionTest::ScrollListTo(int row) {
+    form().LstDt->scrollTo(form().LstDt->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(window_->TopRow(), row);
+}
+
+// The row as the first visible one, as far as the list can scroll.
+int TSelectionTest::ExpectedTop(int row) const {
+    return qMin(row, window_->form().LstDt->verticalScrollBar()->maximum());
+}
+
+void TSelectionTest::clicksMirrorIntoTheList_data() {
+    QTest::addColumn<QList<int>>("nodes");
+    QTest::addColumn<QList<int>>("modifiers");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("top");
+
+    QTest::newRow("plain click on a channel")
+        << QList<int>{3} << QList<int>{None} << QList<int>{60} << 60;
+    QTest::newRow("a plain click replaces the selection")
+        << QList<int>{3, 6} << QList<int>{None, None} << QList<int>{40} << 40;
+    QTest::newRow("Ctrl+clicks across groups: top is the last in display order")
+        << QList<int>{8, 2} << QList<int>{None, Ctrl} << QList<int>{5, 10} << 10;
+    QTest::newRow("Ctrl+click toggles a node off")
+        << QList<int>{2, 6, 6} << QList<int>{None, Ctrl, Ctrl} << QList<int>{5} << 5;
+    QTest::newRow("Shift+click selects the range, across a group")
+        << QList<int>{3, 7} << QList<int>{None, Shift} << QList<int>{20, 40, 60, 95} << 95;
+    QTest::newRow("a group node alone") << QList<int>{1} << QList<int>{None} << QList<int>{} << 0;
+    QTest::newRow("the title node alone") << QList<int>{0} << QList<int>{None} << QList<int>{} << 0;
+    QTest::newRow("one channel in two groups")
+        << QList<int>{11, 3} << QList<int>{None, Ctrl} << QList<int>{60} << 60;
+    QTest::newRow("empty space after a selection")
+        << QList<int>{3, kEmptySpace} << QList<int>{None, None} << QList<int>{} << 0;
+}
+
+void TSelectionTest::clicksMirrorIntoTheList() {
+    QFETCH(QList<int>, nodes);
+    QFETCH(QList<int>, modifiers);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, top);
+    LoadTree();
+    ScrollListTo(50);
+
+    for (qsizetype k = 0; k < nodes.size(); ++k) {
+        const Qt::KeyboardModifiers keys = modifiers[k] == Ctrl    ? Qt::ControlModifier
+                                           : modifiers[k] == Shift ? Qt::ShiftModifier
+                                                                   : Qt::NoModifier;
+        if (nodes[k] == kEmptySpace) {
+            window_->ClickEmptyTreeSpace();
+        } else {
+            window_->ClickNode(static_cast<std::size_t>(nodes[k]), keys);
+        }
+    }
+    QCOMPARE(window_->SelectedRows(), rows);
+    QCOMPARE(window_->TopRow(), ExpectedTop(top));
+}
+
+// However many rows, the list's selection changes in one step.
+void TSelectionTest::oneSelectionCallPerMirroring() {
+    LoadTree();
+    QSignalSpy changes(form().LstDt->selectionModel(), &QItemSelectionModel::selectionChanged);
+    window_->Click(form().BtnSlTr);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(window_->SelectedRows(), (QList<int>{2, 5, 10, 20, 40, 60, 95}));
+}
+
+void TSelectionTest::collapsedGroupsMirrorToo() {
+    LoadTree();
+    window_->ClickNode(2);
+    window_->ClickNode(6, Qt::ControlModifier);
+    form().TreeTr->collapse(window_->Node(1));
+    form().TreeTr->collapse(window_->Node(5));
+    window_->ClickNode(12, Qt::ControlModifier);
+    QCOMPARE(window_->SelectedRows(), (QList<int>{2, 5, 40}));
+    QCOMPARE(window_->TopRow(), 2);
+}
+
+void TSelectionTest::clickOnAnEmptyTreeClearsTheList() {
+    window_->Click(form().BtnSlDt);
+    ScrollListTo(40);
+    window_->ClickEmptyTreeSpace();
+    QCOMPARE(window_->SelectedRows(), QList<int>{});
+    QCOMPARE(window_->TopRow(), 0);
+    QVERIFY(window_->dialogs.errors.isEmpty());
+}
+
+void TSelectionTest::treeSelectAll() {
+    LoadTree();
+    ScrollListTo(50);
+    window_->Click(form().BtnSlTr);
+    QCOMPARE(window_->SelectedNodes().size(), 13);
+    QCOMPARE(form().TreeTr->currentIndex(), window_->Node(0));  // the title is the primary one
+    QCOMPARE(window_->SelectedRows(), (QList<int>{2, 5, 10, 20, 40, 60, 95}));
+    QCOMPARE(window_->TopRow(), 2);  // ch2 is the last channel node
+}
+
+void TSelectionTest::treeClearSelection() {
+    LoadTree();
+    window_->ClickNode(7);
+    window_->Click(form().BtnSlTr);
+    window_->Click(form().BtnClTr);
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{});
+    QVERIFY(!form().TreeTr->currentIndex().isValid());
+    QCOMPARE(window_->SelectedRows(), QList<int>{});
+    QCOMPARE(window_->TopRow(), 0);
+}
+
+void TSelectionTest::listCommandsLeaveTheTree_data() {
+    QTest::addColumn<bool>("selectAll");
+    QTest::newRow("list Select all") << true;
+    QTest::newRow("list Clear selection") << false;
+}
+
+void TSelectionTest::listCommandsLeaveTheTree() {
+    QFETCH(bool, selectAll);
+    LoadTree();
+    window_->ClickNode(3);
+    window_->ClickNode(6, Qt::ControlModifier);
+    ScrollListTo(30);
+    window_->Click(selectAll ? form().BtnSlDt : form().BtnClDt);
+
+    QCOMPARE(window_->SelectedRows().size(), selectAll ? kChannels : 0);
+    QCOMPARE(window_->SelectedNodes(), (QList<std::size_t>{3, 6}));
+    QCOMPARE(window_->TopRow(), 30);  // no scrolling
+}
+
+void TSelectionTest::nextTreeClickReplacesTheListSelection() {
+    LoadTree();
+    window_->Click(form().BtnSlDt);
+    window_->ClickNode(4);
+    QCOMPARE(window_->SelectedRows(), QList<int>{20});
+}
+
+void TSelectionTest::listOnlySelectionSavesNothing() {
+    LoadTree();
+    window_->Click(form().BtnSlDt);
+    const QPoint row = form().LstDt->visualRect(form().LstDt->model()->index(3, 0)).center();
+    QTest::mouseClick(form().LstDt->viewport(), Qt::LeftButton, Qt::ControlModifier, row);
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{});
+
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Save(out);
+    QVERIFY(QFileInfo::exists(out));
+    QCOMPARE(ReadAll(out), QByteArray());
+}
+
+void TSelectionTest::keyboardMovesDoNotMirror() {
+    LoadTree();
+    window_->ClickNode(2);
+    QTest::keyClick(form().TreeTr, Qt::Key_Down);
+    QTest::keyClick(form().TreeTr, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(window_->SelectedNodes(), (QList<std::size_t>{3, 4}));
+    QCOMPARE(window_->SelectedRows(), QList<int>{5});
+}
+
+QTEST_MAIN(TSelectionTest)
+#include "selection_test.moc"
