@@ -5,7 +5,6 @@
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "text.h"
-#include "tree_reader.h"
 
 namespace ferrolist::cli {
 
@@ -53,13 +52,12 @@ std::string GroupSpan(const TFindingExample& e) {
 
 // What the finding is, after its count.
 std::string Headline(const TFinding& f) {
-    const std::string records = " bytes read of each";
     switch (f.kind) {
         case TFindingKind::CountPastEnd:
             return "";  // a sentence of its own, see FindingLine
         case TFindingKind::ShortRecord:
             return Counted(f.count, "record", "records") + " shorter than the " +
-                   std::to_string(dat::kRecordRead) + records;
+                   std::to_string(dat::kRecordRead) + " bytes read of each";
         case TFindingKind::AudioIndexPastTable:
             return Counted(f.count, "record", "records") +
                    " with an audio index past the audio table (" +

@@ -6,8 +6,14 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// C0 controls, DEL and the C1 controls.
-bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+constexpr char32_t kLineSeparator = 0x2028;
+constexpr char32_t kParagraphSeparator = 0x2029;
+
+// C0 controls, DEL, the C1 controls, and the separators that break lines.
+bool IsControl(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == kLineSeparator ||
+           cp == kParagraphSeparator;
+}
 
 void AppendReadable(std::string& out, char32_t cp) {
     if (IsControl(cp)) {

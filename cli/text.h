@@ -34,8 +34,9 @@ void AppendUtf8(std::string& out, char32_t cp);
 // "\u" and four lowercase hexadecimal digits.
 void AppendUnicodeEscape(std::string& out, char16_t unit);
 
-// UTF-8 for a terminal: control characters and lone surrogates as \uXXXX
-// escapes, so that no name can move the cursor or garble the line.
+// UTF-8 for a terminal: control characters, line separators and lone
+// surrogates as \uXXXX
+// escapes, so that no name can move the cursor or break the line.
 std::string ReadableText(std::u16string_view utf16);
 std::string ReadableLatin1(std::string_view latin1);
 

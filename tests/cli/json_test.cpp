@@ -76,6 +76,7 @@ TEST(ReadableText, ControlsAndLoneSurrogatesBecomeEscapes) {
     EXPECT_EQ(ReadableText(u"\x1b[31mred\u0085"), "\\u001b[31mred\\u0085");
     EXPECT_EQ(ReadableText(std::u16string({u'x', char16_t{0xDC01}})), "x\\udc01");
     EXPECT_EQ(ReadableText(u"\u0141\U0001F600"), "\xc5\x81\xf0\x9f\x98\x80");
+    EXPECT_EQ(ReadableText(u"a\u2028b\u2029"), "a\\u2028b\\u2029");
     EXPECT_EQ(ReadableLatin1("\xe9\x07"), "\xc3\xa9\\u0007");
 }
 
