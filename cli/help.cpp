@@ -21,7 +21,8 @@ constexpr const char* kCheckUsage = "ferrolist-cli check --dat FILE [--tree FILE
 constexpr const char* kExitStatus =
     "Exit status:\n"
     "  0  success\n"
-    "  1  error: a file cannot be read or written (the message is on standard error)\n"
+    "  1  error: a file cannot be read, loaded or written; the message is on\n"
+    "     standard error\n"
     "  2  usage error\n"
     "  3  check found something\n";
 
@@ -35,7 +36,9 @@ constexpr const char* kShowHelp =
     "  --dvb FILE   a DVB98 file (*.dvb): one line per 64-byte entry; leftover\n"
     "               bytes and entries without the entry marker are reported\n"
     "               on standard error\n"
-    "  --json       one JSON object on standard output instead of text\n";
+    "  --json       one JSON object on standard output instead of text\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n";
 
 constexpr const char* kConvertHelp =
     "Loads a DAT channel file and a TREE file, selects nodes of the channel tree\n"
@@ -48,7 +51,9 @@ constexpr const char* kConvertHelp =
     "  --out FILE     the DVB98 file to write (*.dvb)\n"
     "  --select SPEC  the nodes to select, by flat index (see show --tree):\n"
     "                 all (the default, as \"Select all\"), none, or a comma list\n"
-    "                 of indices and inclusive ranges such as 0,2,5-9\n";
+    "                 of indices and inclusive ranges such as 0,2,5-9\n"
+    "  --help         show this help\n"
+    "  --version      show the version\n";
 
 constexpr const char* kCheckHelp =
     "Reports what loading passes over in silence, one line per kind of finding\n"
@@ -60,7 +65,9 @@ constexpr const char* kCheckHelp =
     "and channels with the same identity.\n"
     "\n"
     "  --dat FILE   the DAT channel file (*.dat)\n"
-    "  --tree FILE  the TREE file (*.tree)\n";
+    "  --tree FILE  the TREE file (*.tree)\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n";
 
 constexpr const char* kProgramHelp =
     "Reads satellite channel lists (DAT channel files and TREE files) and\n"
@@ -108,11 +115,7 @@ const char* Description(TCommand command) {
 std::string UsageText(TCommand command) { return "Usage: " + Usage(command); }
 
 std::string HelpText(TCommand command) {
-    std::string text = UsageText(command) + "\n" + Description(command);
-    if (command != TCommand::None) {
-        text += "  --help       show this help\n  --version    show the version\n";
-    }
-    return text + "\n" + kExitStatus;
+    return UsageText(command) + "\n" + Description(command) + "\n" + kExitStatus;
 }
 
 std::string VersionText() { return std::string(kProgram) + " " + FERROLIST_VERSION + "\n"; }

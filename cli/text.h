@@ -35,8 +35,8 @@ void AppendUtf8(std::string& out, char32_t cp);
 void AppendUnicodeEscape(std::string& out, char16_t unit);
 
 // UTF-8 for a terminal: control characters, line separators and lone
-// surrogates as \uXXXX
-// escapes, so that no name can move the cursor or break the line.
+// surrogates as \uXXXX escapes, so that no name can move the cursor or break
+// the line.
 std::string ReadableText(std::u16string_view utf16);
 std::string ReadableLatin1(std::string_view latin1);
 
