@@ -170,7 +170,8 @@ void TreeLinear(benchmark::State& state, std::int32_t layout, std::size_t n) {
     ferrolist::TMemoryReadStream stream(list.treeBytes.at(layout));
     TChannelTree tree;
     ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
-    if (Links(tree) != links) state.SkipWithError("ReadTreeFile linked other entries than the scan");
+    if (Links(tree) != links)
+        state.SkipWithError("ReadTreeFile linked other entries than the scan");
     state.counters["matched"] = static_cast<double>(links.size());
 }
 
@@ -197,8 +198,8 @@ TChannelTree SelectedTree(const TChannelTable& table, std::size_t n) {
             continue;
         }
         const std::int32_t entry = order[next++ % order.size()];
-        const std::int32_t node =
-            tree.AddChild(group, ferrolist::ToText(table.DtCh[static_cast<std::size_t>(entry)].Name));
+        const std::int32_t node = tree.AddChild(
+            group, ferrolist::ToText(table.DtCh[static_cast<std::size_t>(entry)].Name));
         tree.SetData(node, entry, {});
         ++inGroup;
     }
@@ -243,7 +244,7 @@ void DvbPlainWrite(benchmark::State& state, std::size_t n) {
 
 // Shows the usual console table and keeps every run's CPU time.
 class TFigureReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -265,7 +266,7 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, std::vector<double>> times_;
 };
 
@@ -289,7 +290,9 @@ void Register() {
         benchmark::RegisterBenchmark(
             ("tree_linear/" + Size(static_cast<std::size_t>(code)) + "/" + Size(kLarge)).c_str(),
             TreeLinear, code, kLarge)
-            ->Unit(kMillisecond)->Iterations(1)->Repetitions(1);
+            ->Unit(kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(1);
     }
     for (const std::size_t n : {kSmall, kLarge}) {
         benchmark::RegisterBenchmark(("dvb_walk/" + Size(n)).c_str(), DvbWalk, n)

@@ -67,7 +67,8 @@ TTransponder NextTransponder(TRandom& random, std::uint16_t tid) {
 }
 
 std::uint64_t ShortKey(std::uint16_t sid, std::uint16_t satPos, std::int32_t freq) {
-    return std::uint64_t{sid} << 48 | std::uint64_t{satPos} << 32 | static_cast<std::uint32_t>(freq);
+    return std::uint64_t{sid} << 48 | std::uint64_t{satPos} << 32 |
+           static_cast<std::uint32_t>(freq);
 }
 
 std::u16string Utf16(const std::string& text) { return {text.begin(), text.end()}; }
@@ -174,7 +175,8 @@ TreeSpec MakeTree(const std::vector<DatChannel>& channels, const TTreeOptions& o
             spec.groups.push_back(std::move(group));
         }
         // Without channels every reference misses.
-        const DatChannel target = channels.empty() ? DatChannel{} : channels[order[next++ % order.size()]];
+        const DatChannel target =
+            channels.empty() ? DatChannel{} : channels[order[next++ % order.size()]];
         TreeRef ref = RefTo(target, random, shortLayout);
         if (channels.empty() || random.Percent(options.missPercent)) {
             ref.sid = static_cast<std::uint16_t>(kMissingSIDBase + random.Below(0x1000));

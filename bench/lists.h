@@ -24,7 +24,7 @@ inline constexpr std::int32_t kShortLayout = 110;
 
 // A small deterministic generator (SplitMix64).
 class TRandom {
-public:
+  public:
     explicit TRandom(std::uint64_t seed) : state_(seed) {}
     std::uint64_t Next();
     // A value in 0 .. n-1 (n > 0).
@@ -32,7 +32,7 @@ public:
     // True with the given chance in percent.
     bool Percent(unsigned chance) { return Below(100) < chance; }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -41,8 +41,7 @@ private:
 // both polarisations, PIDs, an MPEG audio item and often an AC3 one, names
 // like "Sat TV 1234" and about a third of them scrambled. The short key
 // (service id, satellite position, frequency) of every channel is unique.
-std::vector<testing::DatChannel> MakeChannels(std::size_t count,
-                                              std::uint64_t seed = kChannelSeed);
+std::vector<testing::DatChannel> MakeChannels(std::size_t count, std::uint64_t seed = kChannelSeed);
 
 struct TTreeOptions {
     std::int32_t layoutCode = kIdentityLayout;

@@ -84,7 +84,8 @@ TArguments Parse(int argc, char** argv) {
 
 void Write(const std::filesystem::path& path, const ferrolist::testing::Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
         std::cerr << "make-lists: cannot write " << path << "\n";

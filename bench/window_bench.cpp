@@ -11,6 +11,8 @@
 // windows of the different counts taking turns. The median CPU time of the
 // process goes to FILE as "window/COMMAND/N seconds", the median wall time as
 // "window_wall/COMMAND/N seconds".
+#include <time.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,9 +21,6 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTreeView>
-
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +38,10 @@
 
 namespace {
 
+using ferrolist::TChannelTree;
 using ferrolist::app::TDialogs;
 using ferrolist::app::TFileDialog;
 using ferrolist::app::TForm1;
-using ferrolist::TChannelTree;
 
 // Answers every dialog with the file set for its kind and stops the run on
 // any error box: a benchmark of a failing command measures nothing.
@@ -212,7 +211,8 @@ int main(int argc, char** argv) {
         windows, options.repetitions, [](TWindow& w) { w.dialogs.openPath = w.dat; },
         [](TWindow& w) { w.form->BtnLdDtClick(); });
     keep("load_dat");
-    for (const auto& w : windows) Check(w->form->LstDt->model()->rowCount() == w->n, "Load DAT file");
+    for (const auto& w : windows)
+        Check(w->form->LstDt->model()->rowCount() == w->n, "Load DAT file");
 
     Measure(
         windows, options.repetitions, [](TWindow& w) { w.dialogs.openPath = w.tree; },

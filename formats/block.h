@@ -66,7 +66,8 @@ class TBlock {
     void TakeInto(TName& text, std::size_t offset) const {
         if (offset + 2 * text.size() <= delivered_) {  // every unit came whole
             for (std::size_t u = 0; u < text.size(); ++u) {
-                text[u] = static_cast<char16_t>(bytes_[offset + 2 * u] | bytes_[offset + 2 * u + 1] << 8);
+                text[u] =
+                    static_cast<char16_t>(bytes_[offset + 2 * u] | bytes_[offset + 2 * u + 1] << 8);
             }
             return;
         }
