@@ -4,11 +4,33 @@
 
 namespace ferrolist::app {
 
+namespace {
+// Past this many changed rows, repainting the whole viewport is cheaper than
+// working out the region the change covers (which walks the visible rows
+// once per range).
+constexpr qsizetype kRegionRowLimit = 256;
+
+qsizetype RowsIn(const QItemSelection& selection) {
+    qsizetype rows = 0;
+    for (const QItemSelectionRange& range : selection) rows += range.height();
+    return rows;
+}
+}  // namespace
+
 void TClickTreeView::mouseReleaseEvent(QMouseEvent* event) {
     // Qt settles a click's selection on release at the latest (a plain click
     // on one of several selected nodes deselects the others only then).
     QTreeView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) Q_EMIT leftClicked();
+}
+
+void TClickTreeView::selectionChanged(const QItemSelection& selected,
+                                      const QItemSelection& deselected) {
+    if (RowsIn(selected) + RowsIn(deselected) <= kRegionRowLimit) {
+        QTreeView::selectionChanged(selected, deselected);
+        return;
+    }
+    viewport()->update();
 }
 
 }  // namespace ferrolist::app

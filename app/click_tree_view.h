@@ -16,6 +16,8 @@ class TClickTreeView final : public QTreeView {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 };
 
 }  // namespace ferrolist::app
