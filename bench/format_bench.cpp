@@ -6,6 +6,7 @@
 //   tree_linear/CODE/N   matching the same references by scanning the table
 //                        from entry 0 for each of them (the baseline only)
 //   dvb_walk/N           WriteDvb98 of N selected nodes into memory
+//   dvb_walk_table_order/N  the same with the links in table order
 //   dvb_plain_write/N    one TMemoryWriteStream::Write of as many bytes
 //
 // Besides Google Benchmark's own options it takes --figures FILE: the median
@@ -177,13 +178,21 @@ void TreeLinear(benchmark::State& state, std::int32_t layout, std::size_t n) {
 
 // ---- DVB98 ------------------------------------------------------------------
 
+enum class TLinkOrder { Shuffled, Table };
+
 // A tree of exactly n nodes: the title, groups of kGroupSize channel nodes
-// linked to the table's entries in shuffled order.
-TChannelTree SelectedTree(const TChannelTable& table, std::size_t n) {
+// linked to the table's entries in shuffled order (as a TREE file makes
+// them) or in table order.
+TChannelTree SelectedTree(const TChannelTable& table, std::size_t n,
+                          TLinkOrder links = TLinkOrder::Shuffled) {
     std::vector<std::int32_t> order(static_cast<std::size_t>(table.Cnt));
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
     bench::TRandom random(bench::kTreeSeed);
-    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.Below(i)]);
+    if (links == TLinkOrder::Shuffled) {
+        for (std::size_t i = order.size(); i > 1; --i) {
+            std::swap(order[i - 1], order[random.Below(i)]);
+        }
+    }
 
     TChannelTree tree;
     const std::int32_t title = tree.AddRoot(u"Bench list");
@@ -206,9 +215,9 @@ TChannelTree SelectedTree(const TChannelTable& table, std::size_t n) {
     return tree;
 }
 
-void DvbWalk(benchmark::State& state, std::size_t n) {
+void DvbWalk(benchmark::State& state, std::size_t n, TLinkOrder links) {
     const TList& list = ListOf(n);
-    const TChannelTree tree = SelectedTree(list.table, n);
+    const TChannelTree tree = SelectedTree(list.table, n, links);
     const std::vector<bool> selected(tree.Size(), true);
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -295,11 +304,16 @@ void Register() {
             ->Repetitions(1);
     }
     for (const std::size_t n : {kSmall, kLarge}) {
-        benchmark::RegisterBenchmark(("dvb_walk/" + Size(n)).c_str(), DvbWalk, n)
+        benchmark::RegisterBenchmark(("dvb_walk/" + Size(n)).c_str(), DvbWalk, n,
+                                     TLinkOrder::Shuffled)
             ->Unit(kMillisecond);
         benchmark::RegisterBenchmark(("dvb_plain_write/" + Size(n)).c_str(), DvbPlainWrite, n)
             ->Unit(kMillisecond);
     }
+    // Not a figure: shows what the scattered links cost the walk.
+    benchmark::RegisterBenchmark(("dvb_walk_table_order/" + Size(kLarge)).c_str(), DvbWalk, kLarge,
+                                 TLinkOrder::Table)
+        ->Unit(kMillisecond);
 }
 
 }  // namespace
