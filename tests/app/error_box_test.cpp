@@ -43,6 +43,7 @@ class TErrorBoxTest : public QObject {
     void realDialogs_data();
     void realDialogs();
     void handlerErrorReachesTheBox();
+    void realDialogsEndToEnd();
 };
 
 void TErrorBoxTest::messageRule_data() {
@@ -169,6 +170,39 @@ void TErrorBoxTest::handlerErrorReachesTheBox() {
             QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing)});
     QVERIFY(window.form().isVisible());
     QVERIFY(window.form().BtnLdDt->isEnabled());
+}
+
+// The window with the real dialogs: a name typed in the open dialog that
+// does not exist ends in the real error box.
+void TErrorBoxTest::realDialogsEndToEnd() {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("gone.dat"));
+    QString boxTitle, boxText;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return modal->close(), void();
+        WhenModalOpens([&](QWidget* next) {
+            if (next == dialog) return;  // still closing
+            if (auto* box = qobject_cast<QMessageBox*>(next)) {
+                boxTitle = box->windowTitle();
+                boxText = box->text();
+            }
+            next->close();
+        });
+        dialog->selectFile(missing);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    TQtDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.BtnLdDt, Qt::LeftButton);
+
+    QCOMPARE(boxTitle, QStringLiteral("Ferrolist"));
+    QCOMPARE(boxText,
+             QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
+    QCOMPARE(form.ODD.fileName, missing);
+    QVERIFY(!form.BtnLdTr->isEnabled());
 }
 
 QTEST_MAIN(TErrorBoxTest)
