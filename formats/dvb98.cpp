@@ -123,7 +123,10 @@ std::vector<TDvbEntry> DecodeDvb98(const std::vector<std::uint8_t>& bytes,
         const std::uint8_t* e = bytes.data() + n * dvb::kEntrySize;
         TDvbEntry d;
         d.validMarker = std::memcmp(e, dvb::kMarker.data(), dvb::kChannelMarkerSize) == 0;
-        d.isGroup = std::memcmp(e, dvb::kMarker.data(), dvb::kMarker.size()) == 0;
+        // A channel entry may begin with the whole marker too (SID 0x5300,
+        // PMT PID 0x4F00), but its bytes 26-27 always hold 00 01.
+        d.isGroup = std::memcmp(e, dvb::kMarker.data(), dvb::kMarker.size()) == 0 &&
+                    GetBE(e, dvb::kOne) == 0;
         if (d.isGroup) {
             d.text = TextOf(e + dvb::kGroupText, dvb::kGroupTextSize);
         } else {

@@ -114,6 +114,11 @@ TAtomicFileWriteStream::TAtomicFileWriteStream(const std::string& path, WriteFun
     mode_t mode = 0666;
     if (::stat(fullPath_.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) throw Error(msg::CannotCreate(fullPath_, SystemText(EISDIR)));
+        // A file we may not write stays as it is, though its folder would
+        // let the new file take its place.
+        if (::access(fullPath_.c_str(), W_OK) != 0) {
+            throw Error(msg::CannotCreate(fullPath_, SystemText(errno)));
+        }
         mode = info.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

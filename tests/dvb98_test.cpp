@@ -421,3 +421,29 @@ TEST(FileReadStream, ReadsShortAtTheEndAndNothingPastIt) {
 
 }  // namespace
 }  // namespace ferrolist
+
+namespace ferrolist {
+namespace {
+
+TEST(DecodeDvb98, TellsAChannelThatBeginsLikeTheMarkerFromAGroup) {
+    TChannels r = Nordlicht();
+    r.ChID.m_SID = 0x5300;
+    r.PMTPID = 0x4F00;
+    const auto channel = EncodeChannelEntry(r);
+    const auto group = EncodeGroupEntry(u"G");
+    std::vector<std::uint8_t> bytes(channel.begin(), channel.end());
+    bytes.insert(bytes.end(), group.begin(), group.end());
+    bytes.push_back(0x44);
+    std::size_t trailing = 0;
+    const auto entries = DecodeDvb98(bytes, &trailing);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(entries[0].isGroup);
+    EXPECT_EQ(entries[0].sid, 0x5300);
+    EXPECT_EQ(entries[0].text, "Nordlicht TV");
+    EXPECT_TRUE(entries[1].isGroup);
+    EXPECT_EQ(entries[1].text, "G");
+    EXPECT_EQ(trailing, 1u);
+}
+
+}  // namespace
+}  // namespace ferrolist
