@@ -55,14 +55,14 @@ void CheckMessage(const Error& error, std::initializer_list<std::string_view> ex
     }
 }
 
-void CheckTable(const TChannelTable& table) {
+void CheckTable(const TChannelTable& table, std::size_t read) {
     FERROLIST_FUZZ_CHECK(table.Cnt >= 0);
     FERROLIST_FUZZ_CHECK(table.DtCh.size() == static_cast<std::size_t>(table.Cnt));
     for (std::size_t i = 0; i < table.DtCh.size(); ++i) {
         const TChannels& entry = table.DtCh[i];
         FERROLIST_FUZZ_CHECK(entry.Serv == 0);
         FERROLIST_FUZZ_CHECK(entry.PMCPID == 0);
-        FERROLIST_FUZZ_CHECK(entry.nnn == static_cast<std::uint16_t>(i));
+        if (i < read) FERROLIST_FUZZ_CHECK(entry.nnn == static_cast<std::uint16_t>(i));
     }
 }
 

@@ -27,8 +27,9 @@ inline void Check(bool ok, const char* what, const char* file, int line) {
 void CheckMessage(const Error& error, std::initializer_list<std::string_view> exact,
                   std::initializer_list<std::string_view> prefixes = {});
 
-// Cnt matches the entries; ordinals follow the entries; Serv and PMCPID are 0.
-void CheckTable(const TChannelTable& table);
+// Cnt matches the entries; Serv and PMCPID are 0; the first `read` entries
+// (those a load reached) have their ordinals.
+void CheckTable(const TChannelTable& table, std::size_t read);
 
 // The lowest table index a reference matches, found by scanning the table
 // from its first entry with the matching rule written out again.

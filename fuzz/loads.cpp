@@ -6,14 +6,39 @@
 #include "checks.h"
 #include "dat_reader.h"
 #include "error.h"
+#include "inputs.h"
 #include "stream.h"
 #include "targets.h"
 #include "tree_reader.h"
 
 namespace ferrolist::fuzz {
 
+namespace {
+// A count the read budget cannot reach is lowered to the budget: the load
+// would stop there anyway, and a table of a million zero entries past that
+// point costs a quarter of a gigabyte per input and shows nothing new. Counts
+// past the table budget stay, so that "Out of memory" is still reached.
+Bytes WithReachableCount(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kCountBytes = 4;
+    Bytes file(data, data + size);
+    // A header cut inside the count: the missing bytes count as zero.
+    std::uint32_t stored = 0;
+    for (std::size_t k = 0; k < kCountBytes && dat::kCountOffset + k < file.size(); ++k) {
+        stored |= std::uint32_t{file[dat::kCountOffset + k]} << (8 * k);
+    }
+    const auto count = static_cast<std::int32_t>(stored);
+    if (count <= static_cast<std::int32_t>(kDatReads) || count > dat::kMaxEntries) return file;
+    // Such a file holds no record, whether it ends inside the header or just after it.
+    if (file.size() < dat::kHeaderSize) file.resize(dat::kHeaderSize, 0);
+    for (std::size_t k = 0; k < kCountBytes; ++k) {
+        file[dat::kCountOffset + k] = static_cast<std::uint8_t>(kDatReads >> (8 * k));
+    }
+    return file;
+}
+}  // namespace
+
 TLoadEnd LoadDat(const std::uint8_t* data, std::size_t size, TChannelTable& table) {
-    TMemoryReadStream memory(data, size);
+    TMemoryReadStream memory(WithReachableCount(data, size));
     TBudgetReadStream stream(memory, kDatReads);
     // A failing load changes nothing; the targets load into an empty table or
     // load a file that loaded before, so the size tells.
@@ -32,14 +57,15 @@ TLoadEnd LoadDat(const std::uint8_t* data, std::size_t size, TChannelTable& tabl
         CheckMessage(e, {msg::kRangeCheck, msg::kOutOfMemory});
         FERROLIST_FUZZ_CHECK(rows == 0);
         FERROLIST_FUZZ_CHECK(table.Cnt == countBefore && table.DtCh.size() == sizeBefore);
-        CheckTable(table);
+        CheckTable(table, table.DtCh.size());
         return TLoadEnd::Error;
     } catch (const TBudgetSpent&) {
-        CheckTable(table);
+        // Stopped at the read of a record: the records before it are whole.
+        CheckTable(table, static_cast<std::size_t>(rows));
         return TLoadEnd::BudgetSpent;
     }
     FERROLIST_FUZZ_CHECK(rows == table.Cnt);
-    CheckTable(table);
+    CheckTable(table, table.DtCh.size());
     return TLoadEnd::Complete;
 }
 

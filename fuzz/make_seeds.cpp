@@ -13,10 +13,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     namespace fs = std::filesystem;
-    for (const auto& target : ferrolist::fuzz::kTargets) {
-        const fs::path folder = fs::path(argv[1]) / std::string(target.name);
+    for (const std::string_view target : ferrolist::fuzz::kTargetNames) {
+        const fs::path folder = fs::path(argv[1]) / std::string(target);
         fs::create_directories(folder);
-        const auto seeds = ferrolist::fuzz::SeedsFor(target.name);
+        const auto seeds = ferrolist::fuzz::SeedsFor(target);
         for (const auto& seed : seeds) {
             std::ofstream out(folder / seed.name, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(seed.bytes.data()),

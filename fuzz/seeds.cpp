@@ -15,6 +15,7 @@ using testing::TreeRef;
 using testing::TreeSpec;
 
 constexpr std::int32_t kMaxCount = 2147483647;
+constexpr std::size_t kFirstGroupField = 8;  // TREE header: offset of the first group
 
 DatChannel Channel(std::uint16_t sid, std::int32_t freq, std::u16string name) {
     DatChannel c;
@@ -138,8 +139,9 @@ std::vector<TSeed> TreeSeeds() {
     TreeSpec offset = TwoGroups(110);
     offset.firstGroup = -5000;
     seeds.push_back({"first-group-negative", input(TreeFile(offset), 0x1)});
-    offset.firstGroup = 1 << 20;
-    seeds.push_back({"first-group-past-end", input(TreeFile(offset), 0x1)});
+    Bytes pastEnd = TreeFile(TwoGroups(110));
+    testing::PutI32(pastEnd, kFirstGroupField, static_cast<std::int32_t>(pastEnd.size() + 100));
+    seeds.push_back({"first-group-past-end", input(pastEnd, 0x1)});
     TreeSpec counts = TwoGroups(107);
     counts.groups[0].entryCount = kMaxCount;
     counts.groups[1].entryCount = -1;

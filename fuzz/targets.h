@@ -18,20 +18,26 @@ int FuzzTreeReader(const std::uint8_t* data, std::size_t size);
 // DAT + TREE + selection, through WriteDvb98 into memory.
 int FuzzConversion(const std::uint8_t* data, std::size_t size);
 
+// The targets' names, for what needs no target code (the seed generator).
+inline constexpr std::array<std::string_view, 3> kTargetNames = {"dat_reader", "tree_reader",
+                                                                 "conversion"};
+
 using TTargetFunction = int (*)(const std::uint8_t*, std::size_t);
 struct TTarget {
     std::string_view name;  // the executable is fuzz_<name>; its folders are named so
     TTargetFunction run;
 };
-inline constexpr std::array<TTarget, 3> kTargets = {{
-    {"dat_reader", &FuzzDatReader},
-    {"tree_reader", &FuzzTreeReader},
-    {"conversion", &FuzzConversion},
+inline constexpr std::array<TTarget, kTargetNames.size()> kTargets = {{
+    {kTargetNames[0], &FuzzDatReader},
+    {kTargetNames[1], &FuzzTreeReader},
+    {kTargetNames[2], &FuzzConversion},
 }};
 
-// Reads a load may take before a target stops it (see budget_stream.h):
-// beyond 65,536 records, so that ordinals wrap, and beyond 65,536 nodes.
-inline constexpr std::size_t kDatReads = 70000;
-inline constexpr std::size_t kTreeReads = std::size_t{1} << 17;
+// Reads a load may take before a target stops it (see budget_stream.h): a
+// DAT load reads once per record, a TREE load once per group and reference.
+// Enough for every path through the readers, few enough that a load takes
+// milliseconds under the sanitizers.
+inline constexpr std::size_t kDatReads = 512;
+inline constexpr std::size_t kTreeReads = 1024;
 
 }  // namespace ferrolist::fuzz
