@@ -429,9 +429,8 @@ TEST(DecodeDvb98, TellsAChannelThatBeginsLikeTheMarkerFromAGroup) {
     TChannels r = Nordlicht();
     r.ChID.m_SID = 0x5300;
     r.PMTPID = 0x4F00;
-    const auto channel = EncodeChannelEntry(r);
-    const auto group = EncodeGroupEntry(u"G");
-    std::vector<std::uint8_t> bytes(channel.begin(), channel.end());
+    Bytes bytes = Of(EncodeChannelEntry(r));
+    const Bytes group = Of(EncodeGroupEntry(u"G"));
     bytes.insert(bytes.end(), group.begin(), group.end());
     bytes.push_back(0x44);
     std::size_t trailing = 0;
