@@ -65,6 +65,7 @@ class TWindowTest : public QObject {
     void viewsStartEmpty();
     void disabledButtonsTakeNoClick();
     void linkTurnsRedWhileTheMouseIsOverIt();
+    void linkFollowsTheMousePointer();
     void linkClickOpensTheAddress();
 
   private:
@@ -307,6 +308,19 @@ void TWindowTest::linkTurnsRedWhileTheMouseIsOverIt() {
     // Nothing else about the label changes.
     QCOMPARE(link->font().underline(), false);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// The pointer moved through the window system: onto the link and off it.
+void TWindowTest::linkFollowsTheMousePointer() {
+    TLinkLabel* link = form().LblURL;
+    const QPoint onLink = link->mapTo(&form(), link->rect().center());
+    const QPoint offLink = form().Label1->geometry().center();
+    for (int round = 0; round < 3; ++round) {
+        QTest::mouseMove(&form(), onLink);
+        QTRY_COMPARE(TextColour(link), kHoverColour);
+        QTest::mouseMove(&form(), offLink);
+        QTRY_COMPARE(TextColour(link), kLinkColour);
+    }
 }
 
 void TWindowTest::linkClickOpensTheAddress() {
