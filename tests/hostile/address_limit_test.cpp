@@ -67,18 +67,34 @@ std::string TextOf(const fs::path& p) {
     return std::string(b.begin(), b.end());
 }
 
-TRun RunLoad(const fs::path& dir, const std::vector<std::string>& args) {
+// Runs argv (argv[0] the program) under the limit; stdout and stderr go to
+// files in their own folder, outside the one the program works in.
+TRun RunProgram(const std::vector<std::string>& argv) {
+    const TTempDir logs;
     std::string command = kLimited ? std::string("prlimit --as=") + kAddressLimit + " -- " : "";
-    command += Quoted(FERROLIST_HOSTILE_LOAD);
-    for (const auto& a : args) command += " " + Quoted((dir / a).string());
-    command +=
-        " >" + Quoted((dir / "out.txt").string()) + " 2>" + Quoted((dir / "err.txt").string());
+    for (const auto& a : argv) command += Quoted(a) + " ";
+    command += ">" + Quoted((logs.Path() / "out").string()) + " 2>" +
+               Quoted((logs.Path() / "err").string());
     const int status = std::system(command.c_str());
     TRun run;
     if (status != -1 && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-    run.out = TextOf(dir / "out.txt");
-    run.err = TextOf(dir / "err.txt");
+    run.out = TextOf(logs.Path() / "out");
+    run.err = TextOf(logs.Path() / "err");
     return run;
+}
+
+void ExpectPrlimit() {
+    if (kLimited && std::system("prlimit --version >/dev/null 2>&1") != 0) {
+        FAIL() << "prlimit (util-linux) is missing";
+    }
+}
+
+void ExpectErrorStart(const TRun& run, const std::string& start) {
+    if (start.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+    }
 }
 
 DatChannel OneChannel() {
@@ -126,25 +142,19 @@ std::string Counts(std::int64_t channels, std::size_t nodes) {
 class LoadUnderAddressLimit : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(LoadUnderAddressLimit, EndsWithTheDocumentedResult) {
-    if (kLimited && std::system("prlimit --version >/dev/null 2>&1") != 0) {
-        FAIL() << "prlimit (util-linux) is missing";
-    }
+    ExpectPrlimit();
     const LimitCase& c = GetParam();
     TTempDir dir;
     WriteFile(dir.Path() / "in.dat", c.dat);
-    std::vector<std::string> args = {"in.dat"};
+    std::vector<std::string> argv = {FERROLIST_HOSTILE_LOAD, (dir.Path() / "in.dat").string()};
     if (c.tree) {
         WriteFile(dir.Path() / "in.tree", *c.tree);
-        args.push_back("in.tree");
+        argv.push_back((dir.Path() / "in.tree").string());
     }
     SCOPED_TRACE(kLimited ? "under prlimit --as=2147483648" : "sanitized build: no limit");
-    const TRun run = RunLoad(dir.Path(), args);
+    const TRun run = RunProgram(argv);
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
-    if (c.errorStart.empty()) {
-        EXPECT_EQ(run.err, "");
-    } else {
-        EXPECT_EQ(run.err.substr(0, c.errorStart.size()), c.errorStart) << run.err;
-    }
+    ExpectErrorStart(run, c.errorStart);
     EXPECT_EQ(run.out, c.out);
 }
 
@@ -178,11 +188,62 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadUnderAddressLimit, AMissingFileNamesItsFullPath) {
     TTempDir dir;
-    const TRun run = RunLoad(dir.Path(), {"missing.dat"});
+    const TRun run = RunProgram({FERROLIST_HOSTILE_LOAD, (dir.Path() / "missing.dat").string()});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "Cannot open file \"" + (dir.Path() / "missing.dat").string() +
                            "\". No such file or directory\n");
 }
+
+#ifdef FERROLIST_CLI
+// ferrolist-cli convert on the same files: a load that fails writes nothing,
+// and an existing output file keeps its bytes.
+const Bytes kOldList = {'o', 'l', 'd'};
+
+class ConvertUnderAddressLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ConvertUnderAddressLimit, FailsWithoutWritingOrWritesTheWholeFile) {
+    ExpectPrlimit();
+    const LimitCase& c = GetParam();
+    TTempDir dir;
+    const fs::path out = dir.Path() / "out.dvb";
+    WriteFile(out, kOldList);
+    WriteFile(dir.Path() / "in.dat", c.dat);
+    std::vector<std::string> argv = {
+        FERROLIST_CLI, "convert", "--dat", (dir.Path() / "in.dat").string(), "--out", out.string()};
+    if (c.tree) {
+        WriteFile(dir.Path() / "in.tree", *c.tree);
+        argv.insert(argv.end(), {"--tree", (dir.Path() / "in.tree").string()});
+    }
+    const auto before = dir.Names();
+    SCOPED_TRACE(kLimited ? "under prlimit --as=2147483648" : "sanitized build: no limit");
+    const TRun run = RunProgram(argv);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    ExpectErrorStart(run, c.errorStart);
+    EXPECT_EQ(dir.Names(), before);  // no temporary file left
+    if (c.exitStatus == 0) {
+        EXPECT_EQ(ReadFile(out), Bytes{});  // no tree: an empty list
+    } else {
+        EXPECT_EQ(ReadFile(out), kOldList);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConvertUnderAddressLimit,
+    ::testing::Values(LimitCase{"DatCountHighest", DatFileWithCount(kMaxInt, {}), std::nullopt, 1,
+                                std::string(msg::kOutOfMemory) + "\n", ""},
+                      LimitCase{"DatCountMinusOne", DatFileWithCount(-1, {}), std::nullopt, 1,
+                                std::string(msg::kRangeCheck) + "\n", ""},
+                      LimitCase{"DatCountAtTheBudget", DatFileWithCount(kBudget, {}), std::nullopt,
+                                0, "", ""},
+                      LimitCase{"TreeGroupLoop", DatFileWithCount(1, {OneChannel()}),
+                                TreeFile(Loop({}, 0)), 1, kNodeCap, ""},
+                      LimitCase{"TreeReferenceLoop", DatFileWithCount(1, {OneChannel()}),
+                                TreeFile(Loop(std::vector<TreeRef>(4096, TreeRef{}), 4096)), 1,
+                                "Reading stopped after 16777216 ", ""},
+                      LimitCase{"BudgetTableAndNodeCap", DatFileWithCount(kBudget, {OneChannel()}),
+                                TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif  // FERROLIST_CLI
 
 }  // namespace
 }  // namespace ferrolist::hostile
