@@ -7,8 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb xauth time
+    clang libclang-rt-14-dev llvm
+    xvfb xauth time util-linux
 )
 
 missing=()
