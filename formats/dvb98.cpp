@@ -42,6 +42,21 @@ std::string TextOf(const std::uint8_t* bytes, std::size_t width) {
     return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
+// Links may point anywhere in a large table: asking for a record's fields
+// some nodes ahead lets them arrive while the entries before it are encoded.
+constexpr std::size_t kPrefetchDistance = 32;
+
+void PrefetchLinkedRecord(const TChannelTree& tree, const TChannelTable& table, std::size_t k) {
+    if (k >= tree.Size() || !tree[k].Data) return;
+    const auto link = static_cast<std::size_t>(*tree[k].Data);
+    if (link >= table.DtCh.size()) return;
+    const TChannels& r = table.DtCh[link];
+    __builtin_prefetch(&r.Name[0]);
+    __builtin_prefetch(&r.Name[dvb::kNameSize - 1]);
+    __builtin_prefetch(&r.ChID);
+    __builtin_prefetch(&r.AC3PID);
+}
+
 }  // namespace
 
 dvb::TEntry EncodeChannelEntry(const TChannels& r) {
@@ -90,6 +105,7 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
     };
     // Every node is walked, however large the tree.
     for (std::size_t k = 0; k < tree.Size(); ++k) {
+        PrefetchLinkedRecord(tree, table, k + kPrefetchDistance);
         if (k >= selected.size() || !selected[k] || !Qualifies(tree, k)) continue;
         const TTreeNode& node = tree[k];
         dvb::TEntry entry;
