@@ -45,6 +45,7 @@ class TChannelTree {
     static constexpr std::size_t kMaxNodes = std::size_t{1} << 20;
 
     void Clear();
+    void Reserve(std::size_t nodes) { nodes_.reserve(nodes); }
     std::size_t Size() const { return nodes_.size(); }
     bool Empty() const { return nodes_.empty(); }
     const TTreeNode& operator[](std::size_t flatIndex) const { return nodes_[flatIndex]; }

@@ -48,22 +48,6 @@ std::uint64_t ShortKeyOf(std::uint16_t sid, std::uint16_t satPos, std::int64_t f
            static_cast<std::uint32_t>(static_cast<std::int32_t>(freq));
 }
 
-// Sorts by key and keeps, per key, the entry of the lowest table index.
-template <class Key, class Less, class Same>
-void SortLowestFirst(std::vector<Key>& keys, Less less, Same same) {
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        return less(a, b) || (!less(b, a) && a.index < b.index);
-    });
-    keys.erase(std::unique(keys.begin(), keys.end(), same), keys.end());
-}
-
-template <class Key, class Less>
-std::optional<std::int32_t> Lookup(const std::vector<Key>& keys, const Key& probe, Less less) {
-    auto it = std::lower_bound(keys.begin(), keys.end(), probe, less);
-    if (it == keys.end() || less(probe, *it)) return std::nullopt;
-    return it->index;
-}
-
 TChannelIDStruct IdentityOf(const TBlock<tree::kIdentitySize>& block) {
     TChannelIDStruct id;
     id.m_TID = block.Get<std::uint16_t>(0);
@@ -92,42 +76,40 @@ TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block)
 
 std::u16string NodeText(const TName& name) { return ToText(name); }
 
-}  // namespace
+// As many nodes as the file could hold without groups overlapping, within
+// the tree's limit: enough room in one go for any ordinary file.
+std::size_t ExpectedNodes(std::int64_t fileSize, std::size_t entrySize) {
+    const std::int64_t body = std::max<std::int64_t>(0, fileSize - std::int64_t{tree::kHeaderSize});
+    const auto step = static_cast<std::int64_t>(entrySize > 0 ? entrySize : tree::kGroupHeaderSize);
+    return static_cast<std::size_t>(std::min<std::int64_t>(
+        body / step + 2, static_cast<std::int64_t>(TChannelTree::kMaxNodes)));
+}
 
-const auto kIdentityLess = [](const auto& a, const auto& b) {
-    return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
-};
-const auto kShortLess = [](const auto& a, const auto& b) { return a.key < b.key; };
+}  // namespace
 
 TChannelIndex::TChannelIndex(const TChannelTable& table) : table_(table) {}
 
 void TChannelIndex::BuildIdentity() const {
-    identity_.clear();
-    identity_.reserve(static_cast<std::size_t>(table_.Cnt));
+    identity_.Reset(static_cast<std::size_t>(table_.Cnt));
     for (std::int32_t i = 0; i < table_.Cnt; ++i) {
         const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
-        identity_.push_back({IdentityHi(id), IdentityLo(id), i});
+        identity_.Insert({IdentityHi(id), IdentityLo(id)}, i);
     }
-    SortLowestFirst(identity_, kIdentityLess,
-                    [](const auto& a, const auto& b) { return a.hi == b.hi && a.lo == b.lo; });
     identityBuilt_ = true;
 }
 
 void TChannelIndex::BuildShort() const {
-    short_.clear();
-    short_.reserve(static_cast<std::size_t>(table_.Cnt));
+    short_.Reset(static_cast<std::size_t>(table_.Cnt));
     for (std::int32_t i = 0; i < table_.Cnt; ++i) {
         const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
-        short_.push_back({ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq), i});
+        short_.Insert({ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq)}, i);
     }
-    SortLowestFirst(short_, kShortLess,
-                    [](const auto& a, const auto& b) { return a.key == b.key; });
     shortBuilt_ = true;
 }
 
 std::optional<std::int32_t> TChannelIndex::MatchIdentity(const TChannelIDStruct& id) const {
     if (!identityBuilt_) BuildIdentity();
-    return Lookup(identity_, IdentityKey{IdentityHi(id), IdentityLo(id), 0}, kIdentityLess);
+    return identity_.Find({IdentityHi(id), IdentityLo(id)});
 }
 
 std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::uint16_t freqCode,
@@ -137,8 +119,8 @@ std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::ui
     // Both are exact in integers, and both are tried for every F.
     const std::int64_t a = tree::kFreqPerCode * freqCode;
     const std::int64_t b = a - tree::kFreqWrap;
-    const auto first = Lookup(short_, ShortKey{ShortKeyOf(sid, satPos, a), 0}, kShortLess);
-    const auto second = Lookup(short_, ShortKey{ShortKeyOf(sid, satPos, b), 0}, kShortLess);
+    const auto first = short_.Find({ShortKeyOf(sid, satPos, a)});
+    const auto second = short_.Find({ShortKeyOf(sid, satPos, b)});
     if (first && second) return std::min(*first, *second);
     return first ? first : second;
 }
@@ -158,6 +140,7 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
     const auto firstGroup = header.Get<std::uint32_t>(tree::kFirstGroup);
     stream.Seek(static_cast<std::int32_t>(firstGroup - std::uint32_t{tree::kHeaderSize}));
 
+    tree.Reserve(ExpectedNodes(stream.Size(), entrySize));
     const std::int32_t title = tree.AddRoot(NodeText(header.Text(tree::kTitle)));
     const auto groupCount = header.Get<std::int32_t>(tree::kGroupCount);
 

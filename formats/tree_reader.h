@@ -10,6 +10,7 @@
 
 #include "channel_tree.h"
 #include "channels.h"
+#include "lowest_index_map.h"
 #include "stream.h"
 
 namespace ferrolist {
@@ -60,17 +61,19 @@ class TChannelIndex {
     void BuildShort() const;
 
     struct IdentityKey {
-        std::uint64_t hi, lo;
-        std::int32_t index;
+        std::uint64_t hi = 0, lo = 0;
+        bool operator==(const IdentityKey&) const = default;
+        friend std::uint64_t HashOf(const IdentityKey& k) { return Mix64(k.hi ^ Mix64(k.lo)); }
     };
     struct ShortKey {
-        std::uint64_t key;
-        std::int32_t index;
+        std::uint64_t key = 0;
+        bool operator==(const ShortKey&) const = default;
+        friend std::uint64_t HashOf(const ShortKey& k) { return Mix64(k.key); }
     };
-    // Each sorted by key, with the lowest index kept per key; built on first use.
+    // Each keeps the lowest index per key; built on first use.
     const TChannelTable& table_;
-    mutable std::vector<IdentityKey> identity_;
-    mutable std::vector<ShortKey> short_;
+    mutable TLowestIndexMap<IdentityKey> identity_;
+    mutable TLowestIndexMap<ShortKey> short_;
     mutable bool identityBuilt_ = false;
     mutable bool shortBuilt_ = false;
 };
