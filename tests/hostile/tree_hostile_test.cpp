@@ -300,9 +300,14 @@ TEST_P(TreeCutInFirstGroup, ReadingEndsAtTheEndOfTheFile) {
     const Lines expected = ExpectedAfterCut(c);
     EXPECT_EQ(Outline(load.tree), expected);
     EXPECT_EQ(load.groupsDone, expected.size() > 1 ? 1 : 0);
-    // Every text stays 64 units long, the missing ones zero.
+    // Every text stays 64 units long; a title the file does not hold is all
+    // zero units.
     for (std::size_t k = 0; k < load.tree.Size(); ++k) {
         EXPECT_EQ(load.tree[k].Text.size(), kNameUnits);
+    }
+    constexpr std::size_t kTitleStart = 40;
+    if (c.cut <= kTitleStart) {
+        EXPECT_EQ(load.tree[0].Text, std::u16string(kNameUnits, u'\0'));
     }
 }
 
