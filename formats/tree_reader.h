@@ -50,7 +50,9 @@ std::size_t EntrySize(Layout layout);
 // table's size. Built once per table.
 class TChannelIndex {
   public:
+    // The index refers to the table, which must outlive it.
     explicit TChannelIndex(const TChannelTable& table);
+    explicit TChannelIndex(TChannelTable&&) = delete;
     std::optional<std::int32_t> Find(const TChannelRef& ref) const;
     std::optional<std::int32_t> MatchIdentity(const TChannelIDStruct& id) const;
     std::optional<std::int32_t> MatchShort(std::uint16_t sid, std::uint16_t freqCode,

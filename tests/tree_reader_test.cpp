@@ -320,7 +320,8 @@ TEST_P(ShortMatch, FrequencyCodeTriesBothHalves) {
     c.ChID.m_TID = 9;  // TID, LNB and NID take no part
     c.ChID.m_LNB = 9;
     c.ChID.m_NID = 9;
-    TChannelIndex index(Table({c}));
+    const TChannelTable table = Table({c});
+    TChannelIndex index(table);
     EXPECT_EQ(index.MatchShort(77, f, 192).has_value(), matches) << f << " " << freq;
 }
 
@@ -332,7 +333,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortCase{0, 0, true}, ShortCase{0, -16384000, true},
                       ShortCase{32768, 16384000, true}, ShortCase{32768, 0, true},
                       ShortCase{65535, 32767500, true}, ShortCase{65535, 16383500, true},
-                      ShortCase{23556, 11778001, false}));
+                      ShortCase{23556, 11778001, false}),
+    [](const auto& info) {
+        const auto freq = info.param.freq;
+        return "F" + std::to_string(info.param.f) + (freq < 0 ? "Minus" : "") +
+               std::to_string(freq < 0 ? -static_cast<std::int64_t>(freq) : freq);
+    });
 
 TEST(ShortMatchTable, SidAndSatellitePositionMustAgreeAndTheLowestIndexWins) {
     // Index 1 passes test B, index 2 test A: the lower index wins whichever

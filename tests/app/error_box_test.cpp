@@ -181,7 +181,8 @@ void TErrorBoxTest::realDialogsEndToEnd() {
     WhenModalOpens([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (dialog == nullptr) return modal->close(), void();
-        WhenModalOpens([&](QWidget* next) {
+        // The outer call has returned when this runs: take the dialog by value.
+        WhenModalOpens([&boxTitle, &boxText, dialog](QWidget* next) {
             if (next == dialog) return;  // still closing
             if (auto* box = qobject_cast<QMessageBox*>(next)) {
                 boxTitle = box->windowTitle();
