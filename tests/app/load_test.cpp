@@ -340,7 +340,8 @@ void TLoadTest::editedLabelKeepsItsLink() {
     LoadFavourites();
     window_->ClickNode(2);  // "Bravo", linked to entry 1
     QTest::keyClick(form().TreeTr, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // Found in the view: without a window manager the window need not be active.
+    auto* editor = form().TreeTr->findChild<QLineEdit*>();
     QVERIFY(editor != nullptr);
     QCOMPARE(editor->text(), QStringLiteral("Bravo"));
     editor->selectAll();
@@ -357,7 +358,8 @@ void TLoadTest::closingWithAnOpenEditor() {
     LoadFavourites();
     window_->ClickNode(1);
     QTest::keyClick(form().TreeTr, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // Found in the view: without a window manager the window need not be active.
+    auto* editor = form().TreeTr->findChild<QLineEdit*>();
     QVERIFY(editor != nullptr);
     QTest::keyClicks(editor, QStringLiteral("x"));
     window_.reset();  // used to write into the tree after it was gone
@@ -447,7 +449,8 @@ void TLoadTest::saveSavesAnEditedGroupLabel() {
     LoadFavourites();
     form().TreeTr->setCurrentIndex(window_->Node(4));  // "Films"
     QTest::keyClick(form().TreeTr, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // Found in the view: without a window manager the window need not be active.
+    auto* editor = form().TreeTr->findChild<QLineEdit*>();
     QVERIFY(editor != nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Kino"));
