@@ -155,11 +155,11 @@ std::int32_t LinearMatch(const TChannelTable& table, const testing::TreeRef& r, 
 void TreeLinear(benchmark::State& state, std::int32_t layout, std::size_t n) {
     const TList& list = ListOf(n);
     const bool shortRule = layout >= 110 && layout <= 999;
-    const auto& spec = list.trees.at(layout);
+    const auto& treeSpec = list.trees.at(layout);
     std::vector<std::int32_t> links;
     for (auto _ : state) {
         links.clear();
-        for (const auto& group : spec.groups) {
+        for (const auto& group : treeSpec.groups) {
             for (const auto& ref : group.refs) {
                 const std::int32_t match = LinearMatch(list.table, ref, shortRule);
                 if (match != kNoMatch) links.push_back(match);

@@ -164,15 +164,15 @@ TreeSpec MakeTree(const std::vector<DatChannel>& channels, const TTreeOptions& o
     std::iota(order.begin(), order.end(), std::size_t{0});
     for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.Below(i)]);
 
-    TreeSpec spec;
-    spec.layoutCode = options.layoutCode;
-    spec.title = Utf16("Bench list " + std::to_string(options.refs));
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = options.layoutCode;
+    treeSpec.title = Utf16("Bench list " + std::to_string(options.refs));
     std::size_t next = 0;
     for (std::size_t r = 0; r < options.refs; ++r) {
         if (r % options.groupSize == 0) {
             TreeGroup group;
-            group.name = Utf16("Group " + std::to_string(spec.groups.size() + 1));
-            spec.groups.push_back(std::move(group));
+            group.name = Utf16("Group " + std::to_string(treeSpec.groups.size() + 1));
+            treeSpec.groups.push_back(std::move(group));
         }
         // Without channels every reference misses.
         const DatChannel target =
@@ -181,9 +181,9 @@ TreeSpec MakeTree(const std::vector<DatChannel>& channels, const TTreeOptions& o
         if (channels.empty() || random.Percent(options.missPercent)) {
             ref.sid = static_cast<std::uint16_t>(kMissingSIDBase + random.Below(0x1000));
         }
-        spec.groups.back().refs.push_back(ref);
+        treeSpec.groups.back().refs.push_back(ref);
     }
-    return spec;
+    return treeSpec;
 }
 
 }  // namespace ferrolist::bench

@@ -30,7 +30,7 @@ const std::array<TOption, 6> kOptions = {{
     {"--tree", kTree, &TArguments::tree, "FILE"},
     {"--dvb", kDvb, &TArguments::dvb, "FILE"},
     {"--out", kOut, &TArguments::out, "FILE"},
-    {"--select", kSelect, &TArguments::select, "SPEC"},
+    {"--select", kSelect, &TArguments::select, "LIST"},
     {"--json", kJson, nullptr, ""},
 }};
 

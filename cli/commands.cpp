@@ -72,13 +72,13 @@ int RunShow(const TArguments& args, std::ostream& out, std::ostream& err) {
 
 int RunConvert(const TArguments& args, std::ostream&, std::ostream&) {
     // A malformed selection is refused before any file is read.
-    const TSelectSpec spec = ParseSelectSpec(args.select.value_or("all"));
+    const TSelectSpec selectSpec = ParseSelectSpec(args.select.value_or("all"));
     TChannelTable table;
     LoadDat(*args.dat, table);
     TChannelTree tree;
     if (args.tree) LoadTree(*args.tree, table, tree);
     // An index past the end is refused before anything is written.
-    const std::vector<bool> selected = ResolveSelection(spec, tree.Size());
+    const std::vector<bool> selected = ResolveSelection(selectSpec, tree.Size());
     SaveDvb98File(*args.out, tree, table, selected);
     return kExitOk;
 }

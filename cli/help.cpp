@@ -15,7 +15,7 @@ constexpr const char* kShowUsage =
     "ferrolist-cli show --dat FILE [--tree FILE] [--json]\n"
     "       ferrolist-cli show --dvb FILE [--json]\n";
 constexpr const char* kConvertUsage =
-    "ferrolist-cli convert --dat FILE [--tree FILE] --out FILE [--select SPEC]\n";
+    "ferrolist-cli convert --dat FILE [--tree FILE] --out FILE [--select LIST]\n";
 constexpr const char* kCheckUsage = "ferrolist-cli check --dat FILE [--tree FILE]\n";
 
 constexpr const char* kExitStatus =
@@ -49,7 +49,7 @@ constexpr const char* kConvertHelp =
     "  --dat FILE     the DAT channel file (*.dat)\n"
     "  --tree FILE    the TREE file (*.tree)\n"
     "  --out FILE     the DVB98 file to write (*.dvb)\n"
-    "  --select SPEC  the nodes to select, by flat index (see show --tree):\n"
+    "  --select LIST  the nodes to select, by flat index (see show --tree):\n"
     "                 all (the default, as \"Select all\"), none, or a comma list\n"
     "                 of indices and inclusive ranges such as 0,2,5-9\n"
     "  --help         show this help\n"

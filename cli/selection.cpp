@@ -11,62 +11,62 @@ namespace {
 
 constexpr std::uint64_t kHuge = std::numeric_limits<std::uint64_t>::max();
 
-[[noreturn]] void Malformed(std::string_view spec, const std::string& why) {
+[[noreturn]] void Malformed(std::string_view selectSpec, const std::string& why) {
     throw TUsageError(TCommand::Convert,
-                      "--select '" + std::string(spec) + "' is not a selection: " + why);
+                      "--select '" + std::string(selectSpec) + "' is not a selection: " + why);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A run of decimal digits. Numbers too large for 64 bits stay at the
 // largest value: they lie past the end of any tree all the same.
-std::uint64_t ParseIndex(std::string_view spec, std::string_view text) {
-    if (text.empty()) Malformed(spec, "an index is missing");
+std::uint64_t ParseIndex(std::string_view selectSpec, std::string_view text) {
+    if (text.empty()) Malformed(selectSpec, "an index is missing");
     std::uint64_t value = 0;
     for (const char c : text) {
-        if (!IsDigit(c)) Malformed(spec, "'" + std::string(text) + "' is not an index");
+        if (!IsDigit(c)) Malformed(selectSpec, "'" + std::string(text) + "' is not an index");
         const auto digit = static_cast<std::uint64_t>(c - '0');
         value = value > (kHuge - digit) / 10 ? kHuge : value * 10 + digit;
     }
     return value;
 }
 
-TSelectSpec::Range ParseItem(std::string_view spec, std::string_view item) {
+TSelectSpec::Range ParseItem(std::string_view selectSpec, std::string_view item) {
     const auto dash = item.find('-');
     if (dash == std::string_view::npos) {
-        const std::uint64_t index = ParseIndex(spec, item);
+        const std::uint64_t index = ParseIndex(selectSpec, item);
         return {index, index};
     }
-    const std::uint64_t first = ParseIndex(spec, item.substr(0, dash));
-    const std::uint64_t last = ParseIndex(spec, item.substr(dash + 1));
-    if (first > last) Malformed(spec, "the range " + std::string(item) + " runs backwards");
+    const std::uint64_t first = ParseIndex(selectSpec, item.substr(0, dash));
+    const std::uint64_t last = ParseIndex(selectSpec, item.substr(dash + 1));
+    if (first > last) Malformed(selectSpec, "the range " + std::string(item) + " runs backwards");
     return {first, last};
 }
 
 }  // namespace
 
-TSelectSpec ParseSelectSpec(std::string_view spec) {
+TSelectSpec ParseSelectSpec(std::string_view selectSpec) {
     TSelectSpec result;
-    if (spec == "all") return result;
-    if (spec == "none") {
+    if (selectSpec == "all") return result;
+    if (selectSpec == "none") {
         result.kind = TSelectSpec::Kind::None;
         return result;
     }
     result.kind = TSelectSpec::Kind::List;
     std::size_t begin = 0;
     while (true) {
-        const auto comma = spec.find(',', begin);
-        const auto item = spec.substr(
+        const auto comma = selectSpec.find(',', begin);
+        const auto item = selectSpec.substr(
             begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
-        result.ranges.push_back(ParseItem(spec, item));
+        result.ranges.push_back(ParseItem(selectSpec, item));
         if (comma == std::string_view::npos) break;
         begin = comma + 1;
     }
     return result;
 }
 
-std::vector<bool> ResolveSelection(const TSelectSpec& spec, std::size_t nodeCount) {
-    switch (spec.kind) {
+std::vector<bool> ResolveSelection(const TSelectSpec& selectSpec, std::size_t nodeCount) {
+    switch (selectSpec.kind) {
         case TSelectSpec::Kind::All:
             return std::vector<bool>(nodeCount, true);
         case TSelectSpec::Kind::None:
@@ -75,7 +75,7 @@ std::vector<bool> ResolveSelection(const TSelectSpec& spec, std::size_t nodeCoun
             break;
     }
     // Every index is checked before anything is selected.
-    for (const auto& range : spec.ranges) {
+    for (const auto& range : selectSpec.ranges) {
         if (range.last >= nodeCount) {
             const std::string tree = nodeCount == 0 ? "there is no tree without --tree"
                                                     : "the tree's flat indices run from 0 to " +
@@ -85,9 +85,9 @@ std::vector<bool> ResolveSelection(const TSelectSpec& spec, std::size_t nodeCoun
         }
     }
     // Ranges may repeat and overlap: mark where each starts and ends, then
-    // sweep once, so the work stays linear in the spec and the tree.
+    // sweep once, so the work stays linear in the selection and the tree.
     std::vector<std::int64_t> opened(nodeCount + 1, 0);
-    for (const auto& range : spec.ranges) {
+    for (const auto& range : selectSpec.ranges) {
         ++opened[static_cast<std::size_t>(range.first)];
         --opened[static_cast<std::size_t>(range.last) + 1];
     }

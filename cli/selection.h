@@ -1,4 +1,4 @@
-// The --select SPEC of convert: which nodes of the channel tree are selected.
+// The --select LIST of convert: which nodes of the channel tree are selected.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +22,10 @@ struct TSelectSpec {
 
 // "all", "none", or a comma list of flat indices and inclusive ranges
 // ("0,2,5-9"). Throws TUsageError for anything else.
-TSelectSpec ParseSelectSpec(std::string_view spec);
+TSelectSpec ParseSelectSpec(std::string_view selectSpec);
 
 // The selection of a tree of nodeCount nodes: element k for flat index k.
 // Throws TUsageError when an index lies past the end of the tree.
-std::vector<bool> ResolveSelection(const TSelectSpec& spec, std::size_t nodeCount);
+std::vector<bool> ResolveSelection(const TSelectSpec& selectSpec, std::size_t nodeCount);
 
 }  // namespace ferrolist::cli

@@ -73,12 +73,12 @@ TreeSpec TwoGroups(std::int32_t layoutCode) {
     const auto channels = ThreeChannels();
     const bool shortLayout = layoutCode >= 110 && layoutCode <= 999;
     const auto ref = [&](const DatChannel& c) { return shortLayout ? ShortRef(c) : FullRef(c); };
-    TreeSpec spec;
-    spec.layoutCode = layoutCode;
-    spec.title = u"Favourites";
-    spec.groups = {{u"News", {ref(channels[0]), ref(channels[1])}},
-                   {u"Sport", {ref(channels[2]), ref(channels[0]), TreeRef{}}}};
-    return spec;
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = layoutCode;
+    treeSpec.title = u"Favourites";
+    treeSpec.groups = {{u"News", {ref(channels[0]), ref(channels[1])}},
+                       {u"Sport", {ref(channels[2]), ref(channels[0]), TreeRef{}}}};
+    return treeSpec;
 }
 
 Bytes Cut(Bytes bytes, std::size_t size) {

@@ -81,13 +81,13 @@ std::vector<std::string> Outline(const TChannelTree& tree) {
 
 TEST(ReadTreeFile, BuildsTitleGroupsAndMatchedChannelsInFileOrder) {
     const auto table = Table({Channel(1, 11778000, u"One"), Channel(2, 12000000, u"Two")});
-    TreeSpec spec;
-    spec.layoutCode = 108;
-    spec.title = u"My list";
-    spec.groups = {{u"News", {FullRef(table.DtCh[1]), FullRef(table.DtCh[0])}},
-                   {u"Empty", {}},
-                   {u"Again", {FullRef(table.DtCh[1]), FullRef(table.DtCh[1])}}};
-    const auto loaded = Read(TreeFile(spec), table);
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = 108;
+    treeSpec.title = u"My list";
+    treeSpec.groups = {{u"News", {FullRef(table.DtCh[1]), FullRef(table.DtCh[0])}},
+                       {u"Empty", {}},
+                       {u"Again", {FullRef(table.DtCh[1]), FullRef(table.DtCh[1])}}};
+    const auto loaded = Read(TreeFile(treeSpec), table);
     EXPECT_EQ(Outline(loaded.tree),
               (std::vector<std::string>{"0:My list", "1:News", "2:Two->1", "2:One->0", "1:Empty",
                                         "1:Again", "2:Two->1", "2:Two->1"}));
@@ -102,12 +102,12 @@ TEST(ReadTreeFile, BuildsTitleGroupsAndMatchedChannelsInFileOrder) {
 
 TEST(ReadTreeFile, GroupCountZeroOrLessGivesTheTitleAlone) {
     for (std::int64_t count : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{-2147483647} - 1}) {
-        TreeSpec spec;
-        spec.title = u"Ti\0tle";
-        spec.title = std::u16string(u"Ti\0tle", 6);
-        spec.groupCount = count;
-        spec.groups = {{u"G", {}}};
-        const auto loaded = Read(TreeFile(spec), Table({}));
+        TreeSpec treeSpec;
+        treeSpec.title = u"Ti\0tle";
+        treeSpec.title = std::u16string(u"Ti\0tle", 6);
+        treeSpec.groupCount = count;
+        treeSpec.groups = {{u"G", {}}};
+        const auto loaded = Read(TreeFile(treeSpec), Table({}));
         EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:Ti"}));
         EXPECT_EQ(loaded.tree[0].Text.size(), 64u);
         EXPECT_EQ(loaded.groupsDone, 0);
@@ -174,10 +174,10 @@ TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
     // 2242, 2274, 2442 and 2474.
     const auto table =
         Table({Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C"), Channel(4, 0, u"D")});
-    TreeSpec spec;
-    spec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}, 200},
-                   {u"G2", {ShortRef(3, 0), ShortRef(4, 0)}}};
-    const Bytes file = TreeFile(spec);
+    TreeSpec treeSpec;
+    treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}, 200},
+                       {u"G2", {ShortRef(3, 0), ShortRef(4, 0)}}};
+    const Bytes file = TreeFile(treeSpec);
     EXPECT_EQ(file[2242], 1);
     EXPECT_EQ(file[2274], 2);
     EXPECT_EQ(file[2306], 200);
@@ -208,33 +208,33 @@ TEST(ReadTreeFile, NextGroupIsFoundOnlyByTheGroupSize) {
 
 TEST(ReadTreeFile, NegativeGroupSizeMovesBackOrIsRefusedBeforeTheStart) {
     const auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B")});
-    TreeSpec spec;
-    spec.groupCount = 4;
+    TreeSpec treeSpec;
+    treeSpec.groupCount = 4;
     const std::int64_t firstSize = 136 + 32;
-    spec.groups = {{u"G1", {ShortRef(1, 0)}}, {u"G2", {ShortRef(2, 0)}, -firstSize}};
+    treeSpec.groups = {{u"G1", {ShortRef(1, 0)}}, {u"G2", {ShortRef(2, 0)}, -firstSize}};
     // G1, G2, back to G1, G2.
-    EXPECT_EQ(Outline(Read(TreeFile(spec), table).tree),
+    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
               (std::vector<std::string>{"0:", "1:G1", "2:A->0", "1:G2", "2:B->1", "1:G1", "2:A->0",
                                         "1:G2", "2:B->1"}));
     // A move to before the start of the file stays at the group's start.
-    spec.groups = {{u"Stuck", {ShortRef(1, 0)}, -100000}};
-    spec.groupCount = 2;
-    EXPECT_EQ(Outline(Read(TreeFile(spec), table).tree),
+    treeSpec.groups = {{u"Stuck", {ShortRef(1, 0)}, -100000}};
+    treeSpec.groupCount = 2;
+    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
               (std::vector<std::string>{"0:", "1:Stuck", "2:A->0", "1:Stuck", "2:A->0"}));
 }
 
 TEST(ReadTreeFile, FirstGroupOffsetMovesRelativeAndIsRefusedBeforeTheStart) {
     const auto table = Table({Channel(1, 0, u"A")});
-    TreeSpec spec;
-    spec.firstGroup = 3000;
-    spec.groups = {{u"Far", {ShortRef(1, 0)}}};
-    Bytes file = TreeFile(spec);
+    TreeSpec treeSpec;
+    treeSpec.firstGroup = 3000;
+    treeSpec.groups = {{u"Far", {ShortRef(1, 0)}}};
+    Bytes file = TreeFile(treeSpec);
     EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:", "1:Far", "2:A->0"}));
 
     // Offset -5000: a move to before the start is refused; the position stays
     // at 2106 where nothing but zeros follows in this file.
-    spec.firstGroup = 2106;
-    file = TreeFile(spec);
+    treeSpec.firstGroup = 2106;
+    file = TreeFile(treeSpec);
     testing::PutI32(file, 8, -5000);
     EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:", "1:Far", "2:A->0"}));
     // Past the end: no group can be read there.
@@ -244,13 +244,13 @@ TEST(ReadTreeFile, FirstGroupOffsetMovesRelativeAndIsRefusedBeforeTheStart) {
 
 TEST(ReadTreeFile, EntryCountZeroOrLessAndNoTableGiveGroupsOnly) {
     const auto table = Table({Channel(1, 0, u"A")});
-    TreeSpec spec;
-    spec.groups = {{u"None", {ShortRef(1, 0)}, std::nullopt, 0},
-                   {u"Neg", {ShortRef(1, 0)}, std::nullopt, -5}};
-    EXPECT_EQ(Outline(Read(TreeFile(spec), table).tree),
+    TreeSpec treeSpec;
+    treeSpec.groups = {{u"None", {ShortRef(1, 0)}, std::nullopt, 0},
+                       {u"Neg", {ShortRef(1, 0)}, std::nullopt, -5}};
+    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
               (std::vector<std::string>{"0:", "1:None", "1:Neg"}));
-    spec.groups = {{u"G", {ShortRef(1, 0)}}};
-    EXPECT_EQ(Outline(Read(TreeFile(spec), Table({})).tree),
+    treeSpec.groups = {{u"G", {ShortRef(1, 0)}}};
+    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), Table({})).tree),
               (std::vector<std::string>{"0:", "1:G"}));
 }
 
@@ -265,10 +265,10 @@ TEST(IdentityMatch, IgnoresThePCRPlaceAndTakesTheLowestIndex) {
     r2.pcrPlace = 1234;
     TreeRef wrongFreq = r1;
     wrongFreq.freq = 11778001;
-    TreeSpec spec;
-    spec.layoutCode = 106;
-    spec.groups = {{u"G", {r1, r2, wrongFreq}}};
-    EXPECT_EQ(Outline(Read(TreeFile(spec), table).tree),
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = 106;
+    treeSpec.groups = {{u"G", {r1, r2, wrongFreq}}};
+    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
               (std::vector<std::string>{"0:", "1:G", "2:First->1", "2:First->1"}));
 }
 
@@ -300,10 +300,10 @@ TEST(IdentityMatch, EveryComparedFieldMatters) {
         }
         refs.push_back(r);
     }
-    TreeSpec spec;
-    spec.layoutCode = 107;
-    spec.groups = {{u"G", refs}};
-    EXPECT_EQ(Read(TreeFile(spec), table).tree.Size(), 2u);
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = 107;
+    treeSpec.groups = {{u"G", refs}};
+    EXPECT_EQ(Read(TreeFile(treeSpec), table).tree.Size(), 2u);
 }
 
 struct ShortCase {
@@ -399,22 +399,22 @@ TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
 
 TEST(ReadTreeFile, ReadingEndsAtTheEndOfTheFile) {
     const auto table = Table({Channel(1, 0, u"A"), TChannels{}});
-    TreeSpec spec;
-    spec.groupCount = 2147483647;
-    spec.groups = {{u"G", {ShortRef(1, 0)}, std::nullopt, 2147483647}};
+    TreeSpec treeSpec;
+    treeSpec.groupCount = 2147483647;
+    treeSpec.groups = {{u"G", {ShortRef(1, 0)}, std::nullopt, 2147483647}};
     // The second group would start past the end; the huge entry count stops
     // at the last entry the file holds, even though an all-zero reference
     // would match entry 1.
-    const auto loaded = Read(TreeFile(spec), table);
+    const auto loaded = Read(TreeFile(treeSpec), table);
     EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:G", "2:A->0"}));
     EXPECT_EQ(loaded.groupsDone, 1);
 }
 
 TEST(ReadTreeFile, ShortHeaderCountsMissingBytesAsZero) {
-    TreeSpec spec;
-    spec.title = u"Short";
-    spec.groups = {{u"G", {}}};
-    Bytes file = TreeFile(spec);
+    TreeSpec treeSpec;
+    treeSpec.title = u"Short";
+    treeSpec.groups = {{u"G", {}}};
+    Bytes file = TreeFile(treeSpec);
     file.resize(50);  // the title's first units and no group
     const auto loaded = Read(file, Table({}));
     ASSERT_EQ(loaded.tree.Size(), 1u);
@@ -422,10 +422,10 @@ TEST(ReadTreeFile, ShortHeaderCountsMissingBytesAsZero) {
 }
 
 TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
-    TreeSpec spec;
-    spec.groupCount = 2147483647;
-    spec.groups = {{u"Loop", {}, 0}};
-    TMemoryReadStream stream(TreeFile(spec));
+    TreeSpec treeSpec;
+    treeSpec.groupCount = 2147483647;
+    treeSpec.groups = {{u"Loop", {}, 0}};
+    TMemoryReadStream stream(TreeFile(treeSpec));
     TChannelTree tree;
     EXPECT_THROW(ReadTreeFile(stream, Table({}), tree, [] {}), Error);
     EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
@@ -433,10 +433,10 @@ TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
 
 TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
     // Group size 0 and references that match nothing: no node limit helps.
-    TreeSpec spec;
-    spec.groupCount = 2147483647;
-    spec.groups = {{u"Loop", std::vector<TreeRef>(4096, ShortRef(9, 9)), 0}};
-    TMemoryReadStream stream(TreeFile(spec));
+    TreeSpec treeSpec;
+    treeSpec.groupCount = 2147483647;
+    treeSpec.groups = {{u"Loop", std::vector<TreeRef>(4096, ShortRef(9, 9)), 0}};
+    TMemoryReadStream stream(TreeFile(treeSpec));
     TChannelTree tree;
     try {
         ReadTreeFile(stream, Table({Channel(1, 0, u"A")}), tree, [] {});
@@ -449,10 +449,10 @@ TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
 
 TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C")});
-    TreeSpec spec;
-    spec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}},
-                   {u"G2", {ShortRef(3, 0), ShortRef(2, 0)}}};
-    auto loaded = Read(TreeFile(spec), table);
+    TreeSpec treeSpec;
+    treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}},
+                       {u"G2", {ShortRef(3, 0), ShortRef(2, 0)}}};
+    auto loaded = Read(TreeFile(treeSpec), table);
     loaded.tree.SetText(1, u"Edited");
 
     // The new table drops channel 2 and moves channel 3 to the front.

@@ -55,11 +55,11 @@ TreeRef RefTo(const DatChannel& c) {
 }
 
 TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups) {
-    TreeSpec spec;
-    spec.layoutCode = 107;
-    spec.title = title;
-    spec.groups = std::move(groups);
-    return spec;
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = 107;
+    treeSpec.title = title;
+    treeSpec.groups = std::move(groups);
+    return treeSpec;
 }
 
 TWindow::TWindow() : form_(std::make_unique<TForm1>(dialogs)) {

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"empty select",
                   {"convert", "--dat", "a", "--out", "b", "--select", ""},
                   TCommand::Convert,
-                  "--select needs a SPEC"},
+                  "--select needs a LIST"},
         UsageCase{"option twice",
                   {"show", "--dat", "a", "--dat", "b"},
                   TCommand::Show,

@@ -87,10 +87,11 @@ std::int64_t RecordAt(std::size_t i) { return static_cast<std::int64_t>(kDatHead
 
 TEST(CheckClean, WellFormedFilesGiveNoFindings) {
     Checked c = CheckDat(testing::DatFile({Channel(1), Channel(2, u"\u00c4rzte TV")}));
-    TreeSpec spec;
-    spec.title = u"Satellites";
-    spec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2)}}, TreeGroup{u"B", {ShortRef(2)}}};
-    CheckTree(c, testing::TreeFile(spec));
+    TreeSpec selectSpec;
+    selectSpec.title = u"Satellites";
+    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2)}},
+                         TreeGroup{u"B", {ShortRef(2)}}};
+    CheckTree(c, testing::TreeFile(selectSpec));
     EXPECT_TRUE(c.report.Empty()) << ::testing::PrintToString(KindsFound(c.report));
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{});
 }
@@ -220,11 +221,11 @@ TEST(CheckSameIdentity, EntriesPastTheEndOfTheFileAreNotCompared) {
 
 TEST(CheckUnmatchedReference, ShortLayout) {
     Checked c = CheckDat(testing::DatFile({Channel(1), Channel(2)}));
-    TreeSpec spec;
+    TreeSpec selectSpec;
     TreeRef wrongFreq = ShortRef(1);
     wrongFreq.freqCode += 1;
-    spec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(7)}}, TreeGroup{u"B", {wrongFreq}}};
-    CheckTree(c, testing::TreeFile(spec));
+    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(7)}}, TreeGroup{u"B", {wrongFreq}}};
+    CheckTree(c, testing::TreeFile(selectSpec));
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::UnmatchedReference});
     const TFinding& f = c.report[Kind::UnmatchedReference];
     EXPECT_EQ(f.count, 2u);
@@ -249,10 +250,10 @@ TEST(CheckUnmatchedReference, IdentityLayout) {
     same.pcrPlace = 5;  // not compared
     TreeRef otherNid = same;
     otherNid.nid = 2;
-    TreeSpec spec;
-    spec.layoutCode = 106;
-    spec.groups = {TreeGroup{u"A", {same, otherNid}}};
-    CheckTree(c, testing::TreeFile(spec));
+    TreeSpec selectSpec;
+    selectSpec.layoutCode = 106;
+    selectSpec.groups = {TreeGroup{u"A", {same, otherNid}}};
+    CheckTree(c, testing::TreeFile(selectSpec));
     const TFinding& f = c.report[Kind::UnmatchedReference];
     EXPECT_EQ(f.count, 1u);
     ExpectExample(f.examples.at(0), 0, kTreeHeader + kGroupHeader + 29, 0, 1);
@@ -262,18 +263,18 @@ TEST(CheckUnmatchedReference, IdentityLayout) {
 
 TEST(CheckUnmatchedReference, AnEmptyTableMatchesNothing) {
     Checked c = CheckDat(testing::DatFile({}));
-    TreeSpec spec;
-    spec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2), ShortRef(3)}}};
-    CheckTree(c, testing::TreeFile(spec));
+    TreeSpec selectSpec;
+    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2), ShortRef(3)}}};
+    CheckTree(c, testing::TreeFile(selectSpec));
     EXPECT_EQ(c.report[Kind::UnmatchedReference].count, 3u);
 }
 
 // Two groups with one reference each; the first group's size as given.
 Bytes TwoGroups(std::int64_t firstSize, std::int64_t firstGroup = -1) {
-    TreeSpec spec;
-    spec.firstGroup = firstGroup;
-    spec.groups = {TreeGroup{u"A", {ShortRef(1)}, firstSize}, TreeGroup{u"B", {ShortRef(1)}}};
-    return testing::TreeFile(spec);
+    TreeSpec selectSpec;
+    selectSpec.firstGroup = firstGroup;
+    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}, firstSize}, TreeGroup{u"B", {ShortRef(1)}}};
+    return testing::TreeFile(selectSpec);
 }
 
 class CheckGroups : public ::testing::Test {
@@ -302,10 +303,10 @@ TEST_F(CheckGroups, ALargerSizeLeavesAGap) {
 }
 
 TEST_F(CheckGroups, SizeZeroReadsTheSameGroupAgain) {
-    TreeSpec spec;
-    spec.groupCount = 3;
-    spec.groups = {TreeGroup{u"A", {ShortRef(1)}, 0}};
-    CheckTree(c, testing::TreeFile(spec));
+    TreeSpec selectSpec;
+    selectSpec.groupCount = 3;
+    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}, 0}};
+    CheckTree(c, testing::TreeFile(selectSpec));
     // Group 0 and its repeat 1 are each followed by a group that starts at
     // their own start; the last one is followed by nothing.
     const TFinding& f = c.report[Kind::GroupOverlap];
@@ -315,17 +316,17 @@ TEST_F(CheckGroups, SizeZeroReadsTheSameGroupAgain) {
 }
 
 TEST_F(CheckGroups, AMoveBeforeTheStartIsRefusedAndOverlaps) {
-    TreeSpec spec;
-    spec.groupCount = 2;
-    spec.groups = {TreeGroup{u"A", {ShortRef(1)}, -100000}};
-    CheckTree(c, testing::TreeFile(spec));
+    TreeSpec selectSpec;
+    selectSpec.groupCount = 2;
+    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}, -100000}};
+    CheckTree(c, testing::TreeFile(selectSpec));
     ExpectExample(c.report[Kind::GroupOverlap].examples.at(0), 0, kTreeHeader, -100000, taken);
 }
 
 TEST_F(CheckGroups, TheLastGroupsSizeLeadsNowhere) {
-    TreeSpec spec;
-    spec.groups = {TreeGroup{u"A", {ShortRef(1)}}, TreeGroup{u"B", {ShortRef(1)}, 5000}};
-    CheckTree(c, testing::TreeFile(spec));
+    TreeSpec selectSpec;
+    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}}, TreeGroup{u"B", {ShortRef(1)}, 5000}};
+    CheckTree(c, testing::TreeFile(selectSpec));
     EXPECT_TRUE(c.report.Empty());
 }
 
@@ -380,10 +381,10 @@ TEST(CheckBounds, CountsTheReaderRefusesAreNotWalked) {
 TEST(CheckBounds, ATreeOfEndlessRepeatsStopsAtTheTreesNodeLimit) {
     // Size 0 and a group count of 2^31 - 1: the reader gives up at its node
     // limit, and so does the scan.
-    TreeSpec spec;
-    spec.groupCount = 2147483647;
-    spec.groups = {TreeGroup{u"A", {}, 0}};
-    const Bytes tree = testing::TreeFile(spec);
+    TreeSpec selectSpec;
+    selectSpec.groupCount = 2147483647;
+    selectSpec.groups = {TreeGroup{u"A", {}, 0}};
+    const Bytes tree = testing::TreeFile(selectSpec);
     TChannelTable table;
     TCheckReport report;
     TMemoryReadStream scan(tree);
@@ -393,11 +394,11 @@ TEST(CheckBounds, ATreeOfEndlessRepeatsStopsAtTheTreesNodeLimit) {
 }
 
 TEST(CheckBounds, AnEntryCountBeyondTheFileEndsAtTheEnd) {
-    TreeSpec spec;
-    spec.groups = {TreeGroup{u"A", {ShortRef(9), ShortRef(9)}, -1, 2147483647}};
+    TreeSpec selectSpec;
+    selectSpec.groups = {TreeGroup{u"A", {ShortRef(9), ShortRef(9)}, -1, 2147483647}};
     TChannelTable table;
     TCheckReport report;
-    const Bytes tree = testing::TreeFile(spec);
+    const Bytes tree = testing::TreeFile(selectSpec);
     TMemoryReadStream scan(tree);
     CheckTreeFile(scan, table, report);
     EXPECT_EQ(report[Kind::UnmatchedReference].count, 2u);

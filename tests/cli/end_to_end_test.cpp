@@ -130,14 +130,14 @@ TreeRef ShortRef(std::uint16_t sid, std::uint16_t freqCode) {
 
 // Flat order: 0 "Sat", 1 "Favourites", 2 Nordlicht TV, 3 Zweites, 4 "Empty".
 Bytes SmallTree() {
-    TreeSpec spec;
-    spec.title = u"Sat";
-    spec.groups = {
+    TreeSpec selectSpec;
+    selectSpec.title = u"Sat";
+    selectSpec.groups = {
         // 500 x 23908 = 11954000; 500 x 32765 - 16384000 = -1500.
         TreeGroup{u"Favourites", {ShortRef(28006, 23908), ShortRef(2, 32765)}},
         TreeGroup{u"Empty", {ShortRef(999, 1)}},  // matches nothing
     };
-    return testing::TreeFile(spec);
+    return testing::TreeFile(selectSpec);
 }
 
 class Cli : public ::testing::Test {
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"missing input", {"show"}, "Usage: ferrolist-cli show --dat FILE"},
         UsageCase{
             "missing out", {"convert", "--dat", "DAT"}, "Usage: ferrolist-cli convert --dat FILE"},
-        UsageCase{"malformed spec",
+        UsageCase{"malformed selectSpec",
                   {"convert", "--dat", "DAT", "--tree", "TREE", "--out", "OUT", "--select", "1-"},
                   "Usage: ferrolist-cli convert"},
         UsageCase{"index past the end",

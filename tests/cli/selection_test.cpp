@@ -17,20 +17,20 @@ using Range = TSelectSpec::Range;
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 struct SpecCase {
-    std::string spec;
+    std::string selectSpec;
     Kind kind;
     std::vector<Range> ranges;
 };
 
-std::ostream& operator<<(std::ostream& os, const SpecCase& c) { return os << c.spec; }
+std::ostream& operator<<(std::ostream& os, const SpecCase& c) { return os << c.selectSpec; }
 
 class SelectSpecParses : public ::testing::TestWithParam<SpecCase> {};
 
 TEST_P(SelectSpecParses, ToItsRanges) {
     const SpecCase& c = GetParam();
-    const TSelectSpec spec = ParseSelectSpec(c.spec);
-    EXPECT_EQ(spec.kind, c.kind) << c.spec;
-    EXPECT_EQ(spec.ranges, c.ranges) << c.spec;
+    const TSelectSpec selectSpec = ParseSelectSpec(c.selectSpec);
+    EXPECT_EQ(selectSpec.kind, c.kind) << c.selectSpec;
+    EXPECT_EQ(selectSpec.ranges, c.ranges) << c.selectSpec;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,8 +80,8 @@ TEST(SelectSpecMalformed, NamesWhatIsWrong) {
         TUsageError);
 }
 
-std::vector<bool> Resolve(const std::string& spec, std::size_t nodes) {
-    return ResolveSelection(ParseSelectSpec(spec), nodes);
+std::vector<bool> Resolve(const std::string& selectSpec, std::size_t nodes) {
+    return ResolveSelection(ParseSelectSpec(selectSpec), nodes);
 }
 
 TEST(ResolveSelection, AllAndNoneCoverEveryNode) {
@@ -101,21 +101,21 @@ TEST(ResolveSelection, ListsSelectTheirIndicesAndRangesInclusive) {
 }
 
 struct PastEndCase {
-    std::string spec;
+    std::string selectSpec;
     std::size_t nodes;
     std::string message;
 };
 
-std::ostream& operator<<(std::ostream& os, const PastEndCase& c) { return os << c.spec; }
+std::ostream& operator<<(std::ostream& os, const PastEndCase& c) { return os << c.selectSpec; }
 
 class SelectionPastTheEnd : public ::testing::TestWithParam<PastEndCase> {};
 
 TEST_P(SelectionPastTheEnd, IsAUsageError) {
     const PastEndCase& c = GetParam();
-    const TSelectSpec spec = ParseSelectSpec(c.spec);
+    const TSelectSpec selectSpec = ParseSelectSpec(c.selectSpec);
     try {
-        ResolveSelection(spec, c.nodes);
-        FAIL() << c.spec << " accepted";
+        ResolveSelection(selectSpec, c.nodes);
+        FAIL() << c.selectSpec << " accepted";
     } catch (const TUsageError& e) {
         EXPECT_EQ(e.Command(), TCommand::Convert);
         EXPECT_EQ(e.what(), c.message);

@@ -110,11 +110,11 @@ DatChannel OneChannel() {
 }
 
 TreeSpec Loop(std::vector<TreeRef> refs, std::int64_t entryCount) {
-    TreeSpec spec;
-    spec.layoutCode = 110;
-    spec.groupCount = kMaxInt;
-    spec.groups = {{u"Loop", std::move(refs), 0, entryCount}};
-    return spec;
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = 110;
+    treeSpec.groupCount = kMaxInt;
+    treeSpec.groups = {{u"Loop", std::move(refs), 0, entryCount}};
+    return treeSpec;
 }
 
 TreeRef RefToOneChannel() {

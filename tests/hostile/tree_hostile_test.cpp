@@ -57,11 +57,11 @@ TreeRef RefTo(std::size_t i, std::int32_t code) {
 // Title "T", group "A" with references to entries 0 and 1, group "B" with
 // one to entry 1.
 TreeSpec TwoGroups(std::int32_t code = 110) {
-    TreeSpec spec;
-    spec.layoutCode = code;
-    spec.title = std::u16string(1, u'T');  // (not from a literal: GCC 12 warns falsely)
-    spec.groups = {{u"A", {RefTo(0, code), RefTo(1, code)}}, {u"B", {RefTo(1, code)}}};
-    return spec;
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = code;
+    treeSpec.title = std::u16string(1, u'T');  // (not from a literal: GCC 12 warns falsely)
+    treeSpec.groups = {{u"A", {RefTo(0, code), RefTo(1, code)}}, {u"B", {RefTo(1, code)}}};
+    return treeSpec;
 }
 
 const Lines kTwoGroups = {"0:T", "1:A", "2:S1->0", "2:S2->1", "1:B", "2:S2->1"};
@@ -71,7 +71,7 @@ const Lines kTwoGroups = {"0:T", "1:A", "2:S1->0", "2:S2->1", "1:B", "2:S2->1"};
 
 struct TreeCase {
     const char* name;
-    TreeSpec spec;
+    TreeSpec treeSpec;
     // Changes bytes after building, where the builder cannot lay out the file
     // that the header describes (a group past the end of the file).
     std::function<void(Bytes&)> patch;
@@ -80,9 +80,9 @@ struct TreeCase {
 };
 void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 
-TreeSpec With(TreeSpec spec, const std::function<void(TreeSpec&)>& change) {
-    change(spec);
-    return spec;
+TreeSpec With(TreeSpec treeSpec, const std::function<void(TreeSpec&)>& change) {
+    change(treeSpec);
+    return treeSpec;
 }
 
 std::function<void(Bytes&)> PutAt(std::size_t offset, std::int64_t value) {
@@ -93,7 +93,7 @@ class TreeLayoutOfGroups : public ::testing::TestWithParam<TreeCase> {};
 
 TEST_P(TreeLayoutOfGroups, GivesTheTreeTheGroupSizesAndOffsetsLeadTo) {
     const TreeCase& c = GetParam();
-    Bytes file = TreeFile(c.spec);
+    Bytes file = TreeFile(c.treeSpec);
     if (c.patch) c.patch(file);
     const TTreeLoad load = LoadTree(file, Table());
     EXPECT_FALSE(load.error) << *load.error;
@@ -218,9 +218,9 @@ TEST_P(TreeLayoutCode, ReadsEntriesOfItsSizeOrNone) {
     // Entries of the size the code gives; a code without entries gets the
     // entries of code 110 written, which it must not read.
     const std::int32_t written = c.entrySize == 0 ? 110 : c.code;
-    TreeSpec spec = TwoGroups(written);
-    spec.layoutCode = written;
-    Bytes file = TreeFile(spec);
+    TreeSpec treeSpec = TwoGroups(written);
+    treeSpec.layoutCode = written;
+    Bytes file = TreeFile(treeSpec);
     testing::PutI32(file, 4, c.code);
 
     const TTreeLoad load = LoadTree(file, Table());
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TreeCutInFirstGroup, ::testing::ValuesIn(Cu
 
 struct CapCase {
     const char* name;
-    TreeSpec spec;
+    TreeSpec treeSpec;
     std::string message;  // the error starts with this
     std::size_t nodes;
 };
@@ -333,7 +333,7 @@ class TreeCap : public ::testing::TestWithParam<CapCase> {};
 
 TEST_P(TreeCap, StopsWithAMessageAndKeepsTheNodesSoFar) {
     const CapCase& c = GetParam();
-    const TTreeLoad load = LoadTree(TreeFile(c.spec), Table());
+    const TTreeLoad load = LoadTree(TreeFile(c.treeSpec), Table());
     ASSERT_TRUE(load.error);
     EXPECT_EQ(load.error->substr(0, c.message.size()), c.message) << *load.error;
     EXPECT_EQ(load.tree.Size(), c.nodes);
@@ -342,11 +342,11 @@ TEST_P(TreeCap, StopsWithAMessageAndKeepsTheNodesSoFar) {
 }
 
 TreeSpec Loop(std::vector<TreeRef> refs) {
-    TreeSpec spec;
-    spec.layoutCode = 110;
-    spec.groupCount = kMaxInt;
-    spec.groups = {{u"Loop", std::move(refs), 0}};
-    return spec;
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = 110;
+    treeSpec.groupCount = kMaxInt;
+    treeSpec.groups = {{u"Loop", std::move(refs), 0}};
+    return treeSpec;
 }
 
 const std::string kNodeCap = std::string(msg::kInsertItem) + ": ";

@@ -99,21 +99,21 @@ void PutShortIdentity(Bytes& b, std::size_t offset, const TreeRef& r) {
     PutU16(b, offset + 14, r.satPos);
 }
 
-Bytes TreeFile(const TreeSpec& spec) {
-    const std::size_t entrySize = TreeEntrySize(spec.layoutCode);
-    const bool shortLayout = spec.layoutCode >= 110 && spec.layoutCode <= 999;
-    const std::int64_t first = spec.firstGroup.value_or(2106);
+Bytes TreeFile(const TreeSpec& treeSpec) {
+    const std::size_t entrySize = TreeEntrySize(treeSpec.layoutCode);
+    const bool shortLayout = treeSpec.layoutCode >= 110 && treeSpec.layoutCode <= 999;
+    const std::int64_t first = treeSpec.firstGroup.value_or(2106);
     Bytes b(2106, 0);
-    PutI32(b, 4, spec.layoutCode);
+    PutI32(b, 4, treeSpec.layoutCode);
     PutI32(b, 8, static_cast<std::int32_t>(first));
     PutI32(b, 16,
            static_cast<std::int32_t>(
-               spec.groupCount.value_or(static_cast<std::int64_t>(spec.groups.size()))));
-    PutText(b, 40, spec.title);
+               treeSpec.groupCount.value_or(static_cast<std::int64_t>(treeSpec.groups.size()))));
+    PutText(b, 40, treeSpec.title);
     // Groups are laid out one after the other from the first group offset
     // (or from 2106 when that offset points elsewhere), whatever their sizes say.
     std::size_t at = first >= 0 ? static_cast<std::size_t>(first) : 2106;
-    for (const auto& g : spec.groups) {
+    for (const auto& g : treeSpec.groups) {
         const std::size_t natural = 136 + g.refs.size() * entrySize;
         PutI32(b, at,
                static_cast<std::int32_t>(g.size.value_or(static_cast<std::int64_t>(natural))));

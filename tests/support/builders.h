@@ -72,7 +72,7 @@ struct TreeSpec {
 };
 
 std::size_t TreeEntrySize(std::int32_t layoutCode);
-Bytes TreeFile(const TreeSpec& spec);
+Bytes TreeFile(const TreeSpec& treeSpec);
 
 // Entry encodings of a reference in both layouts.
 void PutFullIdentity(Bytes& b, std::size_t offset, const TreeRef& r);
