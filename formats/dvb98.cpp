@@ -125,7 +125,7 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
 
 void SaveDvb98File(const std::string& path, const TChannelTree& tree, const TChannelTable& table,
                    const std::vector<bool>& selected) {
-    TAtomicFileWriteStream file(path);
+    TFileWriteStream file(path);
     WriteDvb98(tree, table, selected, file);
     file.Commit();
 }

@@ -67,7 +67,7 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
                 const std::vector<bool>& selected, TWriteStream& out);
 
 // Writes the selection to a file, replacing it only once the whole file is
-// written (see TAtomicFileWriteStream).
+// written (see os::TFileSave).
 void SaveDvb98File(const std::string& path, const TChannelTree& tree, const TChannelTable& table,
                    const std::vector<bool>& selected);
 

@@ -14,6 +14,13 @@ std::string CannotOpen(const std::string& fullPath, const std::string& systemTex
 std::string CannotCreate(const std::string& fullPath, const std::string& systemText) {
     return FileMessage("Cannot create file", fullPath, systemText);
 }
+std::string CannotRead(const std::string& fullPath, const std::string& systemText) {
+    return FileMessage("Cannot read file", fullPath, systemText);
+}
+std::string StreamTooLong(std::size_t maxBytes) {
+    return "It holds more than " + std::to_string(maxBytes >> 20) +
+           " MiB, the most read from a pipe or a device";
+}
 std::string CannotWrite(const std::string& fullPath, const std::string& systemText) {
     return FileMessage("Cannot write file", fullPath, systemText);
 }

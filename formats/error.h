@@ -2,6 +2,7 @@
 // window shows in its error box and the command line prints on stderr.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -18,10 +19,23 @@ inline constexpr const char* kRangeCheck = "Range check error";
 inline constexpr const char* kOutOfMemory = "Out of memory";
 inline constexpr const char* kInsertItem = "Unable to insert an item";
 
+// The names the messages give the standard streams.
+inline constexpr const char* kStandardInput = "standard input";
+inline constexpr const char* kStandardOutput = "standard output";
+// Reasons that stand where the system's text would.
+inline constexpr const char* kNotRegularFile = "It is not a regular file";
+inline constexpr const char* kNotWritableKind =
+    "It is neither a regular file nor a FIFO nor a character device";
+inline constexpr const char* kNoReader = "No program is reading from it";
+// A stream longer than a reader may take in.
+std::string StreamTooLong(std::size_t maxBytes);
+
 // "Cannot open file "<full path>". <system text>"
 std::string CannotOpen(const std::string& fullPath, const std::string& systemText);
 // "Cannot create file "<full path>". <system text>"
 std::string CannotCreate(const std::string& fullPath, const std::string& systemText);
+// "Cannot read file "<full path>". <system text>"
+std::string CannotRead(const std::string& fullPath, const std::string& systemText);
 // "Cannot write file "<full path>". <system text>"
 std::string CannotWrite(const std::string& fullPath, const std::string& systemText);
 }  // namespace msg

@@ -1,14 +1,8 @@
 #include "stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 
 #include "error.h"
 
@@ -17,9 +11,6 @@ namespace ferrolist {
 namespace {
 constexpr std::size_t kReadBufferSize = std::size_t{64} << 10;
 
-std::string SystemText(int error) { return std::strerror(error); }
-
-long WriteToFd(int fd, const void* src, std::size_t n) { return ::write(fd, src, n); }
 }  // namespace
 
 std::string FullPathOf(const std::string& path) {
@@ -49,34 +40,46 @@ void TMemoryWriteStream::Write(const void* src, std::size_t n) {
     bytes_.insert(bytes_.end(), bytes, bytes + n);
 }
 
-TFileReadStream::TFileReadStream(const std::string& path) : buffer_(kReadBufferSize) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        errno = EISDIR;
+TFileReadStream::TFileReadStream(const std::string& path, os::TInputFile::TAccept accept)
+    : TFileReadStream(os::TInputFile(path, accept)) {}
+
+TFileReadStream::TFileReadStream(os::TInputFile file) : file_(std::move(file)) {
+    if (file_.IsRegular()) {
+        buffer_.resize(kReadBufferSize);
+        size_ = file_.Size();
+    } else {
+        ReadWhole();
     }
-    if (fd_ < 0) throw Error(msg::CannotOpen(FullPathOf(path), SystemText(errno)));
-    size_ = info.st_size;
 }
 
-TFileReadStream::~TFileReadStream() {
-    if (fd_ >= 0) ::close(fd_);
+// A stream has no size and no positions to read at: it is taken in whole,
+// and then read as bytes in memory.
+void TFileReadStream::ReadWhole() {
+    for (;;) {
+        if (buffer_.size() - bufferLength_ < kReadBufferSize) {
+            if (buffer_.size() > kMaxStreamBytes) {
+                throw Error(msg::CannotRead(file_.FullPath(), msg::StreamTooLong(kMaxStreamBytes)));
+            }
+            // One read past the limit tells a stream that is too long.
+            buffer_.resize(
+                std::clamp(2 * buffer_.size(), kReadBufferSize, kMaxStreamBytes + kReadBufferSize));
+        }
+        const std::size_t got =
+            file_.ReadSome(buffer_.data() + bufferLength_, buffer_.size() - bufferLength_);
+        if (got == 0) break;
+        bufferLength_ += got;
+        if (bufferLength_ > kMaxStreamBytes) {
+            throw Error(msg::CannotRead(file_.FullPath(), msg::StreamTooLong(kMaxStreamBytes)));
+        }
+    }
+    buffer_.resize(bufferLength_);
+    buffer_.shrink_to_fit();
+    size_ = static_cast<std::int64_t>(bufferLength_);
 }
 
 void TFileReadStream::Fill() {
     bufferStart_ = position_;
-    bufferLength_ = 0;
-    while (bufferLength_ < buffer_.size()) {
-        const ssize_t got =
-            ::pread(fd_, buffer_.data() + bufferLength_, buffer_.size() - bufferLength_,
-                    static_cast<off_t>(bufferStart_ + bufferLength_));
-        if (got < 0 && errno == EINTR) continue;
-        // A read error counts as the end of the file: reads never fail.
-        if (got <= 0) break;
-        bufferLength_ += static_cast<std::size_t>(got);
-    }
+    bufferLength_ = file_.ReadAt(bufferStart_, buffer_.data(), buffer_.size());
 }
 
 std::size_t TFileReadStream::Read(void* dst, std::size_t n) {
@@ -86,6 +89,8 @@ std::size_t TFileReadStream::Read(void* dst, std::size_t n) {
         const bool inBuffer = position_ >= bufferStart_ &&
                               position_ < bufferStart_ + static_cast<std::int64_t>(bufferLength_);
         if (!inBuffer) {
+            // A stream is all in the buffer: nothing lies outside it.
+            if (!file_.IsRegular()) break;
             Fill();
             if (bufferLength_ == 0) break;
         }
@@ -96,91 +101,6 @@ std::size_t TFileReadStream::Read(void* dst, std::size_t n) {
         position_ += static_cast<std::int64_t>(count);
     }
     return done;
-}
-
-TAtomicFileWriteStream::TAtomicFileWriteStream(const std::string& path, WriteFunction write)
-    : write_(write ? write : &WriteToFd) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target = fs::absolute(path, ec).lexically_normal();
-    // Replace the file a link points to, not the link.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    fullPath_ = target.string();
-
-    struct stat info {};
-    mode_t mode = 0666;
-    if (::stat(fullPath_.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) throw Error(msg::CannotCreate(fullPath_, SystemText(EISDIR)));
-        // A file we may not write stays as it is, though its folder would
-        // let the new file take its place.
-        if (::access(fullPath_.c_str(), W_OK) != 0) {
-            throw Error(msg::CannotCreate(fullPath_, SystemText(errno)));
-        }
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-
-    std::string pattern = fullPath_ + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) {
-        // Report why the target itself cannot be made when that is the cause.
-        const int error = errno;
-        throw Error(msg::CannotCreate(fullPath_, SystemText(error)));
-    }
-    tempPath_ = pattern;
-    ::fchmod(fd_, mode);
-}
-
-TAtomicFileWriteStream::~TAtomicFileWriteStream() { Discard(); }
-
-void TAtomicFileWriteStream::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!committed_ && !tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
-}
-
-void TAtomicFileWriteStream::FailWrite(int error) {
-    Discard();
-    throw Error(msg::CannotWrite(fullPath_, SystemText(error)));
-}
-
-void TAtomicFileWriteStream::Write(const void* src, std::size_t n) {
-    if (fd_ < 0) FailWrite(EBADF);
-    const auto* bytes = static_cast<const std::uint8_t*>(src);
-    while (n > 0) {
-        const long got = write_(fd_, bytes, n);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) FailWrite(errno);
-        if (got == 0) FailWrite(ENOSPC);
-        bytes += got;
-        n -= static_cast<std::size_t>(got);
-    }
-}
-
-void TAtomicFileWriteStream::Commit() {
-    if (fd_ < 0) FailWrite(EBADF);
-    if (::fsync(fd_) != 0) FailWrite(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) FailWrite(errno);
-    if (::rename(tempPath_.c_str(), fullPath_.c_str()) != 0) {
-        const int error = errno;
-        Discard();
-        throw Error(msg::CannotCreate(fullPath_, SystemText(error)));
-    }
-    committed_ = true;
-    tempPath_.clear();
 }
 
 }  // namespace ferrolist

@@ -1,8 +1,9 @@
 // Byte streams the readers and the writer work on.
 //
-// Reading never fails: a read delivers what the stream still holds from the
-// current position (fewer bytes at the end, none past it) and the caller
-// decides what the missing bytes mean.
+// A read delivers what the stream still holds from the current position
+// (fewer bytes at the end, none past it) and the caller decides what the
+// missing bytes mean. Only an error of the operating system makes a read
+// fail, with an Error.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "file_system.h"
 
 namespace ferrolist {
 
@@ -60,15 +63,21 @@ class TMemoryWriteStream final : public TWriteStream {
     std::vector<std::uint8_t> bytes_;
 };
 
-// A buffered read stream over a local file, opened for reading.
+// A buffered read stream over a local file. A regular file is read by
+// position; a pipe, a FIFO or a device is read whole when the stream is
+// made, at most kMaxStreamBytes of it, so that its bytes read exactly as the
+// same bytes in a file would.
 class TFileReadStream final : public TReadStream {
   public:
-    // Throws Error "Cannot open file "<full path>". <system text>".
-    explicit TFileReadStream(const std::string& path);
-    ~TFileReadStream() override;
-    TFileReadStream(const TFileReadStream&) = delete;
-    TFileReadStream& operator=(const TFileReadStream&) = delete;
+    static constexpr std::size_t kMaxStreamBytes = std::size_t{1} << 30;
 
+    // Throws Error "Cannot open file "<full path>". <reason>", and
+    // "Cannot read file ..." for a stream that cannot be read whole.
+    explicit TFileReadStream(const std::string& path,
+                             os::TInputFile::TAccept accept = os::TInputFile::TAccept::Any);
+    explicit TFileReadStream(os::TInputFile file);
+
+    // Throws Error "Cannot read file "<full path>". <system text>".
     std::size_t Read(void* dst, std::size_t n) override;
     std::int64_t Position() const override { return position_; }
     void SetPosition(std::int64_t position) override { position_ = position; }
@@ -76,46 +85,33 @@ class TFileReadStream final : public TReadStream {
 
   private:
     void Fill();
+    void ReadWhole();
 
-    int fd_ = -1;
+    os::TInputFile file_;
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;
-    std::vector<std::uint8_t> buffer_;
-    std::int64_t bufferStart_ = 0;  // file offset of buffer_[0]
+    std::vector<std::uint8_t> buffer_;  // a window of a regular file, or all of a stream
+    std::int64_t bufferStart_ = 0;      // file offset of buffer_[0]
     std::size_t bufferLength_ = 0;
 };
 
-// Writes a new file in full before it takes the target's place: bytes go to a
-// temporary file beside the target, and Commit() renames it over the target
-// only when every write and the final flush succeeded. Until then, and on any
-// failure, an existing target keeps its old contents.
-class TAtomicFileWriteStream final : public TWriteStream {
+// A write stream to a file being saved (see os::TFileSave): an existing
+// target keeps its old contents until Commit() succeeds, and on any failure.
+class TFileWriteStream final : public TWriteStream {
   public:
-    // How bytes reach the file descriptor; tests put a failing one in.
-    using WriteFunction = long (*)(int fd, const void* src, std::size_t n);
-
-    // Throws Error "Cannot create file "<full path>". <system text>".
-    explicit TAtomicFileWriteStream(const std::string& path, WriteFunction write = nullptr);
-    // Removes the temporary file unless Commit() succeeded.
-    ~TAtomicFileWriteStream() override;
-    TAtomicFileWriteStream(const TAtomicFileWriteStream&) = delete;
-    TAtomicFileWriteStream& operator=(const TAtomicFileWriteStream&) = delete;
+    // Throws Error "Cannot create file "<full path>". <reason>".
+    explicit TFileWriteStream(const std::string& path) : save_(path) {}
+    explicit TFileWriteStream(os::TFileSave save) : save_(std::move(save)) {}
 
     // Throws Error "Cannot write file "<full path>". <system text>".
-    void Write(const void* src, std::size_t n) override;
-    void Commit();
+    void Write(const void* src, std::size_t n) override { save_.Write(src, n); }
+    void Commit() { save_.Commit(); }
 
-    const std::string& FullPath() const { return fullPath_; }
+    const std::string& FullPath() const { return save_.FullPath(); }
+    os::TSaveMethod Method() const { return save_.Method(); }
 
   private:
-    [[noreturn]] void FailWrite(int error);
-    void Discard();
-
-    std::string fullPath_;  // the target, after following a symbolic link
-    std::string tempPath_;
-    int fd_ = -1;
-    bool committed_ = false;
-    WriteFunction write_;
+    os::TFileSave save_;
 };
 
 // The full path of a file name, as the error messages show it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "error.h"
+#include "fault_injection.h"
 
 namespace ferrolist {
 namespace {
@@ -335,28 +336,24 @@ TEST_F(SaveFile, MissingFolderOrFolderTargetIsCannotCreateWithTheFullPath) {
     EXPECT_EQ(FilesInDir(), 0u);
 }
 
-long FailAfterSomeBytes(int fd, const void* src, std::size_t n) {
-    static std::size_t budget = 0;
-    if (src == nullptr) {  // reset
-        budget = n;
+// A disk that fills after budget bytes.
+os::TFaultHook FailAfterSomeBytes(std::size_t budget) {
+    return [budget](os::TCall call, std::size_t& n) mutable {
+        if (call != os::TCall::Write) return 0;
+        if (budget == 0) return ENOSPC;
+        n = std::min(n, budget);
+        budget -= n;
         return 0;
-    }
-    if (budget == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const std::size_t part = std::min(n, budget);
-    budget -= part;
-    return ::write(fd, src, part);
+    };
 }
 
 TEST_F(SaveFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const auto f = Sample();
     const auto target = dir_ / "keep.dvb";
     Put(target, "precious");
-    FailAfterSomeBytes(-1, nullptr, 70);  // a disk that fills after 70 bytes
     try {
-        TAtomicFileWriteStream file(target.string(), &FailAfterSomeBytes);
+        const TFaultScope faults(FailAfterSomeBytes(70));
+        TFileWriteStream file(target.string());
         WriteDvb98(f.tree, f.table, std::vector<bool>(f.tree.Size(), true), file);
         file.Commit();
         FAIL() << "no error";

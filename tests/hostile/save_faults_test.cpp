@@ -15,6 +15,7 @@
 
 #include "dvb98.h"
 #include "error.h"
+#include "fault_injection.h"
 #include "hostile_support.h"
 #include "stream.h"
 
@@ -131,7 +132,7 @@ TEST(SaveCannotCreate, RelativeTargetIsNamedByItsFullPath) {
 }
 
 // ---------------------------------------------------------------------------
-// Writes that the disk refuses, through the stream's write function.
+// Writes that the disk refuses, injected into the file layer.
 
 struct WritePlan {
     std::size_t budget = static_cast<std::size_t>(-1);  // bytes the disk still takes
@@ -143,20 +144,20 @@ struct WritePlan {
 
 WritePlan gPlan;
 
-long PlannedWrite(int fd, const void* src, std::size_t n) {
+int PlannedWrite(os::TCall call, std::size_t& n) {
+    if (call != os::TCall::Write) return 0;
     if (gPlan.interruptions > 0) {
         --gPlan.interruptions;
-        errno = EINTR;
-        return -1;
+        return EINTR;
     }
     if (gPlan.budget == 0) {
-        if (gPlan.zeroWhenSpent) return 0;
-        errno = gPlan.error;
-        return -1;
+        if (!gPlan.zeroWhenSpent) return gPlan.error;
+        n = 0;
+        return 0;
     }
-    const std::size_t part = std::min({n, gPlan.budget, gPlan.largestWrite});
-    gPlan.budget -= part;
-    return ::write(fd, src, part);
+    n = std::min({n, gPlan.budget, gPlan.largestWrite});
+    gPlan.budget -= n;
+    return 0;
 }
 
 struct WriteCase {
@@ -180,7 +181,8 @@ TEST_P(SaveUnderWriteFaults, FailsNamingTheFileOrWritesItWhole) {
         gPlan = c.plan;
         std::optional<std::string> error;
         try {
-            TAtomicFileWriteStream file(target.string(), &PlannedWrite);
+            const TFaultScope faults(&PlannedWrite);
+            TFileWriteStream file(target.string());
             WriteDvb98(s.tree, s.table, s.everything, file);
             file.Commit();
         } catch (const Error& e) {
