@@ -253,7 +253,7 @@ void TForm1::BtnLdDtClick() {
 
 void TForm1::LoadDat(const QString& path) {
     listModel_->ShowRows(0);
-    TFileReadStream file(LocalPath(path));
+    TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
     int rows = 0;
     try {
         ReadDatFile(file, table_, [&rows](std::int32_t, std::u16string_view) { ++rows; });
@@ -289,7 +289,7 @@ void TForm1::BtnLdTrClick() {
 }
 
 void TForm1::LoadTree(const QString& path) {
-    TFileReadStream file(LocalPath(path));
+    TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
     treeModel_->BeginRebuild();
     tree_.Clear();
     const auto groupDone = [this] {

@@ -9,6 +9,8 @@
 namespace ferrolist::cli {
 
 inline constexpr const char* kProgram = "ferrolist-cli";
+// A file argument that names standard input or standard output.
+inline constexpr const char* kStandardStream = "-";
 
 enum class TCommand { None, Show, Convert, Check };
 

@@ -14,13 +14,36 @@
 
 namespace ferrolist::cli {
 
+namespace {
+
+// "-" names standard input.
+os::TInputFile OpenInput(const std::string& path) {
+    if (path == kStandardStream) return os::TInputFile::StandardInput();
+    return os::TInputFile(path, os::TInputFile::TAccept::Any);
+}
+
+// "-" names standard output.
+os::TFileSave OpenOutput(const std::string& path) {
+    if (path == kStandardStream) return os::TFileSave::StandardOutput();
+    return os::TFileSave(path);
+}
+
+// Standard input can be read once only.
+void RefuseTwoReadsOfStandardInput(const TArguments& args) {
+    if (args.dat && args.tree && *args.dat == kStandardStream && *args.tree == kStandardStream) {
+        throw TUsageError(args.command, "--dat and --tree cannot both read standard input");
+    }
+}
+
+}  // namespace
+
 void LoadDat(const std::string& path, TChannelTable& table) {
-    TFileReadStream stream(path);
+    TFileReadStream stream(OpenInput(path));
     ReadDatFile(stream, table, [](std::int32_t, std::u16string_view) {});
 }
 
 void LoadTree(const std::string& path, const TChannelTable& table, TChannelTree& tree) {
-    TFileReadStream stream(path);
+    TFileReadStream stream(OpenInput(path));
     ReadTreeFile(stream, table, tree, [] {});
 }
 
@@ -44,7 +67,7 @@ void ReportDvbSummary(const TDvbSummary& summary, std::ostream& err) {
 }
 
 int ShowDvb(const TArguments& args, std::ostream& out, std::ostream& err) {
-    TFileReadStream stream(*args.dvb);
+    TFileReadStream stream(OpenInput(*args.dvb));
     ReportDvbSummary(PrintDvb(out, stream, args.json), err);
     return kExitOk;
 }
@@ -53,6 +76,7 @@ int ShowDvb(const TArguments& args, std::ostream& out, std::ostream& err) {
 
 int RunShow(const TArguments& args, std::ostream& out, std::ostream& err) {
     if (args.dvb) return ShowDvb(args, out, err);
+    RefuseTwoReadsOfStandardInput(args);
     TChannelTable table;
     LoadDat(*args.dat, table);
     TChannelTree tree;
@@ -73,29 +97,32 @@ int RunShow(const TArguments& args, std::ostream& out, std::ostream& err) {
 int RunConvert(const TArguments& args, std::ostream&, std::ostream&) {
     // A malformed selection is refused before any file is read.
     const TSelectSpec selectSpec = ParseSelectSpec(args.select.value_or("all"));
+    RefuseTwoReadsOfStandardInput(args);
     TChannelTable table;
     LoadDat(*args.dat, table);
     TChannelTree tree;
     if (args.tree) LoadTree(*args.tree, table, tree);
     // An index past the end is refused before anything is written.
     const std::vector<bool> selected = ResolveSelection(selectSpec, tree.Size());
-    SaveDvb98File(*args.out, tree, table, selected);
+    TFileWriteStream file(OpenOutput(*args.out));
+    WriteDvb98(tree, table, selected, file);
+    file.Commit();
     return kExitOk;
 }
 
 int RunCheck(const TArguments& args, std::ostream& out, std::ostream&) {
+    RefuseTwoReadsOfStandardInput(args);
+    // Each file is read once, so that standard input can be one of them.
+    TFileReadStream dat(OpenInput(*args.dat));
     TChannelTable table;
-    LoadDat(*args.dat, table);
+    ReadDatFile(dat, table, [](std::int32_t, std::u16string_view) {});
     TCheckReport report;
-    {
-        TFileReadStream dat(*args.dat);
-        CheckDatFile(dat, table, report);
-    }
+    CheckDatFile(dat, table, report);
     if (args.tree) {
         // Loading first reports what the reader refuses, as the window would.
+        TFileReadStream treeFile(OpenInput(*args.tree));
         TChannelTree tree;
-        LoadTree(*args.tree, table, tree);
-        TFileReadStream treeFile(*args.tree);
+        ReadTreeFile(treeFile, table, tree, [] {});
         CheckTreeFile(treeFile, table, report);
     }
     PrintFindings(out, report, table);

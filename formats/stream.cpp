@@ -43,38 +43,48 @@ void TMemoryWriteStream::Write(const void* src, std::size_t n) {
 TFileReadStream::TFileReadStream(const std::string& path, os::TInputFile::TAccept accept)
     : TFileReadStream(os::TInputFile(path, accept)) {}
 
-TFileReadStream::TFileReadStream(os::TInputFile file) : file_(std::move(file)) {
+TFileReadStream::TFileReadStream(os::TInputFile file, std::size_t maxStreamBytes)
+    : file_(std::move(file)) {
     if (file_.IsRegular()) {
         buffer_.resize(kReadBufferSize);
         size_ = file_.Size();
     } else {
-        ReadWhole();
+        ReadWhole(maxStreamBytes);
     }
 }
 
 // A stream has no size and no positions to read at: it is taken in whole,
 // and then read as bytes in memory.
-void TFileReadStream::ReadWhole() {
+void TFileReadStream::ReadWhole(std::size_t maxBytes) {
+    std::size_t held = 0;
     for (;;) {
-        if (buffer_.size() - bufferLength_ < kReadBufferSize) {
-            if (buffer_.size() > kMaxStreamBytes) {
-                throw Error(msg::CannotRead(file_.FullPath(), msg::StreamTooLong(kMaxStreamBytes)));
-            }
-            // One read past the limit tells a stream that is too long.
-            buffer_.resize(
-                std::clamp(2 * buffer_.size(), kReadBufferSize, kMaxStreamBytes + kReadBufferSize));
+        const std::size_t used = held & (kChunkSize - 1);
+        if (used == 0 && held / kChunkSize == chunks_.size()) {
+            chunks_.emplace_back(new std::uint8_t[kChunkSize]);
         }
-        const std::size_t got =
-            file_.ReadSome(buffer_.data() + bufferLength_, buffer_.size() - bufferLength_);
+        const std::size_t got = file_.ReadSome(chunks_.back().get() + used, kChunkSize - used);
         if (got == 0) break;
-        bufferLength_ += got;
-        if (bufferLength_ > kMaxStreamBytes) {
-            throw Error(msg::CannotRead(file_.FullPath(), msg::StreamTooLong(kMaxStreamBytes)));
+        held += got;
+        // One byte past the limit tells a stream that is too long.
+        if (held > maxBytes) {
+            throw Error(msg::CannotRead(file_.FullPath(), msg::StreamTooLong(maxBytes)));
         }
     }
-    buffer_.resize(bufferLength_);
-    buffer_.shrink_to_fit();
-    size_ = static_cast<std::int64_t>(bufferLength_);
+    size_ = static_cast<std::int64_t>(held);
+}
+
+std::size_t TFileReadStream::ReadHeld(std::uint8_t* out, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n && position_ < size_) {
+        const auto at = static_cast<std::size_t>(position_);
+        const std::size_t offset = at & (kChunkSize - 1);
+        const std::size_t count =
+            std::min({n - done, kChunkSize - offset, static_cast<std::size_t>(size_ - position_)});
+        std::memcpy(out + done, chunks_[at >> kChunkShift].get() + offset, count);
+        done += count;
+        position_ += static_cast<std::int64_t>(count);
+    }
+    return done;
 }
 
 void TFileReadStream::Fill() {
@@ -84,13 +94,12 @@ void TFileReadStream::Fill() {
 
 std::size_t TFileReadStream::Read(void* dst, std::size_t n) {
     auto* out = static_cast<std::uint8_t*>(dst);
+    if (!file_.IsRegular()) return ReadHeld(out, n);
     std::size_t done = 0;
     while (done < n && position_ < size_) {
         const bool inBuffer = position_ >= bufferStart_ &&
                               position_ < bufferStart_ + static_cast<std::int64_t>(bufferLength_);
         if (!inBuffer) {
-            // A stream is all in the buffer: nothing lies outside it.
-            if (!file_.IsRegular()) break;
             Fill();
             if (bufferLength_ == 0) break;
         }

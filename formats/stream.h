@@ -65,7 +65,7 @@ class TMemoryWriteStream final : public TWriteStream {
 
 // A buffered read stream over a local file. A regular file is read by
 // position; a pipe, a FIFO or a device is read whole when the stream is
-// made, at most kMaxStreamBytes of it, so that its bytes read exactly as the
+// made, at most maxStreamBytes of it, so that its bytes read exactly as the
 // same bytes in a file would.
 class TFileReadStream final : public TReadStream {
   public:
@@ -75,7 +75,7 @@ class TFileReadStream final : public TReadStream {
     // "Cannot read file ..." for a stream that cannot be read whole.
     explicit TFileReadStream(const std::string& path,
                              os::TInputFile::TAccept accept = os::TInputFile::TAccept::Any);
-    explicit TFileReadStream(os::TInputFile file);
+    explicit TFileReadStream(os::TInputFile file, std::size_t maxStreamBytes = kMaxStreamBytes);
 
     // Throws Error "Cannot read file "<full path>". <system text>".
     std::size_t Read(void* dst, std::size_t n) override;
@@ -85,14 +85,20 @@ class TFileReadStream final : public TReadStream {
 
   private:
     void Fill();
-    void ReadWhole();
+    void ReadWhole(std::size_t maxBytes);
+    std::size_t ReadHeld(std::uint8_t* out, std::size_t n);
 
     os::TInputFile file_;
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;
-    std::vector<std::uint8_t> buffer_;  // a window of a regular file, or all of a stream
-    std::int64_t bufferStart_ = 0;      // file offset of buffer_[0]
+    // A regular file: a window of it.
+    std::vector<std::uint8_t> buffer_;
+    std::int64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::size_t bufferLength_ = 0;
+    // A stream: all of it, in chunks of kChunkSize bytes, none moved once read.
+    static constexpr std::size_t kChunkShift = 20;
+    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkShift;
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
 };
 
 // A write stream to a file being saved (see os::TFileSave): an existing

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "dat_reader.h"
+#include "dvb98.h"
 #include "error.h"
 #include "stream.h"
 #include "tree_reader.h"
@@ -99,6 +100,28 @@ TChannelTable TableOf(std::vector<TChannels> entries) {
     table.Cnt = static_cast<std::int32_t>(entries.size());
     table.DtCh = std::move(entries);
     return table;
+}
+
+TSaveSample SaveSample(std::size_t channels) {
+    TSaveSample s;
+    std::vector<TChannels> entries;
+    for (std::size_t i = 0; i < channels; ++i) {
+        entries.push_back(Channel(static_cast<std::uint16_t>(i + 1), 11778000));
+    }
+    s.table = TableOf(std::move(entries));
+    const std::int32_t group = s.tree.AddChild(s.tree.AddRoot(u"Title"), u"Group");
+    for (std::size_t i = 0; i < channels; ++i) {
+        const auto node = s.tree.AddChild(group, ToText(s.table.DtCh[i].Name));
+        s.tree.SetData(node, static_cast<std::int32_t>(i), TChannelRef{});
+    }
+    s.everything.assign(s.tree.Size(), true);
+    return s;
+}
+
+Bytes WrittenInMemory(const TSaveSample& s) {
+    TMemoryWriteStream out;
+    WriteDvb98(s.tree, s.table, s.everything, out);
+    return out.Bytes();
 }
 
 }  // namespace ferrolist::hostile

@@ -54,4 +54,15 @@ std::vector<std::string> Outline(const TChannelTree& tree);
 TChannels Channel(std::uint16_t sid, std::int32_t freq, std::uint16_t satPos = 192);
 TChannelTable TableOf(std::vector<TChannels> entries);
 
+// A title, one group and as many channel nodes as channels, linked to a
+// table of as many, every node selected.
+struct TSaveSample {
+    TChannelTable table;
+    TChannelTree tree;
+    std::vector<bool> everything;
+};
+TSaveSample SaveSample(std::size_t channels);
+// The bytes a save of the sample writes.
+Bytes WrittenInMemory(const TSaveSample& s);
+
 }  // namespace ferrolist::hostile

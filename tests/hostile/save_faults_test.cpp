@@ -26,35 +26,6 @@ namespace fs = std::filesystem;
 
 const Bytes kOldBytes = {'o', 'l', 'd', ' ', 'l', 'i', 's', 't'};
 
-// A title, one group and channels nodes linked to a table of as many.
-struct TSample {
-    TChannelTable table;
-    TChannelTree tree;
-    std::vector<bool> everything;
-};
-
-TSample Sample(std::size_t channels) {
-    TSample s;
-    std::vector<TChannels> entries;
-    for (std::size_t i = 0; i < channels; ++i) {
-        entries.push_back(Channel(static_cast<std::uint16_t>(i + 1), 11778000));
-    }
-    s.table = TableOf(std::move(entries));
-    const std::int32_t group = s.tree.AddChild(s.tree.AddRoot(u"Title"), u"Group");
-    for (std::size_t i = 0; i < channels; ++i) {
-        const auto node = s.tree.AddChild(group, ToText(s.table.DtCh[i].Name));
-        s.tree.SetData(node, static_cast<std::int32_t>(i), TChannelRef{});
-    }
-    s.everything.assign(s.tree.Size(), true);
-    return s;
-}
-
-Bytes InMemory(const TSample& s) {
-    TMemoryWriteStream out;
-    WriteDvb98(s.tree, s.table, s.everything, out);
-    return out.Bytes();
-}
-
 // ---------------------------------------------------------------------------
 // The target cannot be created.
 
@@ -75,7 +46,7 @@ TEST_P(SaveCannotCreate, NamesTheFullPathAndChangesNoFile) {
     TTempDir dir;
     const fs::path target = c.target(dir.Path());
     const auto before = dir.Names();
-    const TSample s = Sample(3);
+    const TSaveSample s = SaveSample(3);
 
     try {
         SaveDvb98File(target.string(), s.tree, s.table, s.everything);
@@ -106,10 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                                      return dir / "plain" / "list.dvb";
                                  },
                                  "Not a directory"},
+                      // A new file in a folder we may not write to (a file
+                      // already there is written in place instead).
                       CreateCase{"FolderReadOnly",
                                  [](const fs::path& dir) {
                                      fs::create_directory(dir / "locked");
-                                     WriteFile(dir / "locked" / "list.dvb", kOldBytes);
                                      fs::permissions(dir / "locked",
                                                      fs::perms::owner_read | fs::perms::owner_exec);
                                      return dir / "locked" / "list.dvb";
@@ -120,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveCannotCreate, RelativeTargetIsNamedByItsFullPath) {
     const std::string relative =
         "ferrolist-no-such-folder-" + std::to_string(::getpid()) + "/../x/list.dvb";
-    const TSample s = Sample(1);
+    const TSaveSample s = SaveSample(1);
     try {
         SaveDvb98File(relative, s.tree, s.table, s.everything);
         FAIL() << "saved to " << relative;
@@ -172,7 +144,7 @@ class SaveUnderWriteFaults : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(SaveUnderWriteFaults, FailsNamingTheFileOrWritesItWhole) {
     const WriteCase& c = GetParam();
-    const TSample s = Sample(c.channels);
+    const TSaveSample s = SaveSample(c.channels);
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "over an existing file" : "as a new file");
         TTempDir dir;
@@ -191,7 +163,7 @@ TEST_P(SaveUnderWriteFaults, FailsNamingTheFileOrWritesItWhole) {
 
         if (c.systemText == nullptr) {
             EXPECT_FALSE(error) << *error;
-            EXPECT_EQ(ReadFile(target), InMemory(s));
+            EXPECT_EQ(ReadFile(target), WrittenInMemory(s));
             EXPECT_EQ(dir.Names(), std::vector<std::string>{"list.dvb"});
             continue;
         }
@@ -245,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The walk itself fails halfway (a link the table does not hold): the file
 // is released on the way out and the old one stays.
 TEST(SaveUnderWriteFaults, AnErrorInTheWalkKeepsTheOldFile) {
-    TSample s = Sample(3);
+    TSaveSample s = SaveSample(3);
     s.table = TableOf({s.table.DtCh[0]});
     TTempDir dir;
     const fs::path target = dir.Path() / "list.dvb";
