@@ -271,6 +271,15 @@ std::string FollowLinks(const std::string& path) {
     throw Error(msg::CannotCreate(FullPathOf(path), SystemText(ELOOP)));
 }
 
+// The file an existing path leads to, through every link.
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) {
+        throw Error(msg::CannotCreate(FullPathOf(path), SystemText(errno)));
+    }
+    return resolved;
+}
+
 // The longest start of name that is whole UTF-8 and at most limit bytes.
 std::string CutName(const std::string& name, std::size_t limit) {
     if (name.size() <= limit) return name;
@@ -409,15 +418,19 @@ TFileSave::TFileSave(TFileSave&& other) noexcept
 
 TFileSave::~TFileSave() { Discard(); }
 
+// The kernel follows the links of a target that exists, the links of
+// /proc (/dev/stdout) included; the chain of a link to a file that does not
+// exist yet is followed here to where the file is to be made.
 void TFileSave::OpenTarget(const std::string& path) {
-    fullPath_ = FollowLinks(path);
+    fullPath_ = FullPathOf(path);
     const auto refuse = [this](const std::string& reason) {
         throw Error(msg::CannotCreate(fullPath_, reason));
     };
     struct stat info {};
     int error = 0;
-    if (::lstat(fullPath_.c_str(), &info) != 0) {
+    if (::stat(path.c_str(), &info) != 0) {
         if (errno != ENOENT) refuse(SystemText(errno));
+        fullPath_ = FollowLinks(path);
         // A new file: open() gives it the mode the umask leaves.
         if (!TryCreateTemporary(error)) refuse(SystemText(error));
         return;
@@ -426,12 +439,13 @@ void TFileSave::OpenTarget(const std::string& path) {
     if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
         method_ = TSaveMethod::Stream;
         // Never wait for a reader that may not come.
-        fd_ = SysOpen(fullPath_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        fd_ = SysOpen(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
         if (fd_ < 0) refuse(errno == ENXIO ? msg::kNoReader : SystemText(errno));
         const int flags = ::fcntl(fd_, F_GETFL);
         if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) refuse(SystemText(errno));
         return;
     }
+    if (S_ISREG(info.st_mode)) fullPath_ = RealPath(path);
     if (!S_ISREG(info.st_mode)) refuse(msg::kNotWritableKind);
     // A file we may not write stays as it is, though its folder would let a
     // new file take its place.
