@@ -253,10 +253,12 @@ void TForm1::BtnLdDtClick() {
 
 void TForm1::LoadDat(const QString& path) {
     listModel_->ShowRows(0);
-    TFileReadStream file(LocalPath(path));
+    const std::string localPath = LocalPath(path);
+    TFileReadStream file(localPath);
     int rows = 0;
     try {
-        ReadDatFile(file, table_, [&rows](std::int32_t, std::u16string_view) { ++rows; });
+        ReadDatFile(
+            file, table_, [&rows](std::int32_t, std::u16string_view) { ++rows; }, localPath);
     } catch (...) {
         ShowLoadedRows(rows);
         throw;

@@ -2,6 +2,7 @@
 // window shows in its error box and the command line prints on stderr.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,14 @@ namespace msg {
 inline constexpr const char* kRangeCheck = "Range check error";
 inline constexpr const char* kOutOfMemory = "Out of memory";
 inline constexpr const char* kInsertItem = "Unable to insert an item";
+
+// A DAT header that counts more channels than a table may hold: "Out of
+// memory", then the file, its count, the table's limit and how many records
+// of recordBytes the file's bytes could hold at all. An empty fullPath leaves
+// the file's name out, a negative fileBytes the last part.
+std::string CountBeyondTable(const std::string& fullPath, std::int64_t count,
+                             std::int64_t maxEntries, std::int64_t fileBytes,
+                             std::int64_t headerBytes, std::int64_t recordBytes);
 
 // "Cannot open file "<full path>". <system text>"
 std::string CannotOpen(const std::string& fullPath, const std::string& systemText);

@@ -165,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadUnderAddressLimit,
     ::testing::Values(
         LimitCase{"DatCountHighest", DatFileWithCount(kMaxInt, {}), std::nullopt, 1,
-                  std::string(msg::kOutOfMemory) + "\n", Counts(0, 0)},
+                  std::string(msg::kOutOfMemory) + ": the header of the DAT file counts " +
+                      std::to_string(kMaxInt) + " channels",
+                  Counts(0, 0)},
         LimitCase{"DatCountMinusOne", DatFileWithCount(-1, {}), std::nullopt, 1,
                   std::string(msg::kRangeCheck) + "\n", Counts(0, 0)},
         // The largest table the budget allows fits well inside the limit.
