@@ -48,8 +48,7 @@ void ReportDvbSummary(const TDvbSummary& summary, std::ostream& err) {
         Report(err, line);
     }
     if (summary.trailingBytes > 0) {
-        Report(err, std::to_string(summary.trailingBytes) +
-                        (summary.trailingBytes == 1 ? " byte" : " bytes") +
+        Report(err, Counted(summary.trailingBytes, "byte", "bytes") +
                         " after the last entry do not make an entry");
     }
 }

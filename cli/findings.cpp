@@ -14,10 +14,6 @@ namespace {
 
 std::string Str(std::int64_t n) { return std::to_string(n); }
 
-std::string Counted(std::uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string UnicodeName(std::int64_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04llX", static_cast<unsigned long long>(value));

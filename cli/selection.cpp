@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint64_t kHuge = std::numeric_limits<std::uint64_t>::max();
 // Group names a refused --group lists at most.
 constexpr std::size_t kListedGroups = 20;
-constexpr std::int32_t kGroupLevel = 1;
 
 [[noreturn]] void Malformed(std::string_view selectSpec, const std::string& why) {
     throw TUsageError(TCommand::Convert,
@@ -51,7 +50,7 @@ TSelectSpec::Range ParseItem(std::string_view selectSpec, std::string_view item)
 std::vector<std::size_t> GroupNodes(const TChannelTree& tree) {
     std::vector<std::size_t> groups;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        if (tree[k].Level == kGroupLevel) groups.push_back(k);
+        if (tree[k].Level == TTreeNode::kGroupLevel) groups.push_back(k);
     }
     return groups;
 }

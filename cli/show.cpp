@@ -40,16 +40,12 @@ std::u16string_view VisibleText(const std::u16string& text) { return TextUpToNul
 // As the window shows a polarisation flag.
 const char* PolText(bool pol) { return pol ? "H" : "V"; }
 
-std::string Plural(std::uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // What a node is, by its depth.
 const char* NodeKind(const TTreeNode& node) {
     switch (node.Level) {
-        case 0:
+        case TTreeNode::kTitleLevel:
             return "title";
-        case 1:
+        case TTreeNode::kGroupLevel:
             return "group";
         default:
             break;
@@ -119,7 +115,7 @@ void PrintChannelTable(std::ostream& out, const TChannelTable& table) {
                       unsigned{c.PCRPID}, unsigned{c.PMTPID}, c.Crypt != 0 ? "yes" : "no")
             << ReadableText(RowText(c)) << '\n';
     }
-    out << Plural(static_cast<std::uint64_t>(std::max(table.Cnt, 0)), "channel", "channels")
+    out << Counted(static_cast<std::uint64_t>(std::max(table.Cnt, 0)), "channel", "channels")
         << '\n';
 }
 
@@ -127,7 +123,7 @@ void PrintTreeOutline(std::ostream& out, const TChannelTree& tree) {
     std::uint64_t groups = 0, channels = 0;
     for (std::size_t k = 0; k < tree.Size() && out; ++k) {
         const TTreeNode& node = tree[k];
-        groups += node.Level == 1;
+        groups += node.Level == TTreeNode::kGroupLevel;
         channels += node.Data.has_value();
         std::string line = Format("%7zu  ", k);
         line.append(kIndent * static_cast<std::size_t>(node.Level), ' ');
@@ -135,8 +131,8 @@ void PrintTreeOutline(std::ostream& out, const TChannelTree& tree) {
         line += ReadableText(VisibleText(node.Text));
         out << line << '\n';
     }
-    out << Plural(tree.Size(), "node", "nodes") << ": " << Plural(groups, "group", "groups") << ", "
-        << Plural(channels, "channel", "channels") << '\n';
+    out << Counted(tree.Size(), "node", "nodes") << ": " << Counted(groups, "group", "groups")
+        << ", " << Counted(channels, "channel", "channels") << '\n';
 }
 
 void AppendChannelJson(std::string& s, const TChannels& c) {
@@ -241,9 +237,10 @@ TDvbSummary PrintDvb(std::ostream& out, TReadStream& in, bool json) {
     if (json) {
         out << "\n],\"trailingBytes\":" << summary.trailingBytes << "}\n";
     } else {
-        out << Plural(summary.entries, "entry", "entries") << ": "
-            << Plural(summary.groups, "group", "groups") << ", "
-            << Plural(summary.entries - summary.groups, "channel entry", "channel entries") << '\n';
+        out << Counted(summary.entries, "entry", "entries") << ": "
+            << Counted(summary.groups, "group", "groups") << ", "
+            << Counted(summary.entries - summary.groups, "channel entry", "channel entries")
+            << '\n';
     }
     return summary;
 }

@@ -1,14 +1,11 @@
 #include "summary.h"
 
 #include "dvb98.h"
+#include "text.h"
 
 namespace ferrolist::cli {
 
 namespace {
-
-std::string Counted(std::uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 void CountName(std::u16string_view name, std::size_t width, TWriteSummary& summary) {
     const TTextFit fit = FitText(name, width);

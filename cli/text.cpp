@@ -115,6 +115,10 @@ std::string QuotedText(std::u16string_view utf16) {
     return out + "\"";
 }
 
+std::string Counted(std::uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string ReadableBytes(std::string_view bytes) {
     std::string out;
     while (!bytes.empty()) {

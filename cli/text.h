@@ -26,6 +26,9 @@ std::string ReadableLatin1(std::string_view latin1);
 // backslashes escaped by a backslash.
 std::string QuotedText(std::u16string_view utf16);
 
+// "1 entry", "2 entries": the count and the word that goes with it.
+std::string Counted(std::uint64_t count, const char* one, const char* many);
+
 // Bytes that should be UTF-8, such as a path or a message that holds one:
 // control characters as \uXXXX escapes, bytes that are not UTF-8 as \xNN.
 std::string ReadableBytes(std::string_view bytes);
