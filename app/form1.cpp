@@ -256,7 +256,8 @@ void TForm1::LoadDat(const QString& path) {
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
     int rows = 0;
     try {
-        ReadDatFile(file, table_, [&rows](std::int32_t, std::u16string_view) { ++rows; });
+        ReadDatFile(
+            file, table_, [&rows](std::int32_t, std::u16string_view) { ++rows; }, file.FullPath());
     } catch (...) {
         ShowLoadedRows(rows);
         throw;

@@ -15,33 +15,43 @@ enum TOptionBit : unsigned {
     kDvb = 1u << 2,
     kOut = 1u << 3,
     kSelect = 1u << 4,
-    kJson = 1u << 5,
+    kGroup = 1u << 5,
+    kJson = 1u << 6,
+    kQuiet = 1u << 7,
 };
 
+// Exactly one of value, list and flag is set: an option that takes one value,
+// one that may be given again, or a switch.
 struct TOption {
     std::string_view name;
     unsigned bit;
-    std::optional<std::string> TArguments::*value;  // null for a switch
-    std::string_view valueName;
+    std::string_view valueName;  // empty for a switch
+    std::optional<std::string> TArguments::*value = nullptr;
+    std::vector<std::string> TArguments::*list = nullptr;
+    bool TArguments::*flag = nullptr;
 };
 
-const std::array<TOption, 6> kOptions = {{
-    {"--dat", kDat, &TArguments::dat, "FILE"},
-    {"--tree", kTree, &TArguments::tree, "FILE"},
-    {"--dvb", kDvb, &TArguments::dvb, "FILE"},
-    {"--out", kOut, &TArguments::out, "FILE"},
-    {"--select", kSelect, &TArguments::select, "LIST"},
-    {"--json", kJson, nullptr, ""},
+const std::array<TOption, 8> kOptions = {{
+    {"--dat", kDat, "FILE", &TArguments::dat},
+    {"--tree", kTree, "FILE", &TArguments::tree},
+    {"--dvb", kDvb, "FILE", &TArguments::dvb},
+    {"--out", kOut, "FILE", &TArguments::out},
+    {"--select", kSelect, "LIST", &TArguments::select},
+    {"--group", kGroup, "NAME", nullptr, &TArguments::groups},
+    {"--json", kJson, "", nullptr, nullptr, &TArguments::json},
+    {"--quiet", kQuiet, "", nullptr, nullptr, &TArguments::quiet},
 }};
+
+constexpr std::string_view kEndOfOptions = "--";
 
 unsigned AllowedOptions(TCommand command) {
     switch (command) {
         case TCommand::Show:
             return kDat | kTree | kDvb | kJson;
         case TCommand::Convert:
-            return kDat | kTree | kOut | kSelect;
+            return kDat | kTree | kOut | kSelect | kGroup | kQuiet;
         case TCommand::Check:
-            return kDat | kTree;
+            return kDat | kTree | kJson;
         case TCommand::None:
             break;
     }
@@ -59,44 +69,77 @@ TCommand CommandOf(std::string_view word) {
     return TCommand::None;
 }
 
+std::string_view NameOf(std::string_view arg) { return arg.substr(0, arg.find('=')); }
+
 const TOption* FindOption(std::string_view name) {
     const auto it = std::find_if(kOptions.begin(), kOptions.end(),
                                  [&](const TOption& o) { return o.name == name; });
     return it == kOptions.end() ? nullptr : &*it;
 }
 
+// An argument that the parser reads as one of its own options, so that it
+// never becomes another option's value.
+bool IsProgramOption(std::string_view arg) {
+    return arg == kEndOfOptions || IsHelp(arg) || IsVersion(arg) || FindOption(NameOf(arg));
+}
+
+// An option given before the command: says where it belongs, with the
+// command that comes later if there is one.
+[[noreturn]] void OptionBeforeCommand(const std::vector<std::string>& args) {
+    const std::string name(NameOf(args.front()));
+    const auto command = std::find_if(args.begin() + 1, args.end(), [](const std::string& s) {
+        return CommandOf(s) != TCommand::None;
+    });
+    const TCommand found = command == args.end() ? TCommand::None : CommandOf(*command);
+    const std::string example =
+        found == TCommand::None ? "COMMAND" : std::string(CommandName(found));
+    const TOption* option = FindOption(name);
+    const std::string value =
+        option && !option->valueName.empty() ? " " + std::string(option->valueName) : std::string();
+    throw TUsageError(found, name + " goes after the command, as in '" + kProgram + " " + example +
+                                 " " + name + value + "'");
+}
+
+void SetFlag(const TOption& option, std::string_view arg, TArguments& a) {
+    const std::string name(option.name);
+    if (arg.find('=') != std::string_view::npos) {
+        throw TUsageError(a.command, name + " takes no value");
+    }
+    bool& flag = a.*(option.flag);
+    if (flag) throw TUsageError(a.command, name + " given twice");
+    flag = true;
+}
+
 // Takes the option at args[i] (and its value), advancing i past what it used.
 void TakeOption(const std::vector<std::string>& args, std::size_t& i, TArguments& a) {
     const std::string_view arg = args[i];
-    const auto equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
+    const std::string_view name = NameOf(arg);
     const TOption* option = FindOption(name);
     if (!option) throw TUsageError(a.command, "unknown option '" + std::string(name) + "'");
     if (!(AllowedOptions(a.command) & option->bit)) {
         throw TUsageError(
             a.command, std::string(CommandName(a.command)) + " does not take " + std::string(name));
     }
-    const std::string given = std::string(name) + " given twice";
-    if (!option->value) {
-        if (equals != std::string_view::npos) {
-            throw TUsageError(a.command, std::string(name) + " takes no value");
-        }
-        if (a.json) throw TUsageError(a.command, given);
-        a.json = true;
+    if (option->flag) {
+        SetFlag(*option, arg, a);
         return;
     }
     std::string value;
-    if (equals != std::string_view::npos) {
-        value = std::string(arg.substr(equals + 1));
-    } else if (i + 1 < args.size() && !LooksLikeOption(args[i + 1])) {
+    if (name.size() < arg.size()) {
+        value = std::string(arg.substr(name.size() + 1));
+    } else if (i + 1 < args.size() && !IsProgramOption(args[i + 1])) {
         value = args[++i];
     }
     if (value.empty()) {
         throw TUsageError(a.command,
                           std::string(name) + " needs a " + std::string(option->valueName));
     }
+    if (option->list) {
+        (a.*(option->list)).push_back(std::move(value));
+        return;
+    }
     auto& field = a.*(option->value);
-    if (field) throw TUsageError(a.command, given);
+    if (field) throw TUsageError(a.command, std::string(name) + " given twice");
     field = std::move(value);
 }
 
@@ -111,6 +154,7 @@ void CheckRequired(const TArguments& a) {
         case TCommand::Convert:
             if (!a.dat) fail("convert needs --dat FILE");
             if (!a.out) fail("convert needs --out FILE");
+            if (!a.groups.empty() && !a.tree) fail("--group needs --tree FILE: groups are in it");
             break;
         case TCommand::Check:
             if (!a.dat) fail("check needs --dat FILE");
@@ -150,21 +194,29 @@ TArguments ParseArguments(const std::vector<std::string>& args) {
     }
     a.command = CommandOf(first);
     if (a.command == TCommand::None) {
+        if (FindOption(NameOf(first))) OptionBeforeCommand(args);
         const char* what = LooksLikeOption(first) ? "unknown option '" : "unknown command '";
         throw TUsageError(TCommand::None, what + first + "'");
     }
 
     const auto rest = args.begin() + 1;
-    if (std::any_of(rest, args.end(), [](const std::string& s) { return IsHelp(s); })) {
+    const auto options = std::find(rest, args.end(), kEndOfOptions);
+    if (std::any_of(rest, options, [](const std::string& s) { return IsHelp(s); })) {
         a.help = true;
         return a;
     }
-    if (std::any_of(rest, args.end(), [](const std::string& s) { return IsVersion(s); })) {
+    if (std::any_of(rest, options, [](const std::string& s) { return IsVersion(s); })) {
         a.version = true;
         return a;
     }
+    bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (!LooksLikeOption(args[i])) {
+        if (!optionsEnded && args[i] == kEndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        // No command takes operands.
+        if (optionsEnded || !LooksLikeOption(args[i])) {
             throw TUsageError(a.command, "unexpected argument '" + args[i] + "'");
         }
         TakeOption(args, i, a);

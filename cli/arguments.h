@@ -37,10 +37,15 @@ struct TArguments {
     bool help = false;     // show the help of command (or of the program)
     bool version = false;  // show the version
     bool json = false;
+    bool quiet = false;  // convert: no summary line
     std::optional<std::string> dat, tree, dvb, out, select;
+    std::vector<std::string> groups;  // --group, in the order given
 };
 
-// Parses the arguments that follow the program name. --help and --version
+// Parses the arguments that follow the program name: the command, then its
+// options in any order. An option's value is --name=VALUE or the next
+// argument, whatever it begins with ("-" included), unless that argument is
+// one of the program's options; "--" ends the options. --help and --version
 // win over everything after the command. Throws TUsageError.
 TArguments ParseArguments(const std::vector<std::string>& args);
 

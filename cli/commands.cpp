@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <new>
+#include <string_view>
 
 #include "check.h"
 #include "dat_reader.h"
@@ -10,6 +11,8 @@
 #include "selection.h"
 #include "show.h"
 #include "stream.h"
+#include "summary.h"
+#include "text.h"
 #include "tree_reader.h"
 
 namespace ferrolist::cli {
@@ -39,7 +42,8 @@ void RefuseTwoReadsOfStandardInput(const TArguments& args) {
 
 void LoadDat(const std::string& path, TChannelTable& table) {
     TFileReadStream stream(OpenInput(path));
-    ReadDatFile(stream, table, [](std::int32_t, std::u16string_view) {});
+    ReadDatFile(
+        stream, table, [](std::int32_t, std::u16string_view) {}, stream.FullPath());
 }
 
 void LoadTree(const std::string& path, const TChannelTable& table, TChannelTree& tree) {
@@ -49,20 +53,26 @@ void LoadTree(const std::string& path, const TChannelTable& table, TChannelTree&
 
 namespace {
 
+// Every message on standard error: the program's name, then the text with
+// its control characters escaped, since it may hold a path or a name.
+void Report(std::ostream& err, std::string_view message) {
+    err << kProgram << ": " << ReadableBytes(message) << '\n';
+}
+
 void ReportDvbSummary(const TDvbSummary& summary, std::ostream& err) {
     if (summary.unmarked > 0) {
-        err << kProgram << ": " << summary.unmarked
-            << (summary.unmarked == 1 ? " entry lacks" : " entries lack") << " the entry marker:";
+        std::string line = std::to_string(summary.unmarked) +
+                           (summary.unmarked == 1 ? " entry lacks" : " entries lack") +
+                           " the entry marker:";
         for (std::size_t k = 0; k < summary.firstUnmarked.size(); ++k) {
-            err << (k == 0 ? " " : ", ") << summary.firstUnmarked[k];
+            line += (k == 0 ? " " : ", ") + std::to_string(summary.firstUnmarked[k]);
         }
-        if (summary.unmarked > summary.firstUnmarked.size()) err << ", ...";
-        err << '\n';
+        if (summary.unmarked > summary.firstUnmarked.size()) line += ", ...";
+        Report(err, line);
     }
     if (summary.trailingBytes > 0) {
-        err << kProgram << ": " << summary.trailingBytes
-            << (summary.trailingBytes == 1 ? " byte" : " bytes")
-            << " after the last entry do not make an entry\n";
+        Report(err, Counted(summary.trailingBytes, "byte", "bytes") +
+                        " after the last entry do not make an entry");
     }
 }
 
@@ -94,19 +104,32 @@ int RunShow(const TArguments& args, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-int RunConvert(const TArguments& args, std::ostream&, std::ostream&) {
-    // A malformed selection is refused before any file is read.
-    const TSelectSpec selectSpec = ParseSelectSpec(args.select.value_or("all"));
+int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
+    // A malformed selection is refused before any file is read. Groups named
+    // alone select only themselves.
+    const TSelectSpec selectSpec =
+        ParseSelectSpec(args.select.value_or(args.groups.empty() ? "all" : "none"));
     RefuseTwoReadsOfStandardInput(args);
     TChannelTable table;
     LoadDat(*args.dat, table);
     TChannelTree tree;
     if (args.tree) LoadTree(*args.tree, table, tree);
-    // An index past the end is refused before anything is written.
-    const std::vector<bool> selected = ResolveSelection(selectSpec, tree.Size());
+    // An index past the end or a group that is not there is refused before
+    // anything is written.
+    std::vector<bool> selected = ResolveSelection(selectSpec, tree.Size());
+    SelectGroups(args.groups, tree, selected);
     TFileWriteStream file(OpenOutput(*args.out));
     WriteDvb98(tree, table, selected, file);
     file.Commit();
+    // An empty file is what the window saves without a tree too, but here it
+    // is most likely a forgotten --tree: said even with --quiet.
+    if (!args.tree) {
+        Report(err, "wrote 0 entries: no TREE file given");
+    } else if (!args.quiet) {
+        // The file as the user named it; standard output by its name.
+        const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
+        Report(err, SummaryLine(SummarizeWrite(tree, table, selected), target));
+    }
     return kExitOk;
 }
 
@@ -115,7 +138,8 @@ int RunCheck(const TArguments& args, std::ostream& out, std::ostream&) {
     // Each file is read once, so that standard input can be one of them.
     TFileReadStream dat(OpenInput(*args.dat));
     TChannelTable table;
-    ReadDatFile(dat, table, [](std::int32_t, std::u16string_view) {});
+    ReadDatFile(
+        dat, table, [](std::int32_t, std::u16string_view) {}, dat.FullPath());
     TCheckReport report;
     CheckDatFile(dat, table, report);
     if (args.tree) {
@@ -125,7 +149,11 @@ int RunCheck(const TArguments& args, std::ostream& out, std::ostream&) {
         ReadTreeFile(treeFile, table, tree, [] {});
         CheckTreeFile(treeFile, table, report);
     }
-    PrintFindings(out, report, table);
+    if (args.json) {
+        PrintFindingsJson(out, report, table);
+    } else {
+        PrintFindings(out, report, table);
+    }
     return report.Empty() ? kExitOk : kExitFindings;
 }
 
@@ -152,17 +180,17 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         }
         throw TUsageError(TCommand::None, "no command given");
     } catch (const TUsageError& e) {
-        err << kProgram << ": " << e.what() << '\n'
-            << UsageText(e.Command()) << "Try '" << kProgram
+        Report(err, e.what());
+        err << UsageText(e.Command()) << "Try '" << kProgram
             << (e.Command() == TCommand::None ? "" : std::string(" ") + CommandName(e.Command()))
             << " --help' for more information.\n";
         return kExitUsage;
     } catch (const Error& e) {
-        err << e.what() << '\n';
+        Report(err, e.what());
     } catch (const std::bad_alloc&) {
-        err << msg::kOutOfMemory << '\n';
+        Report(err, msg::kOutOfMemory);
     } catch (const std::exception& e) {
-        err << e.what() << '\n';
+        Report(err, e.what());
     }
     return kExitError;
 }

@@ -15,8 +15,23 @@ constexpr const char* kShowUsage =
     "ferrolist-cli show --dat FILE [--tree FILE] [--json]\n"
     "       ferrolist-cli show --dvb FILE [--json]\n";
 constexpr const char* kConvertUsage =
-    "ferrolist-cli convert --dat FILE [--tree FILE] --out FILE [--select LIST]\n";
-constexpr const char* kCheckUsage = "ferrolist-cli check --dat FILE [--tree FILE]\n";
+    "ferrolist-cli convert --dat FILE [--tree FILE] --out FILE\n"
+    "                             [--select LIST] [--group NAME]... [--quiet]\n";
+constexpr const char* kCheckUsage = "ferrolist-cli check --dat FILE [--tree FILE] [--json]\n";
+
+constexpr const char* kConventions =
+    "Options follow the command, as --name VALUE or --name=VALUE; a VALUE may\n"
+    "begin with '-', but one that is itself an option of the program needs the\n"
+    "'=' form. '--' ends the options. A FILE of '-' is standard input (for\n"
+    "--dat, --tree or --dvb; not --dat and --tree both) or, for --out,\n"
+    "standard output. Pipes, FIFOs and process substitutions are read whole.\n"
+    "\n"
+    "Names are UTF-16 in the files: a unit that is not part of a surrogate pair\n"
+    "is written as U+FFFD, in text and in JSON alike. In text, control\n"
+    "characters of names and paths are shown as \\uXXXX, and bytes of a path\n"
+    "that are not UTF-8 as \\xNN. Every message on standard error begins with\n"
+    "'ferrolist-cli: '. When the reader of standard output closes the pipe, the\n"
+    "program ends quietly.\n";
 
 constexpr const char* kExitStatus =
     "Exit status:\n"
@@ -28,7 +43,8 @@ constexpr const char* kExitStatus =
 
 constexpr const char* kShowHelp =
     "Lists the channels of a DAT channel file, with --tree also the channel tree\n"
-    "that a TREE file makes of them, or the entries of a DVB98 file.\n"
+    "that a TREE file makes of them, or the entries of a DVB98 file. Each\n"
+    "listing ends with its counts.\n"
     "\n"
     "  --dat FILE   the DAT channel file (*.dat)\n"
     "  --tree FILE  the TREE file (*.tree); channel nodes show their channel's\n"
@@ -36,15 +52,21 @@ constexpr const char* kShowHelp =
     "  --dvb FILE   a DVB98 file (*.dvb): one line per 64-byte entry; leftover\n"
     "               bytes and entries without the entry marker are reported\n"
     "               on standard error\n"
-    "  --json       one JSON object on standard output instead of text\n"
+    "  --json       one JSON object on standard output instead of text; each\n"
+    "               tree node and DVB98 entry has a \"kind\"\n"
     "  --help       show this help\n"
     "  --version    show the version\n";
 
 constexpr const char* kConvertHelp =
     "Loads a DAT channel file and a TREE file, selects nodes of the channel tree\n"
     "and saves the selection as a DVB98 file, as the window's \"Save\" does.\n"
-    "The new file replaces FILE only once it is written in full; nothing is\n"
-    "written when loading fails. Without --tree the file is empty.\n"
+    "The new file replaces FILE only once it is written in full, keeping its\n"
+    "mode, owner and hard links; a FIFO or a device is written into, never\n"
+    "replaced. Nothing is written when loading fails. Without --tree the file\n"
+    "is empty, as in the window. Once it is written, one line on standard\n"
+    "error says what it holds: entries, groups, channels, bytes, and how many\n"
+    "names were shortened to their entry's width or changed (characters above\n"
+    "U+00FF keep their low byte).\n"
     "\n"
     "  --dat FILE     the DAT channel file (*.dat)\n"
     "  --tree FILE    the TREE file (*.tree)\n"
@@ -52,20 +74,31 @@ constexpr const char* kConvertHelp =
     "  --select LIST  the nodes to select, by flat index (see show --tree):\n"
     "                 all (the default, as \"Select all\"), none, or a comma list\n"
     "                 of indices and inclusive ranges such as 0,2,5-9\n"
+    "  --group NAME   select the group whose text is NAME, exactly, and all its\n"
+    "                 channels, as a Shift+click from the group to its last\n"
+    "                 channel does; may be given again. With --group, --select\n"
+    "                 defaults to none; given both, either selects a node\n"
+    "  --quiet        no line about what was written (a file left empty for\n"
+    "                 want of --tree is still reported)\n"
     "  --help         show this help\n"
     "  --version      show the version\n";
 
 constexpr const char* kCheckHelp =
     "Reports what loading passes over in silence, one line per kind of finding\n"
-    "with its count and the first few examples: a record count larger than the\n"
-    "records the file holds, records shorter than 876 bytes, audio indexes past\n"
-    "the audio table, tree references that match no channel, groups that\n"
-    "overlap or leave gaps, channel names longer than the 30 characters of a\n"
-    "DVB98 entry, characters above U+00FF (a DVB98 entry keeps their low byte),\n"
-    "and channels with the same identity.\n"
+    "with its count and the first few examples: a file that ends inside its\n"
+    "header, a record count larger than the records the file holds, records\n"
+    "shorter than 876 bytes, audio indexes past the audio table, tree references\n"
+    "that match no channel, groups that overlap or leave gaps, channel names\n"
+    "longer than the 30 characters of a DVB98 channel entry, group names (and a\n"
+    "title that gives an entry) longer than the 32 of a group entry, characters\n"
+    "above U+00FF in either (a DVB98 entry keeps their low byte), and channels\n"
+    "with the same identity. Names are quoted, with \\\" and \\\\ for their own\n"
+    "quotes and backslashes; characters are named by code point.\n"
     "\n"
     "  --dat FILE   the DAT channel file (*.dat)\n"
     "  --tree FILE  the TREE file (*.tree)\n"
+    "  --json       one JSON object instead: {\"findings\": {KIND: {\"count\": N,\n"
+    "               \"examples\": [...]}}}, every kind present, found or not\n"
     "  --help       show this help\n"
     "  --version    show the version\n";
 
@@ -115,7 +148,8 @@ const char* Description(TCommand command) {
 std::string UsageText(TCommand command) { return "Usage: " + Usage(command); }
 
 std::string HelpText(TCommand command) {
-    return UsageText(command) + "\n" + Description(command) + "\n" + kExitStatus;
+    return UsageText(command) + "\n" + Description(command) + "\n" + kConventions + "\n" +
+           kExitStatus;
 }
 
 std::string VersionText() { return std::string(kProgram) + " " + FERROLIST_VERSION + "\n"; }

@@ -43,9 +43,9 @@ void AppendJsonCharacter(std::string& out, char32_t cp) {
 
 void AppendJsonString(std::string& out, std::u16string_view utf16) {
     out += '"';
-    ForEachCharacter(
-        utf16, [&](char32_t cp) { AppendJsonCharacter(out, cp); },
-        [&](char16_t unit) { AppendUnicodeEscape(out, unit); });
+    ForEachCharacter(utf16, [&](const TCharacter& c) {
+        AppendJsonCharacter(out, c.lone ? kReplacementCharacter : c.value);
+    });
     out += '"';
 }
 
@@ -62,12 +62,17 @@ std::string JsonString(std::u16string_view utf16) {
 }
 
 void AppendJsonKey(std::string& out, std::string_view key, bool first) {
-    if (!first) out += ',';
+    if (!first && !out.empty() && out.back() != '{') out += ',';
     out += '"';
     out += key;  // keys are fixed names of plain ASCII
     out += "\":";
 }
 
 void AppendJsonBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+void AppendJsonNumber(std::string& out, std::string_view key, std::int64_t value) {
+    AppendJsonKey(out, key);
+    out += std::to_string(value);
+}
 
 }  // namespace ferrolist::cli

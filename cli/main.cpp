@@ -1,7 +1,6 @@
 // ferrolist-cli: shows, converts and checks channel lists from the command line.
 #include <unistd.h>
 
-#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,8 +9,9 @@
 #include "output.h"
 
 int main(int argc, char** argv) {
-    // A closed pipe shows as a failed write, reported with status 1.
-    std::signal(SIGPIPE, SIG_IGN);
+    // SIGPIPE keeps the disposition the program was started with: by default a
+    // closed pipe ends it quietly, as it ends cat; where it is ignored, the
+    // failed write ends it quietly with status 1 (FinishOutput).
     ferrolist::cli::TFdOutputBuffer buffer(STDOUT_FILENO);
     std::ostream out(&buffer);
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -51,7 +51,9 @@ int TFdOutputBuffer::sync() { return Drain() ? 0 : -1; }
 int FinishOutput(std::ostream& out, const TFdOutputBuffer& buffer, std::ostream& err, int status) {
     out.flush();
     if (buffer.Error() == 0 && out) return status;
-    err << "Cannot write standard output. "
+    // A reader that stops reading wants no more output, and no message either.
+    if (buffer.Error() == EPIPE) return kExitError;
+    err << kProgram << ": Cannot write standard output. "
         << std::strerror(buffer.Error() != 0 ? buffer.Error() : EIO) << std::endl;
     return kExitError;
 }

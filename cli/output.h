@@ -1,6 +1,6 @@
 // Standard output as the program writes it: buffered, every write checked,
-// so that a closed pipe or a full disk ends the program with status 1
-// instead of a signal or a silent loss.
+// so that a full disk ends the program with status 1 instead of a silent
+// loss.
 #pragma once
 
 #include <ostream>
@@ -31,8 +31,9 @@ class TFdOutputBuffer final : public std::streambuf {
     int error_ = 0;
 };
 
-// Flushes out; when any write to it failed, reports that on err and returns
-// the error status, otherwise returns status.
+// Flushes out; when any write to it failed, returns the error status, with
+// a message on err unless the reader had closed the pipe; otherwise returns
+// status.
 int FinishOutput(std::ostream& out, const TFdOutputBuffer& buffer, std::ostream& err, int status);
 
 }  // namespace ferrolist::cli

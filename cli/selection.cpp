@@ -1,15 +1,19 @@
 #include "selection.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include "arguments.h"
+#include "text.h"
 
 namespace ferrolist::cli {
 
 namespace {
 
 constexpr std::uint64_t kHuge = std::numeric_limits<std::uint64_t>::max();
+// Group names a refused --group lists at most.
+constexpr std::size_t kListedGroups = 20;
 
 [[noreturn]] void Malformed(std::string_view selectSpec, const std::string& why) {
     throw TUsageError(TCommand::Convert,
@@ -41,6 +45,32 @@ TSelectSpec::Range ParseItem(std::string_view selectSpec, std::string_view item)
     const std::uint64_t last = ParseIndex(selectSpec, item.substr(dash + 1));
     if (first > last) Malformed(selectSpec, "the range " + std::string(item) + " runs backwards");
     return {first, last};
+}
+
+std::vector<std::size_t> GroupNodes(const TChannelTree& tree) {
+    std::vector<std::size_t> groups;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        if (tree[k].Level == TTreeNode::kGroupLevel) groups.push_back(k);
+    }
+    return groups;
+}
+
+std::string GroupText(const TChannelTree& tree, std::size_t node) {
+    return Utf8Text(TextUpToNul(tree[node].Text));
+}
+
+[[noreturn]] void NoSuchGroup(const std::string& name, const TChannelTree& tree,
+                              const std::vector<std::size_t>& groups) {
+    std::string message = "no group is named '" + name + "'";
+    if (groups.empty()) throw TUsageError(TCommand::Convert, message + ": the tree has no groups");
+    message += "; the groups are ";
+    for (std::size_t k = 0; k < groups.size() && k < kListedGroups; ++k) {
+        message += (k == 0 ? "" : ", ") + QuotedText(TextUpToNul(tree[groups[k]].Text));
+    }
+    if (groups.size() > kListedGroups) {
+        message += " and " + std::to_string(groups.size() - kListedGroups) + " more";
+    }
+    throw TUsageError(TCommand::Convert, message);
 }
 
 }  // namespace
@@ -98,6 +128,29 @@ std::vector<bool> ResolveSelection(const TSelectSpec& selectSpec, std::size_t no
         selected[k] = open > 0;
     }
     return selected;
+}
+
+void SelectGroups(const std::vector<std::string>& names, const TChannelTree& tree,
+                  std::vector<bool>& selected) {
+    if (names.empty()) return;
+    const std::vector<std::size_t> groups = GroupNodes(tree);
+    std::vector<std::string> texts;
+    texts.reserve(groups.size());
+    for (const std::size_t node : groups) texts.push_back(GroupText(tree, node));
+    // Every name is checked before anything is selected.
+    for (const std::string& name : names) {
+        if (std::find(texts.begin(), texts.end(), name) == texts.end()) {
+            NoSuchGroup(name, tree, groups);
+        }
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (std::find(names.begin(), names.end(), texts[g]) == names.end()) continue;
+        const TTreeNode& group = tree[groups[g]];
+        selected[groups[g]] = true;
+        for (const std::int32_t child : group.Children) {
+            selected[static_cast<std::size_t>(child)] = true;
+        }
+    }
 }
 
 }  // namespace ferrolist::cli

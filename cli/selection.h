@@ -1,10 +1,14 @@
-// The --select LIST of convert: which nodes of the channel tree are selected.
+// The --select LIST and --group NAME of convert: which nodes of the channel
+// tree are selected.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "channel_tree.h"
 
 namespace ferrolist::cli {
 
@@ -27,5 +31,12 @@ TSelectSpec ParseSelectSpec(std::string_view selectSpec);
 // The selection of a tree of nodeCount nodes: element k for flat index k.
 // Throws TUsageError when an index lies past the end of the tree.
 std::vector<bool> ResolveSelection(const TSelectSpec& selectSpec, std::size_t nodeCount);
+
+// Adds to selected every group node whose text (as the tree shows it, in
+// UTF-8) is one of names, with all its channel nodes, as a Shift+click from
+// the group to its last channel does. Throws TUsageError, listing the groups,
+// for a name that no group has.
+void SelectGroups(const std::vector<std::string>& names, const TChannelTree& tree,
+                  std::vector<bool>& selected);
 
 }  // namespace ferrolist::cli

@@ -1,5 +1,6 @@
 #include "show.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -24,11 +25,6 @@ std::string Format(const char* format, Args... args) {
     return std::string(line, n < 0 ? 0 : std::min<std::size_t>(n, sizeof line - 1));
 }
 
-void AppendNumber(std::string& out, std::string_view key, std::int64_t value) {
-    AppendJsonKey(out, key);
-    out += std::to_string(value);
-}
-
 void AppendHex(std::string& out, const std::uint8_t* bytes, std::size_t n) {
     constexpr char kHex[] = "0123456789abcdef";
     out += '"';
@@ -41,16 +37,32 @@ void AppendHex(std::string& out, const std::uint8_t* bytes, std::size_t n) {
 
 std::u16string_view VisibleText(const std::u16string& text) { return TextUpToNul(text); }
 
+// As the window shows a polarisation flag.
+const char* PolText(bool pol) { return pol ? "H" : "V"; }
+
+// What a node is, by its depth.
+const char* NodeKind(const TTreeNode& node) {
+    switch (node.Level) {
+        case TTreeNode::kTitleLevel:
+            return "title";
+        case TTreeNode::kGroupLevel:
+            return "group";
+        default:
+            break;
+    }
+    return "channel";
+}
+
 std::string DvbLine(std::uint64_t index, const TDvbEntry& e) {
     if (e.isGroup) {
         return Format("%6llu  group     ", static_cast<unsigned long long>(index)) +
                ReadableLatin1(e.text) + "\n";
     }
     return Format(
-               "%6llu  %-8s  %5u MHz  pol %d  SR %5u  LNB %3u  SID %5u  TID %5u  NID %5u  "
+               "%6llu  %-8s  %5u MHz  pol %s  SR %5u  LNB %3u  SID %5u  TID %5u  NID %5u  "
                "PMT %5u  video %5u  audio %5u  PCR %5u  TT %5u  PMC %5u  %-9s  ",
                static_cast<unsigned long long>(index), e.validMarker ? "channel" : "unmarked",
-               unsigned{e.freqMHz}, e.pol ? 1 : 0, unsigned{e.srKsps}, unsigned{e.lnb},
+               unsigned{e.freqMHz}, PolText(e.pol), unsigned{e.srKsps}, unsigned{e.lnb},
                unsigned{e.sid}, unsigned{e.tid}, unsigned{e.nid}, unsigned{e.pmtPID},
                unsigned{e.videoPID}, unsigned{e.audioPID}, unsigned{e.pcrPID}, unsigned{e.ttPID},
                unsigned{e.pmcPID}, e.scrambled ? "scrambled" : "free") +
@@ -68,20 +80,20 @@ std::string DvbJson(std::uint64_t index, const TDvbEntry& e) {
     AppendJsonKey(s, "text");
     AppendJsonLatin1(s, e.text);
     if (!e.isGroup) {
-        AppendNumber(s, "freqMHz", e.freqMHz);
+        AppendJsonNumber(s, "freqMHz", e.freqMHz);
         AppendJsonKey(s, "pol");
         AppendJsonBool(s, e.pol);
-        AppendNumber(s, "srKsps", e.srKsps);
-        AppendNumber(s, "lnb", e.lnb);
-        AppendNumber(s, "sid", e.sid);
-        AppendNumber(s, "tid", e.tid);
-        AppendNumber(s, "nid", e.nid);
-        AppendNumber(s, "pmtPID", e.pmtPID);
-        AppendNumber(s, "videoPID", e.videoPID);
-        AppendNumber(s, "audioPID", e.audioPID);
-        AppendNumber(s, "pcrPID", e.pcrPID);
-        AppendNumber(s, "ttPID", e.ttPID);
-        AppendNumber(s, "pmcPID", e.pmcPID);
+        AppendJsonNumber(s, "srKsps", e.srKsps);
+        AppendJsonNumber(s, "lnb", e.lnb);
+        AppendJsonNumber(s, "sid", e.sid);
+        AppendJsonNumber(s, "tid", e.tid);
+        AppendJsonNumber(s, "nid", e.nid);
+        AppendJsonNumber(s, "pmtPID", e.pmtPID);
+        AppendJsonNumber(s, "videoPID", e.videoPID);
+        AppendJsonNumber(s, "audioPID", e.audioPID);
+        AppendJsonNumber(s, "pcrPID", e.pcrPID);
+        AppendJsonNumber(s, "ttPID", e.ttPID);
+        AppendJsonNumber(s, "pmcPID", e.pmcPID);
         AppendJsonKey(s, "scrambled");
         AppendJsonBool(s, e.scrambled);
     }
@@ -91,28 +103,36 @@ std::string DvbJson(std::uint64_t index, const TDvbEntry& e) {
 }  // namespace
 
 void PrintChannelTable(std::ostream& out, const TChannelTable& table) {
-    out << Format("%7s  %11s  %3s  %10s  %5s  %5s  %5s  %5s  %5s  %5s  %-9s  %s\n", "#", "Freq kHz",
-                  "Pol", "SR sym/s", "SID", "Video", "Audio", "TT", "PCR", "PMT", "Scrambled",
-                  "Name");
+    out << Format("%7s  %11s  %3s  %10s  %5s  %5s  %5s  %5s  %5s  %5s  %5s  %5s  %5s  %-9s  %s\n",
+                  "#", "Freq kHz", "Pol", "SR sym/s", "Sat", "TID", "NID", "SID", "Video", "Audio",
+                  "TT", "PCR", "PMT", "Scrambled", "Name");
     for (std::int32_t i = 0; i < table.Cnt && out; ++i) {
         const TChannels& c = table.DtCh[static_cast<std::size_t>(i)];
-        out << Format("%7d  %11d  %3d  %10u  %5u  %5u  %5u  %5u  %5u  %5u  %-9s  ", i,
-                      c.ChID.m_Freq, c.Pol != 0 ? 1 : 0, c.SR, unsigned{c.ChID.m_SID},
+        out << Format("%7d  %11d  %3s  %10u  %5u  %5u  %5u  %5u  %5u  %5u  %5u  %5u  %5u  %-9s  ",
+                      i, c.ChID.m_Freq, PolText(c.Pol != 0), c.SR, unsigned{c.ChID.m_SatPosition},
+                      unsigned{c.ChID.m_TID}, unsigned{c.ChID.m_NID}, unsigned{c.ChID.m_SID},
                       unsigned{c.VideoPID}, unsigned{c.AudioPID}, unsigned{c.TTPID},
                       unsigned{c.PCRPID}, unsigned{c.PMTPID}, c.Crypt != 0 ? "yes" : "no")
             << ReadableText(RowText(c)) << '\n';
     }
+    out << Counted(static_cast<std::uint64_t>(std::max(table.Cnt, 0)), "channel", "channels")
+        << '\n';
 }
 
 void PrintTreeOutline(std::ostream& out, const TChannelTree& tree) {
+    std::uint64_t groups = 0, channels = 0;
     for (std::size_t k = 0; k < tree.Size() && out; ++k) {
         const TTreeNode& node = tree[k];
+        groups += node.Level == TTreeNode::kGroupLevel;
+        channels += node.Data.has_value();
         std::string line = Format("%7zu  ", k);
         line.append(kIndent * static_cast<std::size_t>(node.Level), ' ');
         if (node.Data) line += "#" + std::to_string(*node.Data) + " ";
         line += ReadableText(VisibleText(node.Text));
         out << line << '\n';
     }
+    out << Counted(tree.Size(), "node", "nodes") << ": " << Counted(groups, "group", "groups")
+        << ", " << Counted(channels, "channel", "channels") << '\n';
 }
 
 void AppendChannelJson(std::string& s, const TChannels& c) {
@@ -121,27 +141,27 @@ void AppendChannelJson(std::string& s, const TChannels& c) {
     s += std::to_string(c.nnn);
     AppendJsonKey(s, "Name");
     AppendJsonString(s, RowText(c));
-    AppendNumber(s, "m_TID", c.ChID.m_TID);
-    AppendNumber(s, "m_SID", c.ChID.m_SID);
-    AppendNumber(s, "m_SatPosition", c.ChID.m_SatPosition);
-    AppendNumber(s, "m_LNB", c.ChID.m_LNB);
-    AppendNumber(s, "m_NID", c.ChID.m_NID);
-    AppendNumber(s, "m_PCR", c.ChID.m_PCR);
-    AppendNumber(s, "m_Freq", c.ChID.m_Freq);
-    AppendNumber(s, "SR", c.SR);
+    AppendJsonNumber(s, "m_TID", c.ChID.m_TID);
+    AppendJsonNumber(s, "m_SID", c.ChID.m_SID);
+    AppendJsonNumber(s, "m_SatPosition", c.ChID.m_SatPosition);
+    AppendJsonNumber(s, "m_LNB", c.ChID.m_LNB);
+    AppendJsonNumber(s, "m_NID", c.ChID.m_NID);
+    AppendJsonNumber(s, "m_PCR", c.ChID.m_PCR);
+    AppendJsonNumber(s, "m_Freq", c.ChID.m_Freq);
+    AppendJsonNumber(s, "SR", c.SR);
     AppendJsonKey(s, "Pol");
     AppendJsonBool(s, c.Pol != 0);
     AppendJsonKey(s, "Crypt");
     AppendJsonBool(s, c.Crypt != 0);
-    AppendNumber(s, "Numb", c.Numb);
-    AppendNumber(s, "Serv", c.Serv);
-    AppendNumber(s, "VideoPID", c.VideoPID);
-    AppendNumber(s, "AudioPID", c.AudioPID);
-    AppendNumber(s, "TTPID", c.TTPID);
-    AppendNumber(s, "PCRPID", c.PCRPID);
-    AppendNumber(s, "PMTPID", c.PMTPID);
-    AppendNumber(s, "PMCPID", c.PMCPID);
-    AppendNumber(s, "AC3PID", c.AC3PID);
+    AppendJsonNumber(s, "Numb", c.Numb);
+    AppendJsonNumber(s, "Serv", c.Serv);
+    AppendJsonNumber(s, "VideoPID", c.VideoPID);
+    AppendJsonNumber(s, "AudioPID", c.AudioPID);
+    AppendJsonNumber(s, "TTPID", c.TTPID);
+    AppendJsonNumber(s, "PCRPID", c.PCRPID);
+    AppendJsonNumber(s, "PMTPID", c.PMTPID);
+    AppendJsonNumber(s, "PMCPID", c.PMCPID);
+    AppendJsonNumber(s, "AC3PID", c.AC3PID);
     AppendJsonKey(s, "Prov");
     AppendHex(s, c.Prov.data(), c.Prov.size());
     s += '}';
@@ -152,7 +172,9 @@ void AppendTreeNodeJson(std::string& s, const TChannelTree& tree, std::size_t fl
     s += '{';
     AppendJsonKey(s, "index", true);
     s += std::to_string(flatIndex);
-    AppendNumber(s, "depth", node.Level);
+    AppendJsonKey(s, "kind");
+    s += "\"" + std::string(NodeKind(node)) + "\"";
+    AppendJsonNumber(s, "depth", node.Level);
     AppendJsonKey(s, "text");
     AppendJsonString(s, VisibleText(node.Text));
     AppendJsonKey(s, "channel");
@@ -194,6 +216,7 @@ TDvbSummary PrintDvb(std::ostream& out, TReadStream& in, bool json) {
         const auto entries = DecodeDvb98(piece, &trailing);
         for (const TDvbEntry& e : entries) {
             const std::uint64_t index = summary.entries++;
+            summary.groups += e.isGroup;
             if (!e.validMarker) {
                 if (summary.firstUnmarked.size() < kUnmarkedExamples) {
                     summary.firstUnmarked.push_back(index);
@@ -211,7 +234,14 @@ TDvbSummary PrintDvb(std::ostream& out, TReadStream& in, bool json) {
         summary.trailingBytes = trailing;
         if (got < kDvbEntriesPerPiece * dvb::kEntrySize) break;
     }
-    if (json) out << "\n],\"trailingBytes\":" << summary.trailingBytes << "}\n";
+    if (json) {
+        out << "\n],\"trailingBytes\":" << summary.trailingBytes << "}\n";
+    } else {
+        out << Counted(summary.entries, "entry", "entries") << ": "
+            << Counted(summary.groups, "group", "groups") << ", "
+            << Counted(summary.entries - summary.groups, "channel entry", "channel entries")
+            << '\n';
+    }
     return summary;
 }
 

@@ -18,10 +18,12 @@
 namespace ferrolist::cli {
 
 // One line per table entry under a heading: table index, frequency,
-// polarisation, symbol rate, SID, PIDs, scrambled flag and name.
+// polarisation (H or V, as the window shows it), symbol rate, satellite
+// position, TID, NID, SID, PIDs, scrambled flag and name; then the count.
 void PrintChannelTable(std::ostream& out, const TChannelTable& table);
 // One line per node in flat order: the flat index, then the node's text
-// indented by its depth; channel nodes show "#" and their table index.
+// indented by its depth; channel nodes show "#" and their table index. Then
+// the counts of nodes, groups and channels.
 void PrintTreeOutline(std::ostream& out, const TChannelTree& tree);
 
 // {"channels":[...]} and, when tree is given, "tree":[...] beside it.
@@ -34,12 +36,14 @@ void AppendTreeNodeJson(std::string& out, const TChannelTree& tree, std::size_t 
 // What a DVB98 file held beyond its well-formed entries.
 struct TDvbSummary {
     std::uint64_t entries = 0;
+    std::uint64_t groups = 0;                  // of the entries, group entries
     std::uint64_t unmarked = 0;                // entries without the entry marker
     std::vector<std::uint64_t> firstUnmarked;  // the first few of them
     std::size_t trailingBytes = 0;             // bytes after the last whole entry
 };
 
-// Decodes a DVB98 file piece by piece, one line (or JSON object) per entry.
+// Decodes a DVB98 file piece by piece, one line (or JSON object) per entry;
+// the lines end with the count of entries.
 TDvbSummary PrintDvb(std::ostream& out, TReadStream& in, bool json);
 
 }  // namespace ferrolist::cli

@@ -28,6 +28,9 @@ struct TChannelRef {
 };
 
 struct TTreeNode {
+    // The depths of the three kinds of node.
+    static constexpr std::int32_t kTitleLevel = 0, kGroupLevel = 1, kChannelLevel = 2;
+
     std::u16string Text;                 // 64 units as read, or what the user typed
     std::int32_t Parent = -1;            // flat index of the parent; -1 for a root
     std::int32_t Row = 0;                // position among the parent's children

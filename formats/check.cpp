@@ -59,12 +59,19 @@ void CheckRecord(const TRecord& record, std::int32_t i, std::int64_t start, TChe
     }
 }
 
+void ReportHeaderCut(TFindingKind kind, const TReadStream& stream, TCheckReport& report) {
+    const std::int64_t headerSize =
+        kind == TFindingKind::DatHeaderCut ? dat::kHeaderSize : tree::kHeaderSize;
+    report.Add(kind, {0, -1, stream.Size(), headerSize});
+}
+
 // Walks the records as ReadDatFile does: each one starts where the one
 // before started plus its length.
 TRecordWalk WalkRecords(TReadStream& stream, TCheckReport& report) {
     TRecordWalk walk;
     stream.SetPosition(0);
     const TBlock<dat::kHeaderSize> header(stream);
+    if (!header.Complete()) ReportHeaderCut(TFindingKind::DatHeaderCut, stream, report);
     const auto count = header.Get<std::int32_t>(dat::kCountOffset);
     // The reader refuses these counts before it reads a record.
     if (count < 0 || count > dat::kMaxEntries) return walk;
@@ -99,22 +106,36 @@ TRecordWalk WalkRecords(TReadStream& stream, TCheckReport& report) {
     return walk;
 }
 
+// How a text fares in a DVB98 entry that keeps width of its units.
+void CheckText(std::u16string_view text, std::size_t width, TFindingKind longKind,
+               TFindingKind wideKind, TFindingExample example, TCheckReport& report) {
+    const TTextFit fit = FitText(text, width);
+    if (fit.shortened) {
+        example.value = static_cast<std::int64_t>(fit.length);
+        report.Add(longKind, example);
+    }
+    if (fit.changed) {
+        example.value = fit.firstChanged;
+        example.other = static_cast<std::int64_t>(fit.firstChangedAt);
+        report.Add(wideKind, example);
+    }
+}
+
 void CheckNames(const TChannelTable& table, TCheckReport& report) {
     for (std::int32_t i = 0; i < table.Cnt; ++i) {
-        const std::u16string_view name = RowText(table.DtCh[static_cast<std::size_t>(i)]);
-        if (name.size() > dvb::kNameSize) {
-            report.Add(TFindingKind::LongName, {i, -1, static_cast<std::int64_t>(name.size()), 0});
-        }
-        // Only the units that reach a DVB98 entry lose anything there.
-        const std::size_t kept = std::min(name.size(), dvb::kNameSize);
-        for (std::size_t u = 0; u < kept; ++u) {
-            if (name[u] > check::kLastLatin1) {
-                report.Add(TFindingKind::WideCharacter,
-                           {i, -1, name[u], static_cast<std::int64_t>(u)});
-                break;
-            }
-        }
+        CheckText(RowText(table.DtCh[static_cast<std::size_t>(i)]), dvb::kNameSize,
+                  TFindingKind::LongName, TFindingKind::WideCharacter, {i, -1, 0, 0}, report);
     }
+}
+
+// A group's or the title's text, which the writer puts in a group entry.
+void CheckGroupText(const TName& name, std::int64_t group, std::int64_t offset,
+                    TCheckReport& report) {
+    const std::u16string_view text = TextUpToNul(std::u16string_view(name.data(), name.size()));
+    TFindingExample example{group, offset, 0, 0};
+    example.text = std::u16string(text);
+    CheckText(text, dvb::kGroupTextSize, TFindingKind::LongGroupName,
+              TFindingKind::WideGroupCharacter, example, report);
 }
 
 struct TIdentityKey {
@@ -201,6 +222,7 @@ void CheckDatFile(TReadStream& stream, const TChannelTable& table, TCheckReport&
 void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report) {
     stream.SetPosition(0);
     const TBlock<tree::kHeaderSize> header(stream);
+    if (!header.Complete()) ReportHeaderCut(TFindingKind::TreeHeaderCut, stream, report);
     const auto layout = tree::LayoutFor(header.Get<std::int32_t>(tree::kLayoutCode));
     const auto entrySize = static_cast<std::int64_t>(tree::EntrySize(layout));
     const auto firstGroup = header.Get<std::uint32_t>(tree::kFirstGroup);
@@ -212,6 +234,13 @@ void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport
     const TChannelIndex index(table);
     std::int64_t entryReads = 0;
     std::size_t nodes = 1;  // the title node
+    // The title gives an entry when it has no groups or its first group no
+    // channels, as the writer's rule for a node says.
+    bool titleChecked = false;
+    const auto checkTitle = [&] {
+        CheckGroupText(header.Text(tree::kTitle), -1, static_cast<std::int64_t>(tree::kTitle),
+                       report);
+    };
     for (std::int32_t g = 0; g < groupCount; ++g) {
         const std::int64_t start = stream.Position();
         const TBlock<tree::kGroupHeaderSize> group(stream);
@@ -220,6 +249,9 @@ void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport
         if (g == 0 && header.Complete()) {
             CompareSpan(start, kHeaderSize, {-1, 0, start, kHeaderSize}, report);
         }
+        CheckGroupText(group.Text(tree::kGroupName), g,
+                       start + static_cast<std::int64_t>(tree::kGroupName), report);
+        const std::size_t nodesBefore = nodes;
 
         const auto entryCount =
             layout == tree::Layout::None ? 0 : group.Get<std::int32_t>(tree::kEntryCount);
@@ -237,6 +269,10 @@ void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport
             }
         }
 
+        if (g == 0) {
+            titleChecked = true;
+            if (nodes == nodesBefore) checkTitle();
+        }
         const auto groupSize = group.Get<std::int32_t>(tree::kGroupSize);
         stream.SetPosition(start);
         stream.Seek(groupSize);
@@ -246,6 +282,7 @@ void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport
             CompareSpan(stream.Position(), start + taken, {g, start, groupSize, taken}, report);
         }
     }
+    if (!titleChecked) checkTitle();
 }
 
 }  // namespace ferrolist

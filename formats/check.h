@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "channel_tree.h"
@@ -22,12 +23,13 @@ namespace ferrolist {
 namespace check {
 // Examples kept per kind of finding.
 inline constexpr std::size_t kMaxExamples = 5;
-// The highest code unit a DVB98 text byte holds whole.
-inline constexpr char16_t kLastLatin1 = 0x00FF;
 }  // namespace check
 
 // What each example's fields mean is given per kind.
 enum class TFindingKind : std::uint8_t {
+    // The DAT file ends inside its 20-byte header; the count is taken from
+    // the bytes there are. value = the file's size, other = the header's.
+    DatHeaderCut,
     // The header counts more records than the file holds in full (876 bytes
     // from each record's start). One example: index = first record not held
     // in full, offset = where it starts, value = the header's count,
@@ -40,6 +42,9 @@ enum class TFindingKind : std::uint8_t {
     // An audio index of 26 or more, past the audio table. index = record,
     // offset = the index byte's offset, value = the index.
     AudioIndexPastTable,
+    // The TREE file ends inside its 2106-byte header. Fields as for
+    // DatHeaderCut.
+    TreeHeaderCut,
     // A TREE reference that matches no channel and gives no node.
     // index = group, other = entry within the group, offset = the entry's
     // offset, ref = the reference.
@@ -55,24 +60,35 @@ enum class TFindingKind : std::uint8_t {
     // A channel name longer than the 30 units a DVB98 channel entry keeps.
     // index = table entry, value = the name's length in units.
     LongName,
-    // A channel name with a unit above U+00FF among those a DVB98 channel
-    // entry keeps; it keeps only the low byte. index = table entry, value =
-    // the first such unit, other = its position in the name.
+    // A channel name with a character above U+00FF among the units a DVB98
+    // channel entry keeps; it keeps only their low bytes. index = table
+    // entry, value = the first such character's code point (a surrogate
+    // without its partner: the unit), other = the characters before it.
     WideCharacter,
+    // A group name longer than the 32 units a DVB98 group entry keeps; the
+    // title too, when it gives an entry (its first group holds no channels).
+    // index = group in file order, -1 for the title; offset = where its text
+    // lies; value = its length in units; text = the name.
+    LongGroupName,
+    // A group name or such a title with a character above U+00FF among the
+    // units its entry keeps. index, offset and text as for LongGroupName;
+    // value and other as for WideCharacter.
+    WideGroupCharacter,
     // A channel with the same full identity (TID, SID, satellite position,
     // LNB, NID, frequency) as an earlier one: a reference by identity always
     // finds the earlier one. index = table entry, other = the first entry
     // with that identity.
     SameIdentity,
 };
-inline constexpr std::size_t kFindingKinds = 9;
+inline constexpr std::size_t kFindingKinds = 13;
 
 struct TFindingExample {
     std::int64_t index = 0;
     std::int64_t offset = -1;  // -1 where no file offset applies
     std::int64_t value = 0;
     std::int64_t other = 0;
-    TChannelRef ref{};  // UnmatchedReference only
+    TChannelRef ref{};      // UnmatchedReference only
+    std::u16string text{};  // LongGroupName and WideGroupCharacter only
 };
 
 struct TFinding {

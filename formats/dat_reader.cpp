@@ -18,9 +18,14 @@ static_assert(dat::kCrypt + 4 + 4 + 1 + 8 == dat::kRecordRead);
 
 // Step 2: the table takes exactly N entries; entries that stay keep their
 // fields, new ones start zeroed.
-void SizeTable(TChannelTable& table, std::int32_t count) {
+void SizeTable(TChannelTable& table, std::int32_t count, std::int64_t fileBytes,
+               const std::string& path) {
     if (count < 0) throw Error(msg::kRangeCheck);
-    if (count > dat::kMaxEntries) throw Error(msg::kOutOfMemory);
+    if (count > dat::kMaxEntries) {
+        throw Error(msg::CountBeyondTable(path, count,
+                                          dat::kMaxEntries, fileBytes, dat::kHeaderSize,
+                                          dat::kRecordRead));
+    }
     try {
         table.DtCh.resize(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
@@ -84,9 +89,10 @@ void TakeIdentity(const TRecord& record, TChannelIDStruct& id) {
 
 }  // namespace
 
-void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow) {
+void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow,
+                 const std::string& path) {
     const TBlock<dat::kHeaderSize> header(stream);
-    SizeTable(table, header.Get<std::int32_t>(dat::kCountOffset));
+    SizeTable(table, header.Get<std::int32_t>(dat::kCountOffset), stream.Size(), path);
 
     for (std::int32_t i = 0; i < table.Cnt; ++i) {
         const std::int64_t start = stream.Position();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "channels.h"
@@ -44,7 +45,8 @@ inline constexpr std::uint16_t kAC3Type = 4;
 inline constexpr std::uint16_t kNoAudioPID = 0;
 
 // The table may take at most this much memory; a larger record count fails
-// at once with "Out of memory" and leaves the table as it was.
+// at once with a message that begins "Out of memory" and leaves the table as
+// it was.
 inline constexpr std::size_t kMaxTableBytes = std::size_t{256} << 20;
 inline constexpr std::int64_t kMaxEntries = kMaxTableBytes / sizeof(TChannels);
 }  // namespace dat
@@ -56,7 +58,11 @@ using TRowCallback = std::function<void(std::int32_t index, std::u16string_view 
 // Reads a DAT channel file into the table. Resizing keeps the entries that
 // stay in place; bytes past the end of the file leave fields as they were.
 // Throws Error "Range check error" for a negative count and "Out of memory"
-// for a count beyond the table's budget, both before changing anything.
-void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow);
+// for a table that cannot be had, both before changing anything; for a count
+// beyond the table's budget the message goes on with the file's name (as
+// the messages give it, see TFileReadStream::FullPath; empty for none), the
+// count and what the file could hold.
+void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow,
+                 const std::string& path = {});
 
 }  // namespace ferrolist

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "error.h"
+#include "utf16.h"
 
 namespace ferrolist {
 
@@ -88,6 +89,23 @@ dvb::TEntry EncodeGroupEntry(std::u16string_view text) {
     std::copy(dvb::kMarker.begin(), dvb::kMarker.end(), e.begin());
     PutText(e, dvb::kGroupText, dvb::kGroupTextSize, text, text.size());
     return e;
+}
+
+TTextFit FitText(std::u16string_view text, std::size_t width) {
+    TTextFit fit;
+    fit.length = text.size();
+    fit.shortened = text.size() > width;
+    std::size_t position = 0;
+    ForEachCharacter(text, [&](const TCharacter& c) {
+        // A pair whose first unit is kept loses its second one too.
+        if (!fit.changed && c.unit < width && c.value > dvb::kLastWholeUnit) {
+            fit.changed = true;
+            fit.firstChanged = c.value;
+            fit.firstChangedAt = position;
+        }
+        ++position;
+    });
+    return fit;
 }
 
 bool Qualifies(const TChannelTree& tree, std::size_t flatIndex) {

@@ -46,7 +46,25 @@ inline constexpr std::size_t kNID = 62;
 // Group entry.
 inline constexpr std::size_t kGroupText = 32;
 inline constexpr std::size_t kGroupTextSize = 32;
+
+// The highest UTF-16 unit that a text byte holds whole.
+inline constexpr char16_t kLastWholeUnit = 0x00FF;
 }  // namespace dvb
+
+// What a DVB98 text field of width bytes makes of a text: it keeps the first
+// width units, each as its low byte.
+struct TTextFit {
+    std::size_t length = 0;  // the text's length in units
+    bool shortened = false;  // longer than the field
+    // The first kept character that loses something: its code point (or a
+    // surrogate unit without its partner) and how many characters come
+    // before it.
+    bool changed = false;
+    char32_t firstChanged = 0;
+    std::size_t firstChangedAt = 0;
+};
+// text is what the window shows: up to its first NUL.
+TTextFit FitText(std::u16string_view text, std::size_t width);
 
 // The value with its two bytes exchanged.
 constexpr std::uint16_t SwapBytes(std::uint16_t value) {

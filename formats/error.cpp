@@ -8,6 +8,23 @@ std::string FileMessage(const char* what, const std::string& fullPath, const std
 }
 }  // namespace
 
+std::string CountBeyondTable(const std::string& fullPath, std::int64_t count,
+                             std::int64_t maxEntries, std::int64_t fileBytes,
+                             std::int64_t headerBytes, std::int64_t recordBytes) {
+    std::string text = std::string(kOutOfMemory) + ": the header of ";
+    text += fullPath.empty() ? std::string("the DAT file") : "\"" + fullPath + "\"";
+    text += " counts " + std::to_string(count) + " channels, but a channel table holds at most " +
+            std::to_string(maxEntries);
+    if (fileBytes >= 0) {
+        const std::int64_t fit =
+            fileBytes > headerBytes ? (fileBytes - headerBytes) / recordBytes : 0;
+        text += "; the file's " + std::to_string(fileBytes) + " bytes could hold " +
+                std::to_string(fit) + (fit == 1 ? " record" : " records") + " of " +
+                std::to_string(recordBytes) + " bytes";
+    }
+    return text;
+}
+
 std::string CannotOpen(const std::string& fullPath, const std::string& systemText) {
     return FileMessage("Cannot open file", fullPath, systemText);
 }

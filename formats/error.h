@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +30,13 @@ inline constexpr const char* kNotWritableKind =
 inline constexpr const char* kNoReader = "No program is reading from it";
 // A stream longer than a reader may take in.
 std::string StreamTooLong(std::size_t maxBytes);
+// A DAT header that counts more channels than a table may hold: "Out of
+// memory", then the file, its count, the table's limit and how many records
+// of recordBytes the file's bytes could hold at all. An empty fullPath leaves
+// the file's name out, a negative fileBytes the last part.
+std::string CountBeyondTable(const std::string& fullPath, std::int64_t count,
+                             std::int64_t maxEntries, std::int64_t fileBytes,
+                             std::int64_t headerBytes, std::int64_t recordBytes);
 
 // "Cannot open file "<full path>". <system text>"
 std::string CannotOpen(const std::string& fullPath, const std::string& systemText);

@@ -83,6 +83,9 @@ class TFileReadStream final : public TReadStream {
     void SetPosition(std::int64_t position) override { position_ = position; }
     std::int64_t Size() const override { return size_; }
 
+    // The file as the messages name it.
+    const std::string& FullPath() const { return file_.FullPath(); }
+
   private:
     void Fill();
     void ReadWhole(std::size_t maxBytes);

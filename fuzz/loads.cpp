@@ -54,7 +54,8 @@ TLoadEnd LoadDat(const std::uint8_t* data, std::size_t size, TChannelTable& tabl
             ++rows;
         });
     } catch (const Error& e) {
-        CheckMessage(e, {msg::kRangeCheck, msg::kOutOfMemory});
+        // "Out of memory", alone or with what the file asked for.
+        CheckMessage(e, {msg::kRangeCheck}, {msg::kOutOfMemory});
         FERROLIST_FUZZ_CHECK(rows == 0);
         FERROLIST_FUZZ_CHECK(table.Cnt == countBefore && table.DtCh.size() == sizeBefore);
         CheckTable(table, table.DtCh.size());

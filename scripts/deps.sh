@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Ferrolist needs to build, test and run, when
-# any of them is missing. Run as root (or with sudo available).
+# Installs the Debian packages that Ferrolist needs for one purpose, when any
+# of them is missing. Run as root (or with sudo available).
+#
+#   scripts/deps.sh run    build the window and the command line and run them
+#   scripts/deps.sh test   the above, and build and run the tests
+#   scripts/deps.sh ci     the above, and what only .ci/run and bench/run use:
+#                          clang with the sanitizer and fuzzer runtimes and
+#                          the symbolizer, Xvfb for the window pass, Google
+#                          Benchmark and GNU time
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev llvm
-    xvfb xauth time util-linux
-)
+run=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev)
+test=(libgtest-dev libgmock-dev jq util-linux)
+ci=(clang libclang-rt-14-dev llvm xvfb xauth libbenchmark-dev time)
+
+case "${1:-}" in
+    run) packages=("${run[@]}") ;;
+    test) packages=("${run[@]}" "${test[@]}") ;;
+    ci) packages=("${run[@]}" "${test[@]}" "${ci[@]}") ;;
+    *)
+        echo "usage: $0 run|test|ci" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds Ferrolist and starts its window.
+# Sets up what running needs, builds Ferrolist and starts its window with the
+# given files, whose names are taken as given, from the caller's folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target ferrolist ferrolist-cli
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/deps.sh" run
+bash "$root/scripts/configure.sh" run
+cmake --build "$root/build" -j"$(nproc)" --target ferrolist ferrolist-cli
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display here: start the window under a virtual display with: xvfb-run -a ./build/app/ferrolist"
+    hint="xvfb-run -a $root/build/app/ferrolist$(printf ' %q' "$@")"
+    command -v xvfb-run >/dev/null || hint="apt-get install xvfb xauth, then $hint"
+    echo "No display here: start the window under a virtual display with: $hint"
     exit 0
 fi
-exec ./build/app/ferrolist "$@"
+exec "$root/build/app/ferrolist" "$@"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds Ferrolist and runs every test.
+# Sets up what testing needs, builds Ferrolist and runs every test.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/deps.sh" test
+bash "$root/scripts/configure.sh" test
+cmake --build "$root/build" -j"$(nproc)"
+ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"

@@ -126,11 +126,36 @@ TEST(ReadDatFile, CountBeyondTheTableBudgetFailsAtOnceWithOutOfMemory) {
             ReadInto(DatFileWithCount(count, {}), table);
             FAIL() << "no error for " << count;
         } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), "Out of memory");
+            EXPECT_EQ(e.what(), "Out of memory: the header of the DAT file counts " +
+                                    std::to_string(count) +
+                                    " channels, but a channel table holds at most " +
+                                    std::to_string(dat::kMaxEntries) +
+                                    "; the file's 20 bytes could hold 0 records of 876 bytes");
         }
         ASSERT_EQ(table.Cnt, 1);
         EXPECT_EQ(table.DtCh[0].ChID.m_SID, 7);
     }
+}
+
+// A PNG image named .dat: its width, high byte first, lands in the count.
+TEST(ReadDatFile, TheOutOfMemoryMessageNamesTheFileAndWhatItCouldHold) {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,   0, 0,
+                 0x0D, 'I', 'H', 'D', 'R',  0,    0,    0,    0x10};  // width 16: count 0x10000000
+    png.resize(20 + 2 * 876 + 875, 0x77);
+    TMemoryReadStream stream(png);
+    TChannelTable table;
+    try {
+        ReadDatFile(
+            stream, table, [](std::int32_t, std::u16string_view) {}, FullPathOf("logo.dat"));
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), "Out of memory: the header of \"" + FullPathOf("logo.dat") +
+                                "\" counts 268435456 channels, but a channel table holds at "
+                                "most " +
+                                std::to_string(dat::kMaxEntries) +
+                                "; the file's 2647 bytes could hold 2 records of 876 bytes");
+    }
+    EXPECT_EQ(table.Cnt, 0);
 }
 
 TEST(ReadDatFile, CountLargerThanTheRecordsGivesZeroEntriesWithRowsAndOrdinals) {

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "channel_tree_model.h"
+#include "dat_reader.h"
 #include "dvb98.h"
 #include "window_fixture.h"
 
@@ -223,7 +224,13 @@ void TLoadTest::failedDatLoad_data() {
         QTest::addRow("negative count%s", when)
             << true << DatFileWithCount(-1, {}) << "Range check error." << afterALoad;
         QTest::addRow("count beyond memory%s", when)
-            << true << DatFileWithCount(2147483647, {}) << "Out of memory." << afterALoad;
+            << true << DatFileWithCount(2147483647, {})
+            << QStringLiteral(
+                   "Out of memory: the header of \"%1\" counts 2147483647 channels, but a "
+                   "channel table holds at most %2; the file's 20 bytes could hold 0 records "
+                   "of 876 bytes.")
+                   .arg(QStringLiteral("%1"), QString::number(dat::kMaxEntries))
+            << afterALoad;
     }
 }
 

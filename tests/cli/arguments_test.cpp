@@ -34,6 +34,34 @@ TEST(Arguments, AValueMayHoldAnEqualsSign) {
     EXPECT_EQ(ParseArguments({"check", "--dat=a=b.dat"}).dat, "a=b.dat");
 }
 
+TEST(Arguments, AValueMayBeginWithADash) {
+    // "-" passes through as it is: it is for whatever reads the file to say
+    // what it means.
+    const TArguments a = ParseArguments({"show", "--dat", "-x.dat", "--tree", "-"});
+    EXPECT_EQ(a.dat, "-x.dat");
+    EXPECT_EQ(a.tree, "-");
+    EXPECT_EQ(ParseArguments({"check", "--dat", "--unknown-looking"}).dat, "--unknown-looking");
+    // The '=' form takes anything, an option's name too.
+    EXPECT_EQ(ParseArguments({"check", "--dat=--tree"}).dat, "--tree");
+    EXPECT_EQ(ParseArguments({"check", "--dat", "-"}).dat, "-");
+}
+
+TEST(Arguments, TheEndOfTheOptionsMayCloseTheLine) {
+    const TArguments a = ParseArguments({"check", "--dat", "a.dat", "--json", "--"});
+    EXPECT_EQ(a.dat, "a.dat");
+    EXPECT_TRUE(a.json);
+}
+
+TEST(Arguments, GroupsAccumulateInTheirOrder) {
+    const TArguments a =
+        ParseArguments({"convert", "--dat", "a", "--tree", "t", "--out", "b", "--group", "News",
+                        "--select", "0", "--group=-Radio-", "--group", "News", "--quiet"});
+    EXPECT_EQ(a.groups, (std::vector<std::string>{"News", "-Radio-", "News"}));
+    EXPECT_EQ(a.select, "0");
+    EXPECT_TRUE(a.quiet);
+    EXPECT_FALSE(ParseArguments({"convert", "--dat", "a", "--out", "b"}).quiet);
+}
+
 TEST(Arguments, HelpAndVersionWinAfterACommand) {
     EXPECT_TRUE(ParseArguments({"--help"}).help);
     EXPECT_TRUE(ParseArguments({"-h"}).help);
@@ -75,9 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"nothing", {}, TCommand::None, "no command given"},
         UsageCase{"unknown command", {"dump"}, TCommand::None, "unknown command 'dump'"},
         UsageCase{"option before the command",
-                  {"--json", "show"},
+                  {"--json", "show", "--dat", "a"},
+                  TCommand::Show,
+                  "--json goes after the command, as in 'ferrolist-cli show --json'"},
+        UsageCase{"option with its value before the command",
+                  {"--dat=a.dat"},
                   TCommand::None,
-                  "unknown option '--json'"},
+                  "--dat goes after the command, as in 'ferrolist-cli COMMAND --dat FILE'"},
+        UsageCase{"unknown option before the command",
+                  {"--verbose", "show"},
+                  TCommand::None,
+                  "unknown option '--verbose'"},
         UsageCase{"unknown option",
                   {"show", "--dat", "a", "--verbose"},
                   TCommand::Show,
@@ -86,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"show", "--dat", "a", "--out", "b"},
                   TCommand::Show,
                   "show does not take --out"},
-        UsageCase{"json on check",
-                  {"check", "--dat", "a", "--json"},
-                  TCommand::Check,
-                  "check does not take --json"},
+        UsageCase{"json on convert",
+                  {"convert", "--dat", "a", "--out", "b", "--json"},
+                  TCommand::Convert,
+                  "convert does not take --json"},
         UsageCase{"stray word", {"show", "a.dat"}, TCommand::Show, "unexpected argument 'a.dat'"},
         UsageCase{
             "value missing at the end", {"show", "--dat"}, TCommand::Show, "--dat needs a FILE"},
@@ -97,6 +133,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {"show", "--dat", "--json"},
                   TCommand::Show,
                   "--dat needs a FILE"},
+        UsageCase{"value missing before an option with its value",
+                  {"show", "--dat", "--tree=b"},
+                  TCommand::Show,
+                  "--dat needs a FILE"},
+        UsageCase{"value missing before the end of the options",
+                  {"show", "--dat", "--", "a"},
+                  TCommand::Show,
+                  "--dat needs a FILE"},
+        UsageCase{"an operand after the end of the options",
+                  {"show", "--dat", "a", "--", "--json"},
+                  TCommand::Show,
+                  "unexpected argument '--json'"},
+        UsageCase{"help after the end of the options is an operand",
+                  {"show", "--dat", "a", "--", "--help"},
+                  TCommand::Show,
+                  "unexpected argument '--help'"},
+        UsageCase{
+            "empty group", {"convert", "--group="}, TCommand::Convert, "--group needs a NAME"},
+        UsageCase{"group without a tree",
+                  {"convert", "--dat", "a", "--out", "b", "--group", "News"},
+                  TCommand::Convert,
+                  "--group needs --tree FILE: groups are in it"},
+        UsageCase{"quiet twice",
+                  {"convert", "--dat", "a", "--out", "b", "--quiet", "--quiet"},
+                  TCommand::Convert,
+                  "--quiet given twice"},
+        UsageCase{"quiet on show",
+                  {"show", "--dat", "a", "--quiet"},
+                  TCommand::Show,
+                  "show does not take --quiet"},
+        UsageCase{"group on show",
+                  {"show", "--dat", "a", "--group", "x"},
+                  TCommand::Show,
+                  "show does not take --group"},
         UsageCase{"empty value", {"show", "--dat="}, TCommand::Show, "--dat needs a FILE"},
         UsageCase{"empty select",
                   {"convert", "--dat", "a", "--out", "b", "--select", ""},
@@ -144,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "check needs --dat FILE"}));
 
 TEST(Arguments, UsageTextOfACommandShowsOnlyItsLines) {
-    EXPECT_EQ(UsageText(TCommand::Check), "Usage: ferrolist-cli check --dat FILE [--tree FILE]\n");
+    EXPECT_EQ(UsageText(TCommand::Check),
+              "Usage: ferrolist-cli check --dat FILE [--tree FILE] [--json]\n");
     const std::string all = UsageText(TCommand::None);
     for (const char* command : {"show --dat", "show --dvb", "convert --dat", "check --dat"}) {
         EXPECT_NE(all.find(command), std::string::npos) << command;

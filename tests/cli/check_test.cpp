@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builders.h"
@@ -193,7 +194,24 @@ TEST(CheckWideCharacter, FirstUnitAboveLatin1AmongThoseWritten) {
     const TFinding& f = c.report[Kind::WideCharacter];
     EXPECT_EQ(f.count, 2u);
     ExpectExample(f.examples.at(0), 1, -1, 0x0141, 0);
-    ExpectExample(f.examples.at(1), 2, -1, 0xD83D, 6);
+    // Named by its code point, not by half of its surrogate pair.
+    ExpectExample(f.examples.at(1), 2, -1, 0x1F600, 6);
+}
+
+TEST(CheckWideCharacter, APairAtTheEdgeCountsAndALoneUnitIsReportedAsItself) {
+    const std::u16string smile = u"\U0001F600";
+    const std::u16string lone(1, char16_t{0xDC00});
+    const Checked c = CheckDat(testing::DatFile({
+        Channel(1, u"x" + smile + u"\u0100"),
+        Channel(2, std::u16string(29, u'a') + smile),  // its first unit is the 30th, kept
+        Channel(3, std::u16string(30, u'a') + smile),  // wholly past the 30 kept
+        Channel(4, u"ab" + lone),
+    }));
+    const TFinding& f = c.report[Kind::WideCharacter];
+    EXPECT_EQ(f.count, 3u);
+    ExpectExample(f.examples.at(0), 0, -1, 0x1F600, 1);
+    ExpectExample(f.examples.at(1), 1, -1, 0x1F600, 29);
+    ExpectExample(f.examples.at(2), 3, -1, 0xDC00, 2);
 }
 
 TEST(CheckSameIdentity, LaterChannelsWithAnEarlierIdentity) {
@@ -340,6 +358,88 @@ TEST_F(CheckGroups, TheFirstGroupAgainstTheHeader) {
     ExpectExample(inside.report[Kind::GroupOverlap].examples.at(0), -1, 0, 2000, kTreeHeader);
 }
 
+TEST(CheckHeaderCut, AFileThatEndsInsideItsHeaderIsReported) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kDatHeader - 1}) {
+        const Checked c = CheckDat(Bytes(size, 0));
+        EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::DatHeaderCut}) << size;
+        ExpectExample(c.report[Kind::DatHeaderCut].examples.at(0), 0, -1,
+                      static_cast<std::int64_t>(size), kDatHeader);
+    }
+    EXPECT_TRUE(CheckDat(Bytes(kDatHeader, 0)).report.Empty());
+
+    for (const std::size_t size : {std::size_t{0}, kTreeHeader - 1}) {
+        Checked c = CheckDat(testing::DatFile({Channel(1)}));
+        Bytes tree = testing::TreeFile(TreeSpec{});
+        tree.resize(size);
+        CheckTree(c, tree);
+        EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::TreeHeaderCut}) << size;
+        ExpectExample(c.report[Kind::TreeHeaderCut].examples.at(0), 0, -1,
+                      static_cast<std::int64_t>(size), kTreeHeader);
+    }
+}
+
+// Where a group's name lies: after its 4-byte size.
+std::int64_t GroupNameAt(std::int64_t groupStart) { return groupStart + 4; }
+
+TEST(CheckGroupNames, LongAndWideGroupNamesAsAGroupEntryKeepsThem) {
+    Checked c = CheckDat(testing::DatFile({Channel(1)}));
+    TreeSpec spec;
+    spec.title = u"Title that gives no entry: its first group has channels \u0141";
+    const std::u16string longest(32, u'g');
+    spec.groups = {
+        TreeGroup{longest, {ShortRef(1)}},                    // exactly what fits
+        TreeGroup{longest + u"!", {}},                        // one unit too many
+        TreeGroup{u"\u0141\u00f3d\u017a", {ShortRef(1)}},     // low bytes only
+        TreeGroup{std::u16string(32, u'a') + u"\u0141", {}},  // the wide one is cut off
+    };
+    CheckTree(c, testing::TreeFile(spec));
+    EXPECT_EQ(KindsFound(c.report),
+              (std::vector<Kind>{Kind::LongGroupName, Kind::WideGroupCharacter}));
+
+    const std::int64_t g1 = kTreeHeader + kGroupHeader + kShortEntry;
+    const std::int64_t g2 = g1 + kGroupHeader;
+    const std::int64_t g3 = g2 + kGroupHeader + kShortEntry;
+    const TFinding& longNames = c.report[Kind::LongGroupName];
+    EXPECT_EQ(longNames.count, 2u);
+    ExpectExample(longNames.examples.at(0), 1, GroupNameAt(g1), 33, 0);
+    EXPECT_EQ(longNames.examples[0].text, longest + u"!");
+    ExpectExample(longNames.examples.at(1), 3, GroupNameAt(g3), 33, 0);
+    const TFinding& wide = c.report[Kind::WideGroupCharacter];
+    EXPECT_EQ(wide.count, 1u);
+    ExpectExample(wide.examples.at(0), 2, GroupNameAt(g2), 0x0141, 0);
+    EXPECT_EQ(wide.examples[0].text, u"\u0141\u00f3d\u017a");
+}
+
+TEST(CheckGroupNames, TheTitleCountsOnlyWhenItGivesAnEntry) {
+    const std::u16string title = u"Satellites of \u0141\u00f3d\u017a and of everywhere else";
+    const auto titleFindings = [&](std::vector<TreeGroup> groups) {
+        Checked c = CheckDat(testing::DatFile({Channel(1)}));
+        TreeSpec spec;
+        spec.title = title;
+        spec.groups = std::move(groups);
+        CheckTree(c, testing::TreeFile(spec));
+        std::vector<std::pair<Kind, std::int64_t>> found;
+        for (const Kind kind : {Kind::LongGroupName, Kind::WideGroupCharacter}) {
+            for (const TFindingExample& e : c.report[kind].examples) {
+                if (e.index == -1) {
+                    EXPECT_EQ(e.offset, 40);
+                    EXPECT_EQ(e.text, title);
+                    found.emplace_back(kind, e.value);
+                }
+            }
+        }
+        return found;
+    };
+    const std::vector<std::pair<Kind, std::int64_t>> both = {
+        {Kind::LongGroupName, static_cast<std::int64_t>(title.size())},
+        {Kind::WideGroupCharacter, 0x0141}};
+    EXPECT_EQ(titleFindings({}), both);                                    // a leaf
+    EXPECT_EQ(titleFindings({TreeGroup{u"A", {ShortRef(9)}}}), both);      // nothing matched
+    EXPECT_TRUE(titleFindings({TreeGroup{u"A", {ShortRef(1)}}}).empty());  // a channel
+    // Only the first group decides.
+    EXPECT_TRUE(titleFindings({TreeGroup{u"A", {ShortRef(1)}}, TreeGroup{u"B", {}}}).empty());
+}
+
 TEST(CheckBounds, ExamplesAreCappedAndCountsKeepCounting) {
     std::vector<DatChannel> channels;
     for (int i = 0; i < 12; ++i) {
@@ -415,10 +515,41 @@ TEST(FindingLines, GiveKindCountAndExamples) {
               "same-identity: 1 channel with the identity of an earlier channel, which a "
               "reference by identity never reaches: #1 as #0");
 
+    const Checked quoted = CheckDat(
+        testing::DatFile({Channel(1, u"Say \"\\hi\" \U0001F600" + std::u16string(30, u'.'))}));
+    EXPECT_EQ(cli::FindingLine(quoted.report[Kind::WideCharacter], quoted.table),
+              "wide-character: 1 channel name with characters above U+00FF, of which a DVB98 "
+              "channel entry keeps the low byte only: #0 \"Say \\\"\\\\hi\\\" \xf0\x9f\x98\x80" +
+                  std::string(30, '.') + "\" (U+1F600 at character 10)");
+
     const Checked past = CheckDat(testing::DatFileWithCount(3, {Channel(1)}));
     EXPECT_EQ(cli::FindingLine(past.report[Kind::CountPastEnd], past.table),
               "count-past-end: 2 of the 3 records the header counts are not in the file in "
               "full, from record 1 at offset 896");
+}
+
+TEST(FindingLines, HeaderCutsTheTitleAndGroupsAndLoneUnits) {
+    Checked c = CheckDat(Bytes(7, 0));
+    EXPECT_EQ(cli::FindingLine(c.report[Kind::DatHeaderCut], c.table),
+              "short-dat-header: the DAT file ends inside its 20-byte header, after 7 bytes");
+    CheckTree(c, Bytes{});
+    EXPECT_EQ(cli::FindingLine(c.report[Kind::TreeHeaderCut], c.table),
+              "short-tree-header: the TREE file ends inside its 2106-byte header, after 0 bytes");
+
+    Checked named = CheckDat(testing::DatFile({Channel(1, u"a" + std::u16string(1, 0xD800))}));
+    TreeSpec spec;
+    spec.title = std::u16string(40, u't');
+    spec.groups = {TreeGroup{u"\"Q\" " + std::u16string(30, u'q'), {}}};
+    CheckTree(named, testing::TreeFile(spec));
+    EXPECT_EQ(cli::FindingLine(named.report[Kind::LongGroupName], named.table),
+              "long-group-name: 2 group names longer than the 32 characters a DVB98 group entry "
+              "keeps: group 0 \"\\\"Q\\\" " +
+                  std::string(30, 'q') + "\" (34 characters), the title \"" + std::string(40, 't') +
+                  "\" (40 characters)");
+    EXPECT_EQ(cli::FindingLine(named.report[Kind::WideCharacter], named.table),
+              "wide-character: 1 channel name with characters above U+00FF, of which a DVB98 "
+              "channel entry keeps the low byte only: #0 \"a\xef\xbf\xbd\" (unpaired U+D800 at "
+              "character 1)");
 }
 
 TEST(FindingLines, MoreThanTheExamplesEndWithAnEllipsis) {

@@ -2,10 +2,10 @@
 // standard error, exit status and the files it writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -13,70 +13,32 @@
 #include <vector>
 
 #include "builders.h"
+#include "dat_reader.h"
+#include "spawn.h"
 #include "temp_dir.h"
-
-extern char** environ;
 
 namespace ferrolist {
 namespace {
 
 using testing::Bytes;
 using testing::DatChannel;
+using testing::FindJq;
+using testing::Outcome;
 using testing::ReadBytes;
 using testing::ReadText;
+using testing::Sigpipe;
+using testing::Spawn;
+using testing::Spawned;
 using testing::TempDir;
 using testing::TreeGroup;
 using testing::TreeRef;
 using testing::TreeSpec;
 using testing::WriteBytes;
 
-constexpr const char* kProgram = FERROLIST_CLI_PATH;
 constexpr std::size_t kEntry = 64;
 
-struct Outcome {
-    bool exited = false;
-    int status = -1;  // the exit status when exited
-    std::string out, err;
-};
-
-// Runs the program with args. stdoutFd, when given, becomes its standard
-// output instead of a file.
-Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args, int stdoutFd = -1) {
-    const std::string outPath = dir.File("stdout.txt");
-    const std::string errPath = dir.File("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, stdoutFd);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    std::vector<std::string> all = {kProgram};
-    all.insert(all.end(), args.begin(), args.end());
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome o;
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << kProgram;
-        return o;
-    }
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    o.exited = WIFEXITED(wstatus);
-    o.status = o.exited ? WEXITSTATUS(wstatus) : -1;
-    if (stdoutFd < 0) o.out = ReadText(outPath);
-    o.err = ReadText(errPath);
-    return o;
+Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
+    return Spawned(dir, args);
 }
 
 // The worked channel: its DVB98 entry is given byte by byte below.
@@ -184,11 +146,16 @@ TEST_F(Cli, ShowJsonIsExactlyTheChannelsAndTheTree) {
                   Zeros(128) +
                   "\"}\n"
                   "],\"tree\":[\n"
-                  "{\"index\":0,\"depth\":0,\"text\":\"Sat\",\"channel\":null},\n"
-                  "{\"index\":1,\"depth\":1,\"text\":\"Favourites\",\"channel\":null},\n"
-                  "{\"index\":2,\"depth\":2,\"text\":\"Nordlicht TV\",\"channel\":0},\n"
-                  "{\"index\":3,\"depth\":2,\"text\":\"Zweites\",\"channel\":1},\n"
-                  "{\"index\":4,\"depth\":1,\"text\":\"Empty\",\"channel\":null}\n"
+                  "{\"index\":0,\"kind\":\"title\",\"depth\":0,\"text\":\"Sat\","
+                  "\"channel\":null},\n"
+                  "{\"index\":1,\"kind\":\"group\",\"depth\":1,\"text\":\"Favourites\","
+                  "\"channel\":null},\n"
+                  "{\"index\":2,\"kind\":\"channel\",\"depth\":2,\"text\":\"Nordlicht TV\","
+                  "\"channel\":0},\n"
+                  "{\"index\":3,\"kind\":\"channel\",\"depth\":2,\"text\":\"Zweites\","
+                  "\"channel\":1},\n"
+                  "{\"index\":4,\"kind\":\"group\",\"depth\":1,\"text\":\"Empty\","
+                  "\"channel\":null}\n"
                   "]}\n");
 }
 
@@ -203,13 +170,17 @@ TEST_F(Cli, ShowTextListsTheTableThenTheOutline) {
     const Outcome o = RunProgram(dir, {"show", "--dat", dat, "--tree", tree});
     EXPECT_EQ(o.status, 0);
     const auto lines = Lines(o.out);
-    ASSERT_EQ(lines.size(), 1u + 2u + 2u + 5u);
-    EXPECT_TRUE(lines[1].ends_with("  no         Nordlicht TV")) << lines[1];
+    ASSERT_EQ(lines.size(), 1u + 2u + 1u + 2u + 5u + 1u);
+    EXPECT_EQ(lines[1],
+              "      0     11954000    H    27500000    192   1107      1  28006   1023   1025   "
+              "1027   1023    100  no         Nordlicht TV");
     EXPECT_TRUE(lines[2].ends_with("  yes        Zweites")) << lines[2];
-    EXPECT_EQ(lines[3], "");
-    EXPECT_EQ(lines[7], "      2      #0 Nordlicht TV");
-    EXPECT_EQ(lines[8], "      3      #1 Zweites");
-    EXPECT_EQ(lines[9], "      4    Empty");
+    EXPECT_EQ(lines[3], "2 channels");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[8], "      2      #0 Nordlicht TV");
+    EXPECT_EQ(lines[9], "      3      #1 Zweites");
+    EXPECT_EQ(lines[10], "      4    Empty");
+    EXPECT_EQ(lines[11], "5 nodes: 2 groups, 2 channels");
 }
 
 // Offsets of a DVB98 channel entry, written out here on their own.
@@ -246,7 +217,8 @@ TEST_F(Cli, ConvertAllWritesTheGroupsAndChannelsByteForByte) {
     const Outcome o = RunProgram(dir, {"convert", "--dat", dat, "--tree", tree, "--out", dvb});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, "ferrolist-cli: wrote 4 entries to \"" + dvb +
+                         "\": 2 groups, 2 channels, 256 bytes; 0 names shortened, 0 changed\n");
     const auto bytes = ReadBytes(dvb);
     // The title's first group has channels, so the title gives no entry.
     ASSERT_EQ(bytes.size(), 4 * kEntry);
@@ -304,9 +276,15 @@ TEST_F(Cli, ConvertSelectsByFlatIndex) {
 
 TEST_F(Cli, ConvertWithoutTreeWritesAnEmptyFile) {
     WriteBytes(dvb, Bytes(kEntry, 0x55));
-    const Outcome o = RunProgram(dir, {"convert", "--dat", dat, "--out", dvb});
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(std::filesystem::file_size(dvb), 0u);
+    for (const bool quiet : {false, true}) {
+        std::vector<std::string> args = {"convert", "--dat", dat, "--out", dvb};
+        if (quiet) args.push_back("--quiet");
+        const Outcome o = RunProgram(dir, args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(std::filesystem::file_size(dvb), 0u);
+        // Most likely a forgotten --tree, so it is said even with --quiet.
+        EXPECT_EQ(o.err, "ferrolist-cli: wrote 0 entries: no TREE file given\n");
+    }
 }
 
 TEST_F(Cli, ALoadFailureWritesNothing) {
@@ -316,7 +294,8 @@ TEST_F(Cli, ALoadFailureWritesNothing) {
     Outcome o = RunProgram(dir, {"convert", "--dat", dat, "--tree", missing, "--out", dvb});
     ASSERT_TRUE(o.exited);
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Cannot open file \"" + missing + "\". No such file or directory\n");
+    EXPECT_EQ(o.err,
+              "ferrolist-cli: Cannot open file \"" + missing + "\". No such file or directory\n");
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(ReadBytes(dvb), old);
 
@@ -327,7 +306,10 @@ TEST_F(Cli, ALoadFailureWritesNothing) {
     const std::string fresh = dir.File("fresh.dvb");
     o = RunProgram(dir, {"convert", "--dat", dat, "--tree", tree, "--out", fresh});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Out of memory\n");
+    EXPECT_EQ(o.err, "ferrolist-cli: Out of memory: the header of \"" + dat +
+                         "\" counts 2147483647 channels, but a channel table holds at most " +
+                         std::to_string(dat::kMaxEntries) +
+                         "; the file's 20 bytes could hold 0 records of 876 bytes\n");
     EXPECT_FALSE(std::filesystem::exists(fresh));
 
     // Nothing beside the target either: no temporary file is left over.
@@ -342,7 +324,8 @@ TEST_F(Cli, ASaveFailureNamesTheFile) {
     const std::string target = dir.File("no/such/dir/out.dvb");
     const Outcome o = RunProgram(dir, {"convert", "--dat", dat, "--tree", tree, "--out", target});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Cannot create file \"" + target + "\". No such file or directory\n");
+    EXPECT_EQ(o.err,
+              "ferrolist-cli: Cannot create file \"" + target + "\". No such file or directory\n");
 }
 
 struct UsageCase {
@@ -433,7 +416,8 @@ TEST_F(Cli, CheckReportsALoadFailureAsAnError) {
     const std::string missing = dir.File("none.dat");
     const Outcome o = RunProgram(dir, {"check", "--dat", missing});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Cannot open file \"" + missing + "\". No such file or directory\n");
+    EXPECT_EQ(o.err,
+              "ferrolist-cli: Cannot open file \"" + missing + "\". No such file or directory\n");
     EXPECT_EQ(o.out, "");
 }
 
@@ -443,14 +427,16 @@ TEST_F(Cli, ShowDvbListsAConvertedFile) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const auto lines = Lines(o.out);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "     0  group     Favourites");
-    EXPECT_EQ(lines[1].rfind("     1  channel   11954 MHz  pol 1  SR 27500  LNB   3  SID 28006", 0),
+    EXPECT_EQ(lines[1].rfind("     1  channel   11954 MHz  pol H  SR 27500  LNB   3  SID 28006", 0),
               0u)
         << lines[1];
     EXPECT_TRUE(lines[1].ends_with("  free       Nordlicht TV")) << lines[1];
     EXPECT_TRUE(lines[2].ends_with("  scrambled  Zweites")) << lines[2];
+    EXPECT_NE(lines[2].find("  pol V  "), std::string::npos) << lines[2];
     EXPECT_EQ(lines[3], "     3  group     Empty");
+    EXPECT_EQ(lines[4], "4 entries: 2 groups, 2 channel entries");
 
     o = RunProgram(dir, {"show", "--dvb", dvb, "--json"});
     EXPECT_EQ(o.status, 0);
@@ -467,32 +453,225 @@ TEST_F(Cli, ShowDvbReportsLeftoverBytesAndMissingMarkersOnStandardError) {
     WriteBytes(dvb, bytes);
     const Outcome o = RunProgram(dir, {"show", "--dvb", dvb});
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(Lines(o.out).size(), 2u);
+    EXPECT_EQ(Lines(o.out).size(), 3u);
     EXPECT_EQ(o.err,
               "ferrolist-cli: 2 entries lack the entry marker: 0, 1\n"
               "ferrolist-cli: 10 bytes after the last entry do not make an entry\n");
 }
 
-TEST_F(Cli, AClosedPipeEndsWithStatusOneAndAMessage) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    close(fds[0]);  // nobody will ever read
-    const Outcome o = RunProgram(dir, {"show", "--dat", dat, "--tree", tree, "--json"}, fds[1]);
-    close(fds[1]);
-    ASSERT_TRUE(o.exited) << "killed by a signal";
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Cannot write standard output. Broken pipe\n");
+// As cat and the other coreutils end when the reader is gone: by SIGPIPE,
+// or, where the signal is ignored, by the failed write; without a word.
+TEST_F(Cli, AClosedPipeEndsTheProgramQuietly) {
+    for (const Sigpipe sigpipe : {Sigpipe::Default, Sigpipe::Ignored}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        close(fds[0]);  // nobody will ever read
+        Spawn how;
+        how.stdoutFd = fds[1];
+        how.sigpipe = sigpipe;
+        const Outcome o = Spawned(dir, {"show", "--dat", dat, "--tree", tree, "--json"}, how);
+        close(fds[1]);
+        if (sigpipe == Sigpipe::Default) {
+            EXPECT_FALSE(o.exited);
+            EXPECT_EQ(o.signal, SIGPIPE);
+        } else {
+            ASSERT_TRUE(o.exited) << "killed by signal " << o.signal;
+            EXPECT_EQ(o.status, 1);
+        }
+        EXPECT_EQ(o.err, "");
+    }
 }
 
 TEST_F(Cli, AFullDiskEndsWithStatusOne) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    const Outcome o = RunProgram(dir, {"show", "--dat", dat}, full);
+    Spawn how;
+    how.stdoutFd = full;
+    const Outcome o = Spawned(dir, {"show", "--dat", dat}, how);
     close(full);
     ASSERT_TRUE(o.exited);
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Cannot write standard output. No space left on device\n");
+    EXPECT_EQ(o.err, "ferrolist-cli: Cannot write standard output. No space left on device\n");
+}
+
+TEST_F(Cli, ConvertSelectsGroupsByNameWithTheirChannels) {
+    struct Case {
+        std::vector<std::string> selection;
+        std::vector<std::string> texts;  // of the entries written, in order
+    };
+    const std::vector<Case> cases = {
+        {{"--group", "Empty"}, {"Empty"}},
+        {{"--group", "Favourites"}, {"Favourites", "Nordlicht TV", "Zweites"}},
+        {{"--group=Empty", "--group", "Favourites"},
+         {"Favourites", "Nordlicht TV", "Zweites", "Empty"}},
+        // --select adds to the groups: Zweites is there already, the title
+        // gives no entry.
+        {{"--group", "Empty", "--select", "0,3"}, {"Zweites", "Empty"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"convert", "--dat", dat, "--tree", tree, "--out", dvb};
+        args.insert(args.end(), c.selection.begin(), c.selection.end());
+        const Outcome o = RunProgram(dir, args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const auto bytes = ReadBytes(dvb);
+        std::vector<std::string> texts;
+        for (std::size_t k = 0; k < bytes.size() / kEntry; ++k) {
+            const auto entry = Slice(bytes, k);
+            const bool group = entry[kOne + 1] == 0;
+            const auto* text = reinterpret_cast<const char*>(entry.data()) + (group ? 32 : kName);
+            texts.emplace_back(text, strnlen(text, group ? 32 : 30));
+        }
+        EXPECT_EQ(texts, c.texts) << c.selection[1];
+    }
+}
+
+TEST_F(Cli, AGroupThatIsNotThereIsAUsageErrorNamingTheGroups) {
+    const Outcome o = RunProgram(
+        dir, {"convert", "--dat", dat, "--tree", tree, "--out", dvb, "--group", "Favourite"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(Lines(o.err).at(0),
+              "ferrolist-cli: no group is named 'Favourite'; the groups are \"Favourites\", "
+              "\"Empty\"");
+    EXPECT_FALSE(std::filesystem::exists(dvb));
+}
+
+TEST_F(Cli, TheSummaryCountsTheNamesThatDoNotFit) {
+    DatChannel wide = Nordlicht();
+    wide.name = u"\u0141\u00f3d\u017a TV";
+    DatChannel longName = Zweites();
+    longName.name = std::u16string(31, u'z');
+    WriteBytes(dat, testing::DatFile({wide, longName}));
+    Outcome o = RunProgram(dir, {"convert", "--dat", dat, "--tree", tree, "--out", dvb});
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "ferrolist-cli: wrote 4 entries to \"" + dvb +
+                         "\": 2 groups, 2 channels, 256 bytes; 1 name shortened, 1 changed\n");
+
+    o = RunProgram(dir, {"convert", "--quiet", "--dat", dat, "--tree", tree, "--out", dvb});
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(Cli, CheckReportsAnEmptyDatFile) {
+    WriteBytes(dat, {});
+    const Outcome o = RunProgram(dir, {"check", "--dat", dat});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out,
+              "short-dat-header: the DAT file ends inside its 20-byte header, after 0 bytes\n");
+}
+
+// Paths, names and arguments reach standard error with their control
+// characters escaped: none of them can retitle the terminal or move its
+// cursor.
+TEST_F(Cli, NoPathOrNameReachesTheTerminalRaw) {
+    const std::string hostile = dir.File("x\x1b]0;title\a.dat");
+    DatChannel c = Nordlicht();
+    c.name = u"\x1b[2J\"wipe\"" + std::u16string(30, u'.');  // too long: check names it
+    WriteBytes(dat, testing::DatFile({c}));
+    TreeSpec spec;
+    spec.groups = {TreeGroup{u"\x1b[31mRed", {}}};
+    WriteBytes(tree, testing::TreeFile(spec));
+
+    const std::vector<std::vector<std::string>> runs = {
+        {"show", "--dat", hostile},
+        {"check", "--dat", hostile},
+        {"convert", "--dat", dat, "--out", hostile + "/out.dvb"},
+        {"show", "--dat", dat, "--tree", tree, "--bogus\x1b[0m"},
+        {"show", "--dat", dat, "stray\x9b"},
+        {"convert", "--dat", dat, "--tree", tree, "--out", dvb, "--group", "\x1b[1m"},
+        {"check", "--dat", dat, "--tree", tree},
+        {"show", "--dat", dat, "--tree", tree},
+    };
+    for (const auto& args : runs) {
+        const Outcome o = RunProgram(dir, args);
+        for (const std::string* text : {&o.out, &o.err}) {
+            for (const char ch : *text) {
+                const auto byte = static_cast<unsigned char>(ch);
+                EXPECT_TRUE(byte >= 0x20 || byte == '\n') << args[0] << " " << args.back();
+            }
+        }
+        for (const std::string& line : Lines(o.err)) {
+            if (line.rfind("Usage:", 0) == 0 || line.rfind("  ", 0) == 0) continue;
+            if (line.rfind("Try '", 0) == 0) continue;
+            EXPECT_EQ(line.rfind("ferrolist-cli: ", 0), 0u) << line;
+        }
+    }
+    Outcome o = RunProgram(dir, {"show", "--dat", hostile});
+    EXPECT_EQ(o.err, "ferrolist-cli: Cannot open file \"" +
+                         dir.File("x\\u001b]0;title\\u0007.dat") +
+                         "\". No such file or directory\n");
+    o = RunProgram(dir, {"check", "--dat", dat, "--tree", tree});
+    EXPECT_NE(o.out.find("#0 \"\\u001b[2J\\\"wipe\\\"" + std::string(30, '.') + "\""),
+              std::string::npos)
+        << o.out;
+}
+
+// Every JSON output, on names that hold what a strict parser refuses when
+// it is written as it stands.
+TEST_F(Cli, EveryJsonOutputParsesWithJq) {
+    const auto jq = FindJq();
+    if (!jq) GTEST_SKIP() << "jq is not installed";
+    const std::u16string lone(1, char16_t{0xD800});
+    DatChannel c = Nordlicht();
+    c.name = u"a" + lone + u"\"\\\x01\x7f\u2028\U0001F600" + std::u16string(1, char16_t{0xDC00});
+    c.audioIndex = 30;
+    WriteBytes(dat, testing::DatFile({c, c}));
+    // A DVB98 entry keeps the low byte of this one: 0xE9.
+    const std::u16string loneE9(1, char16_t{0xD8E9});
+    TreeSpec spec;
+    spec.title = loneE9 + std::u16string(40, u't');
+    spec.groups = {TreeGroup{u"G" + loneE9, {}}, TreeGroup{u"\x1b\"", {ShortRef(1, 1)}}};
+    WriteBytes(tree, testing::TreeFile(spec));
+    ASSERT_EQ(
+        RunProgram(dir, {"convert", "--quiet", "--dat", dat, "--tree", tree, "--out", dvb}).status,
+        0);
+
+    struct JsonRun {
+        std::vector<std::string> args;
+        std::string query;     // run by jq -r on the output
+        std::string expected;  // what it prints
+    };
+    const std::string name = "a\xef\xbf\xbd\"\\\x01\x7f\xe2\x80\xa8\xf0\x9f\x98\x80\xef\xbf\xbd";
+    const std::vector<JsonRun> runs = {
+        {{"show", "--dat", dat, "--tree", tree, "--json"},
+         "[.channels[0].Name, .tree[1].text, (.tree | map(.kind) | join(\",\"))] | join(\"|\")",
+         name + "|G\xef\xbf\xbd|title,group,group\n"},
+        // The title gives an entry: its first group holds no channels.
+        {{"show", "--dvb", dvb, "--json"},
+         ".entries | map(.text) | join(\",\")",
+         "\xc3\xa9" + std::string(31, 't') + ",G\xc3\xa9,\x1b\"\n"},
+        {{"check", "--dat", dat, "--tree", tree, "--json"},
+         "[.findings[\"wide-character\"].examples[0].name, .findings[\"same-identity\"].count,"
+         " .findings[\"long-group-name\"].examples[0].group, (.findings | length)] | "
+         "map(tostring) | join(\"|\")",
+         name + "|1|null|13\n"},
+    };
+    for (const JsonRun& run : runs) {
+        const Outcome o = RunProgram(dir, run.args);
+        ASSERT_TRUE(o.status == 0 || o.status == 3) << o.err;
+        const std::string json = dir.File("out.json");
+        WriteBytes(json, Bytes(o.out.begin(), o.out.end()));
+        Spawn how;
+        how.program = *jq;
+        const Outcome parsed = Spawned(dir, {"-r", run.query, json}, how);
+        EXPECT_EQ(parsed.status, 0) << run.args[0] << ": " << parsed.err;
+        EXPECT_EQ(parsed.out, run.expected) << run.args[0];
+    }
+}
+
+TEST_F(Cli, AnOptionBeforeTheCommandSaysWhereItGoes) {
+    const Outcome o = RunProgram(dir, {"--dat", dat, "show"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(Lines(o.err).at(0),
+              "ferrolist-cli: --dat goes after the command, as in 'ferrolist-cli show --dat FILE'");
+    EXPECT_EQ(Lines(o.err).at(1), "Usage: ferrolist-cli show --dat FILE [--tree FILE] [--json]");
+}
+
+TEST_F(Cli, AFileNameMayBeginWithADash) {
+    std::filesystem::copy_file(dat, dir.File("-x.dat"));
+    const Outcome o = RunProgram(dir, {"show", "--dat", "-x.dat", "--"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.out.ends_with("\n2 channels\n"));
 }
 
 }  // namespace

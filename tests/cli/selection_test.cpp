@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arguments.h"
@@ -138,6 +139,77 @@ INSTANTIATE_TEST_SUITE_P(
         PastEndCase{"0", 0,
                     "node index 0 is past the end of the tree: there is no tree without "
                     "--tree"}));
+
+// Title, then groups of the given channel counts and names.
+TChannelTree TreeOf(const std::vector<std::pair<std::u16string, int>>& groups) {
+    TChannelTree tree;
+    const auto title = tree.AddRoot(u"Title");
+    for (const auto& [name, channels] : groups) {
+        const auto group = tree.AddChild(title, name);
+        for (int c = 0; c < channels; ++c) {
+            tree.SetData(tree.AddChild(group, u"Channel"), c, TChannelRef{});
+        }
+    }
+    return tree;
+}
+
+std::vector<bool> Groups(const TChannelTree& tree, const std::vector<std::string>& names) {
+    std::vector<bool> selected(tree.Size(), false);
+    SelectGroups(names, tree, selected);
+    return selected;
+}
+
+TEST(SelectGroups, SelectsEachNamedGroupWithItsChannels) {
+    // 0 Title, 1 News, 2-3 its channels, 4 Radio, 5 its channel, 6 News again.
+    const TChannelTree tree = TreeOf({{u"News", 2}, {u"Radio", 1}, {u"News", 0}});
+    EXPECT_EQ(Groups(tree, {"Radio"}),
+              std::vector<bool>({false, false, false, false, true, true, false}));
+    // Groups of the same text are all selected; a name may come twice.
+    EXPECT_EQ(Groups(tree, {"News", "News"}),
+              std::vector<bool>({false, true, true, true, false, false, true}));
+    EXPECT_EQ(Groups(tree, {}), std::vector<bool>(7, false));
+    // What was selected before stays.
+    std::vector<bool> selected(tree.Size(), false);
+    selected[0] = true;
+    SelectGroups({"Radio"}, tree, selected);
+    EXPECT_EQ(selected, std::vector<bool>({true, false, false, false, true, true, false}));
+}
+
+TEST(SelectGroups, MatchesTheTextUpToItsFirstNulInUtf8) {
+    std::u16string stored(64, u'\0');
+    const std::u16string name = u"\u0141\u00f3d\u017a";
+    std::copy(name.begin(), name.end(), stored.begin());
+    stored[10] = u'x';  // behind the NUL
+    const TChannelTree tree = TreeOf({{stored, 1}});
+    EXPECT_EQ(Groups(tree, {"\xc5\x81\xc3\xb3"
+                            "d\xc5\xba"}),
+              std::vector<bool>({false, true, true}));
+}
+
+TEST(SelectGroups, ANameNoGroupHasIsRefusedWithTheGroups) {
+    const auto refusal = [](const TChannelTree& tree, const std::vector<std::string>& names) {
+        std::vector<bool> selected(tree.Size(), false);
+        try {
+            SelectGroups(names, tree, selected);
+        } catch (const TUsageError& e) {
+            EXPECT_EQ(e.Command(), TCommand::Convert);
+            EXPECT_EQ(selected, std::vector<bool>(tree.Size(), false));  // nothing selected
+            return std::string(e.what());
+        }
+        return std::string("accepted");
+    };
+    const TChannelTree tree = TreeOf({{u"News", 1}, {u"Say \"hi\"", 0}});
+    EXPECT_EQ(refusal(tree, {"News", "news"}),
+              "no group is named 'news'; the groups are \"News\", \"Say \\\"hi\\\"\"");
+    EXPECT_EQ(refusal(TreeOf({}), {"News"}), "no group is named 'News': the tree has no groups");
+
+    std::vector<std::pair<std::u16string, int>> many;
+    for (char16_t c = u'A'; c < u'A' + 23; ++c) many.push_back({std::u16string(1, c), 0});
+    EXPECT_EQ(refusal(TreeOf(many), {"Z"}),
+              "no group is named 'Z'; the groups are \"A\", \"B\", \"C\", \"D\", \"E\", \"F\", "
+              "\"G\", \"H\", \"I\", \"J\", \"K\", \"L\", \"M\", \"N\", \"O\", \"P\", \"Q\", \"R\", "
+              "\"S\", \"T\" and 3 more");
+}
 
 }  // namespace
 }  // namespace ferrolist::cli

@@ -85,10 +85,12 @@ TEST(TreeJson, NodesInFlatOrderWithDepthTextAndLink) {
         AppendTreeNodeJson(json, tree, k);
     }
     EXPECT_EQ(json,
-              "{\"index\":0,\"depth\":0,\"text\":\"T\",\"channel\":null},"
-              "{\"index\":1,\"depth\":1,\"text\":\"Favourites\",\"channel\":null},"
-              "{\"index\":2,\"depth\":2,\"text\":\"Nordlicht\",\"channel\":0},"
-              "{\"index\":3,\"depth\":1,\"text\":\"Empty\",\"channel\":null}");
+              "{\"index\":0,\"kind\":\"title\",\"depth\":0,\"text\":\"T\",\"channel\":null},"
+              "{\"index\":1,\"kind\":\"group\",\"depth\":1,\"text\":\"Favourites\","
+              "\"channel\":null},"
+              "{\"index\":2,\"kind\":\"channel\",\"depth\":2,\"text\":\"Nordlicht\","
+              "\"channel\":0},"
+              "{\"index\":3,\"kind\":\"group\",\"depth\":1,\"text\":\"Empty\",\"channel\":null}");
 }
 
 TEST(Json, TreeKeyOnlyWithATree) {
@@ -113,7 +115,7 @@ TEST(Json, TreeKeyOnlyWithATree) {
     EXPECT_EQ(none.str(), "{\"channels\":[\n],\"tree\":[\n]}\n");
 }
 
-TEST(ChannelTable, OneLinePerEntryUnderAHeading) {
+TEST(ChannelTable, OneLinePerEntryUnderAHeadingThenTheCount) {
     TChannelTable table;
     table.DtCh = {Nordlicht(), TChannels{}};
     table.DtCh[1].Name[0] = u'\x1b';  // a name cannot drive the terminal
@@ -121,16 +123,28 @@ TEST(ChannelTable, OneLinePerEntryUnderAHeading) {
     std::ostringstream out;
     PrintChannelTable(out, table);
     std::istringstream lines(out.str());
-    std::string heading, first, second, extra;
+    std::string heading, first, second, count, extra;
     std::getline(lines, heading);
     std::getline(lines, first);
     std::getline(lines, second);
+    std::getline(lines, count);
     EXPECT_FALSE(std::getline(lines, extra));
-    EXPECT_NE(heading.find("Freq kHz"), std::string::npos);
+    EXPECT_EQ(heading,
+              "      #     Freq kHz  Pol    SR sym/s    Sat    TID    NID    SID  Video  Audio     "
+              "TT    PCR    PMT  Scrambled  Name");
+    // A nonzero flag of any value is H, as the window shows it.
     EXPECT_EQ(first,
-              "      0    -11954000    1    27500000  28006   1023   1025   1027   1024    100  "
-              "no         Nordlicht \"TV\"");
+              "      0    -11954000    H    27500000    192   1107      1  28006   1023   1025   "
+              "1027   1024    100  no         Nordlicht \"TV\"");
+    EXPECT_EQ(second.substr(0, 22), "      1            0  ");
+    EXPECT_EQ(second.substr(22, 3), "  V");
     EXPECT_EQ(second.substr(second.size() - 6), "\\u001b");
+    EXPECT_EQ(count, "2 channels");
+
+    std::ostringstream one;
+    table.Cnt = 1;
+    PrintChannelTable(one, table);
+    EXPECT_TRUE(one.str().ends_with("\n1 channel\n"));
 }
 
 TEST(TreeOutline, IndentsByDepthAndNamesTheLinkedEntry) {
@@ -140,7 +154,8 @@ TEST(TreeOutline, IndentsByDepthAndNamesTheLinkedEntry) {
               "      0  T\n"
               "      1    Favourites\n"
               "      2      #0 Nordlicht\n"
-              "      3    Empty\n");
+              "      3    Empty\n"
+              "4 nodes: 2 groups, 1 channel\n");
 }
 
 std::vector<std::uint8_t> DvbBytes() {
@@ -165,16 +180,18 @@ TEST(DvbListing, OneLinePerEntryAndWhatDoesNotFit) {
     EXPECT_EQ(summary.trailingBytes, 1u);
 
     std::istringstream lines(out.str());
-    std::string group, channel, unmarked, extra;
+    std::string group, channel, unmarked, count, extra;
     std::getline(lines, group);
     std::getline(lines, channel);
     std::getline(lines, unmarked);
+    std::getline(lines, count);
     EXPECT_FALSE(std::getline(lines, extra));
+    EXPECT_EQ(count, "3 entries: 1 group, 2 channel entries");
     EXPECT_EQ(group, "     0  group     Caf\xc3\xa9");
     // -11954000 kHz / 1000 keeps its low 16 bits: 65536 - 11954 = 53582.
     EXPECT_EQ(
         channel,
-        "     1  channel   53582 MHz  pol 1  SR 27500  LNB   3  SID 28006  TID  1107  NID     "
+        "     1  channel   53582 MHz  pol H  SR 27500  LNB   3  SID 28006  TID  1107  NID     "
         "1  PMT   100  video  1023  audio  1025  PCR  1024  TT  1027  PMC     0  free       "
         "Nordlicht \"TV\"");
     EXPECT_EQ(unmarked.rfind("     2  unmarked", 0), 0u);
@@ -215,6 +232,7 @@ TEST(DvbListing, ReadsLargeFilesPieceByPiece) {
     EXPECT_EQ(summary.unmarked, 0u);
     EXPECT_EQ(summary.trailingBytes, 63u);
     EXPECT_NE(out.str().find("\n  9999  group     G\n"), std::string::npos);
+    EXPECT_TRUE(out.str().ends_with("\n10000 entries: 10000 groups, 0 channel entries\n"));
 }
 
 TEST(DvbListing, AnEntryAtAPieceBoundaryIsNotLeftOver) {

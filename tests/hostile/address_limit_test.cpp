@@ -165,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadUnderAddressLimit,
     ::testing::Values(
         LimitCase{"DatCountHighest", DatFileWithCount(kMaxInt, {}), std::nullopt, 1,
-                  std::string(msg::kOutOfMemory) + "\n", Counts(0, 0)},
+                  std::string(msg::kOutOfMemory) + ": the header of the DAT file counts " +
+                      std::to_string(kMaxInt) + " channels",
+                  Counts(0, 0)},
         LimitCase{"DatCountMinusOne", DatFileWithCount(-1, {}), std::nullopt, 1,
                   std::string(msg::kRangeCheck) + "\n", Counts(0, 0)},
         // The largest table the budget allows fits well inside the limit.
@@ -198,6 +200,8 @@ TEST(LoadUnderAddressLimit, AMissingFileNamesItsFullPath) {
 // ferrolist-cli convert on the same files: a load that fails writes nothing,
 // and an existing output file keeps its bytes.
 const Bytes kOldList = {'o', 'l', 'd'};
+// Every message of the command line begins with its name.
+const std::string kCli = "ferrolist-cli: ";
 
 class ConvertUnderAddressLimit : public ::testing::TestWithParam<LimitCase> {};
 
@@ -230,18 +234,20 @@ TEST_P(ConvertUnderAddressLimit, FailsWithoutWritingOrWritesTheWholeFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ConvertUnderAddressLimit,
     ::testing::Values(LimitCase{"DatCountHighest", DatFileWithCount(kMaxInt, {}), std::nullopt, 1,
-                                std::string(msg::kOutOfMemory) + "\n", ""},
+                                kCli + msg::kOutOfMemory + ": the header of \"", ""},
                       LimitCase{"DatCountMinusOne", DatFileWithCount(-1, {}), std::nullopt, 1,
-                                std::string(msg::kRangeCheck) + "\n", ""},
+                                kCli + msg::kRangeCheck + "\n", ""},
+                      // Without a tree the summary says that nothing was written.
                       LimitCase{"DatCountAtTheBudget", DatFileWithCount(kBudget, {}), std::nullopt,
-                                0, "", ""},
+                                0, kCli + "wrote 0 entries: no TREE file given\n", ""},
                       LimitCase{"TreeGroupLoop", DatFileWithCount(1, {OneChannel()}),
-                                TreeFile(Loop({}, 0)), 1, kNodeCap, ""},
+                                TreeFile(Loop({}, 0)), 1, kCli + kNodeCap, ""},
                       LimitCase{"TreeReferenceLoop", DatFileWithCount(1, {OneChannel()}),
                                 TreeFile(Loop(std::vector<TreeRef>(4096, TreeRef{}), 4096)), 1,
-                                "Reading stopped after 16777216 ", ""},
+                                kCli + "Reading stopped after 16777216 ", ""},
                       LimitCase{"BudgetTableAndNodeCap", DatFileWithCount(kBudget, {OneChannel()}),
-                                TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap, ""}),
+                                TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kCli + kNodeCap,
+                                ""}),
     [](const auto& info) { return std::string(info.param.name); });
 #endif  // FERROLIST_CLI
 

@@ -80,6 +80,12 @@ struct CountCase {
 };
 void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
+// The message for a count past the budget, on the file of three records
+// that the cases below load.
+std::string OutOfMemory(std::int64_t count) {
+    return msg::CountBeyondTable("", count, dat::kMaxEntries, 20 + 3 * 876, 20, 876);
+}
+
 class DatCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(DatCount, RefusesOrSizesTheTableAsTheCountSays) {
@@ -126,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"MoreThanTheRecords", 70000, std::nullopt},
         CountCase{"TheWholeBudget", static_cast<std::int32_t>(dat::kMaxEntries), std::nullopt},
         CountCase{"OnePastTheBudget", static_cast<std::int32_t>(dat::kMaxEntries + 1),
-                  msg::kOutOfMemory},
-        CountCase{"Highest", kMaxInt, msg::kOutOfMemory}),
+                  OutOfMemory(dat::kMaxEntries + 1)},
+        CountCase{"Highest", kMaxInt, OutOfMemory(kMaxInt)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
