@@ -368,10 +368,9 @@ void TForm1::SyncListSelection() {
     for (std::size_t k = 0; k < tree_.Size(); ++k) {
         const TTreeNode& node = tree_[k];
         if (!node.Data || !selected[k]) continue;
-        const auto entry = static_cast<std::size_t>(*node.Data);
-        if (entry >= table_.DtCh.size()) continue;
-        const int row = table_.DtCh[entry].nnn;
-        if (row >= rows) continue;  // not a row of the list
+        // Row i shows entry i; nnn would repeat rows from entry 65,536 on.
+        const std::int32_t row = *node.Data;
+        if (row < 0 || row >= rows) continue;  // not a row of the list
         listed[static_cast<std::size_t>(row)] = true;
         topRow = row;
     }

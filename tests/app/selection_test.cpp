@@ -5,12 +5,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "channel_details.h"
 #include "window_fixture.h"
 
 using namespace ferrolist;
 using namespace ferrolist::app;
 using namespace ferrolist::app::testing;
 using ferrolist::testing::DatFile;
+using ferrolist::testing::DatFileWithCount;
+using ferrolist::testing::DatRecord;
 using ferrolist::testing::TreeFile;
 
 namespace {
@@ -36,6 +39,36 @@ TreeSpec SatelliteTree(const std::vector<DatChannel>& channels) {
         {{u"A", refs({5, 60, 20})}, {u"B", refs({40, 95, 10})}, {u"C", {}}, {u"D", refs({60, 2})}});
 }
 
+// Channel i of a long list, named "E<i>".
+DatChannel ListChannel(int i) {
+    DatChannel c;
+    c.tid = static_cast<std::uint16_t>(i & 0xFFFF);
+    c.sid = static_cast<std::uint16_t>(i >> 16);
+    c.satPos = 192;
+    c.lnb = 1;
+    c.nid = 1;
+    c.freq = 10000000 + i;
+    c.name = QStringLiteral("E%1").arg(i).toStdU16String();
+    return c;
+}
+
+// count channels in little room: each record is 32 bytes long, its length,
+// identity and a name of up to six units with its NUL, and the next record
+// begins inside the 876 bytes the reader takes (what it reads past the name
+// comes from later records).
+constexpr std::uint16_t kCompactRecord = 32;
+
+Bytes CompactDatFile(int count) {
+    Bytes file = DatFileWithCount(count, {});
+    for (int i = 0; i < count; ++i) {
+        DatChannel c = ListChannel(i);
+        c.length = kCompactRecord;
+        const Bytes record = DatRecord(c);
+        file.insert(file.end(), record.begin(), record.begin() + kCompactRecord);
+    }
+    return file;
+}
+
 }  // namespace
 
 class TSelectionTest : public QObject {
@@ -56,6 +89,7 @@ class TSelectionTest : public QObject {
     void nextTreeClickReplacesTheListSelection();
     void listOnlySelectionSavesNothing();
     void keyboardMovesDoNotMirror();
+    void rowsPastThe16BitOrdinal();
 
   private:
     TForm1& form() { return window_->form(); }
@@ -237,6 +271,36 @@ void TSelectionTest::keyboardMovesDoNotMirror() {
     QTest::keyClick(form().TreeTr, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(window_->SelectedNodes(), (QList<std::size_t>{3, 4}));
     QCOMPARE(window_->SelectedRows(), QList<int>{5});
+}
+
+// Entry 70,000 has the ordinal 4,464 (70,000 modulo 65,536), which is also
+// entry 4,464's: its node must mirror into row 70,000 all the same.
+void TSelectionTest::rowsPastThe16BitOrdinal() {
+    constexpr int kMany = 70001;
+    window_->LoadDat(window_->Write(QStringLiteral("many.dat"), CompactDatFile(kMany)));
+    QCOMPARE(form().LstDt->model()->rowCount(), kMany);
+    QCOMPARE(form().ChannelTable().DtCh[70000].nnn, 4464);
+    const std::vector<TreeRef> refs = {RefTo(ListChannel(70000)), RefTo(ListChannel(3)),
+                                       RefTo(ListChannel(65539))};
+    window_->LoadTree(
+        window_->Write(QStringLiteral("many.tree"), TreeFile(Tree(u"Many", {{u"G", refs}}))));
+    QCOMPARE(window_->Node(2).data().toString(), QStringLiteral("E70000"));
+
+    window_->ClickNode(2);
+    QCOMPARE(window_->SelectedRows(), QList<int>{70000});
+    QCOMPARE(window_->TopRow(), ExpectedTop(70000));
+    window_->ClickNode(4, Qt::ControlModifier);
+    QCOMPARE(window_->SelectedRows(), (QList<int>{65539, 70000}));
+    QCOMPARE(window_->TopRow(), 65539);  // the last channel node in display order
+    window_->Click(form().BtnSlTr);
+    QCOMPARE(window_->SelectedRows(), (QList<int>{3, 65539, 70000}));
+
+    // The details are the linked entry's, in the tree and in its row.
+    const auto& table = form().ChannelTable().DtCh;
+    QCOMPARE(window_->Node(2).data(Qt::ToolTipRole).toString(), ChannelDetails(table[70000]));
+    QCOMPARE(form().LstDt->model()->index(70000, 0).data(Qt::ToolTipRole).toString(),
+             ChannelDetails(table[70000]));
+    QCOMPARE(form().LstDt->model()->index(70000, 0).data().toString(), QStringLiteral("E70000"));
 }
 
 QTEST_MAIN(TSelectionTest)
