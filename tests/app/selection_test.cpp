@@ -1,5 +1,6 @@
 // The tree's selection mirrored into the channel list, with real mouse
 // clicks; the four selection commands.
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -90,11 +91,15 @@ class TSelectionTest : public QObject {
     void listOnlySelectionSavesNothing();
     void keyboardMovesDoNotMirror();
     void rowsPastThe16BitOrdinal();
+    void plainClickSelectsTheNodeAlone_data();
+    void plainClickSelectsTheNodeAlone();
+    void clickOnTheOnlySelectedNodeEditsIt();
 
   private:
-    TForm1& form() { return window_->form(); }
+    TForm1& form() const { return window_->form(); }
     void LoadTree();
     void ScrollListTo(int row);
+    QLineEdit* Editor() const { return form().TreeTr->findChild<QLineEdit*>(); }
     int ExpectedTop(int row) const;
     std::unique_ptr<TWindow> window_;
     std::vector<DatChannel> channels_;
@@ -301,6 +306,66 @@ void TSelectionTest::rowsPastThe16BitOrdinal() {
     QCOMPARE(form().LstDt->model()->index(70000, 0).data(Qt::ToolTipRole).toString(),
              ChannelDetails(table[70000]));
     QCOMPARE(form().LstDt->model()->index(70000, 0).data().toString(), QStringLiteral("E70000"));
+}
+
+void TSelectionTest::plainClickSelectsTheNodeAlone_data() {
+    QTest::addColumn<QList<int>>("nodes");  // clicked first: plain, then with the modifiers
+    QTest::addColumn<QList<int>>("modifiers");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("one of several Ctrl+clicked nodes")
+        << QList<int>{2, 3, 6} << QList<int>{None, Ctrl, Ctrl} << false << 3 << QList<int>{60};
+    QTest::newRow("one of a Shift+click range")
+        << QList<int>{3, 7} << QList<int>{None, Shift} << false << 6 << QList<int>{40};
+    QTest::newRow("a group after tree Select all")
+        << QList<int>{} << QList<int>{} << true << 5 << QList<int>{};
+    QTest::newRow("a channel after tree Select all")
+        << QList<int>{} << QList<int>{} << true << 12 << QList<int>{2};
+}
+
+// A plain click on a node of a larger selection selects that node alone and
+// opens no editor, however long one waits for it.
+void TSelectionTest::plainClickSelectsTheNodeAlone() {
+    QFETCH(QList<int>, nodes);
+    QFETCH(QList<int>, modifiers);
+    QFETCH(bool, selectAll);
+    QFETCH(int, clicked);
+    QFETCH(QList<int>, rows);
+    LoadTree();
+    for (qsizetype k = 0; k < nodes.size(); ++k) {
+        window_->ClickNode(static_cast<std::size_t>(nodes[k]),
+                           modifiers[k] == Ctrl    ? Qt::ControlModifier
+                           : modifiers[k] == Shift ? Qt::ShiftModifier
+                                                   : Qt::NoModifier);
+    }
+    if (selectAll) window_->Click(form().BtnSlTr);
+    QVERIFY(window_->SelectedNodes().size() > 1);
+
+    window_->ClickNode(static_cast<std::size_t>(clicked));
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{static_cast<std::size_t>(clicked)});
+    QCOMPARE(window_->SelectedRows(), rows);
+    // A click on a selected node would open its editor after the double-click time.
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    QCOMPARE(Editor(), nullptr);
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{static_cast<std::size_t>(clicked)});
+}
+
+// A second plain click on the one selected node edits its label; a Ctrl+click
+// on it deselects it and edits nothing.
+void TSelectionTest::clickOnTheOnlySelectedNodeEditsIt() {
+    LoadTree();
+    window_->ClickNode(6);
+    window_->ClickNode(6, Qt::ControlModifier);
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{});
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    QCOMPARE(Editor(), nullptr);
+
+    window_->ClickNode(6);
+    window_->ClickNode(6);
+    QTRY_VERIFY(Editor() != nullptr);
+    QCOMPARE(Editor()->text(), QStringLiteral("Ch 040"));
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{6});
 }
 
 QTEST_MAIN(TSelectionTest)
