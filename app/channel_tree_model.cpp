@@ -1,68 +1,275 @@
 #include "channel_tree_model.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
 #include "channel_details.h"
 #include "qt_text.h"
+#include "tree_reader.h"
 
 namespace ferrolist::app {
 
 namespace {
 constexpr int kGroupLevel = 1;
+
+// Internal ids, as the header describes them.
+static_assert(sizeof(quintptr) >= 8, "an internal id holds two rows");
+constexpr int kRowBits = 32;
+constexpr quintptr kRowMask = (quintptr{1} << kRowBits) - 1;
+constexpr quintptr kTopId = 0;  // the id of a root, the title
+
+// Qt hashes an index by its row plus its id. With plain rows in the id, the
+// channels of different groups would share a few hash values, and every
+// persistent index (a selection, an expanded node) would cost a long search
+// each time rows go; multiplied by an odd number, the rows spread.
+constexpr std::uint32_t kScramble = 0x9E3779B1u;
+constexpr std::uint32_t InverseOf(std::uint32_t odd) {
+    std::uint32_t inverse = odd;  // right in the lowest 3 bits; each step doubles them
+    for (int step = 0; step < 4; ++step) inverse *= 2u - odd * inverse;
+    return inverse;
 }
+constexpr std::uint32_t kUnscramble = InverseOf(kScramble);
+static_assert(kScramble * kUnscramble == 1u);
+
+// The id of the children of the node in row row under the parent that id names.
+quintptr ChildrenId(quintptr id, int row) {
+    return id << kRowBits | quintptr{kScramble * (static_cast<std::uint32_t>(row) + 1u)};
+}
+// Only a title and a group leave room in their children's ids for a row.
+bool HasRoomForChildren(quintptr id) { return id >> kRowBits == 0; }
+quintptr ParentId(quintptr id) { return id >> kRowBits; }
+int ParentRow(quintptr id) {
+    return static_cast<int>(static_cast<std::uint32_t>(id & kRowMask) * kUnscramble - 1u);
+}
+}  // namespace
 
 TChannelTreeModel::TChannelTreeModel(TChannelTree& tree, const TChannelTable& table,
                                      QObject* parent)
     : QAbstractItemModel(parent), tree_(tree), table_(table) {}
 
-std::size_t TChannelTreeModel::ChildNode(const QModelIndex& parent, int row) const {
-    const auto& siblings = parent.isValid() ? tree_[NodeOf(parent)].Children : tree_.Roots();
-    return static_cast<std::size_t>(siblings[static_cast<std::size_t>(row)]);
+void TChannelTreeModel::EndRebuild() {
+    editedChannels_.clear();
+    endResetModel();
 }
 
+// --- Nodes and rows ---------------------------------------------------------
+
+const std::vector<std::int32_t>& TChannelTreeModel::ChildrenOf(std::int32_t parentNode) const {
+    return parentNode == kNoParent ? tree_.Roots()
+                                   : tree_[static_cast<std::size_t>(parentNode)].Children;
+}
+
+int TChannelTreeModel::StoredRow(std::int32_t parentNode, int row) const {
+    if (hidden_.empty()) return row;
+    const auto found = hidden_.find(parentNode);
+    if (found == hidden_.end()) return row;
+    const std::vector<THiddenRun>& runs = found->second;
+    const auto after = std::upper_bound(runs.begin(), runs.end(), row,
+                                        [](int r, const THiddenRun& run) { return r < run.first; });
+    return after == runs.begin() ? row : row + std::prev(after)->skipped;
+}
+
+int TChannelTreeModel::HiddenRows(std::int32_t parentNode) const {
+    if (hidden_.empty()) return 0;
+    const auto found = hidden_.find(parentNode);
+    return found == hidden_.end() || found->second.empty() ? 0 : found->second.back().skipped;
+}
+
+// The flat index of the parent of the indices that carry id.
+std::int32_t TChannelTreeModel::ParentNodeOf(quintptr id) const {
+    if (id == kTopId) return kNoParent;
+    const std::int32_t grandparent = ParentNodeOf(ParentId(id));
+    return ChildrenOf(grandparent)[static_cast<std::size_t>(StoredRow(grandparent, ParentRow(id)))];
+}
+
+std::size_t TChannelTreeModel::NodeOf(const QModelIndex& index) const {
+    const std::int32_t parent = ParentNodeOf(index.internalId());
+    return static_cast<std::size_t>(
+        ChildrenOf(parent)[static_cast<std::size_t>(StoredRow(parent, index.row()))]);
+}
+
+// By the node's own row: right for any node none of whose siblings is being
+// removed.
 QModelIndex TChannelTreeModel::IndexOfNode(std::size_t flatIndex) const {
     if (flatIndex >= tree_.Size()) return {};
-    return createIndex(tree_[flatIndex].Row, 0, static_cast<quintptr>(flatIndex));
+    const TTreeNode& node = tree_[flatIndex];
+    if (node.Parent == kNoParent) return createIndex(node.Row, 0, kTopId);
+    const QModelIndex parent = IndexOfNode(static_cast<std::size_t>(node.Parent));
+    if (!parent.isValid() || !HasRoomForChildren(parent.internalId())) return {};
+    return createIndex(node.Row, 0, ChildrenId(parent.internalId(), parent.row()));
+}
+
+QItemSelection TChannelTreeModel::SelectionOf(const std::vector<bool>& nodes) const {
+    QItemSelection selection;
+    const auto addChildren = [&](const QModelIndex& parent, const std::vector<std::int32_t>& rows) {
+        for (std::size_t first = 0; first < rows.size(); ++first) {
+            if (!nodes[static_cast<std::size_t>(rows[first])]) continue;
+            std::size_t last = first;
+            while (last + 1 < rows.size() && nodes[static_cast<std::size_t>(rows[last + 1])])
+                ++last;
+            selection.append(QItemSelectionRange(index(static_cast<int>(first), 0, parent),
+                                                 index(static_cast<int>(last), 0, parent)));
+            first = last;
+        }
+    };
+    addChildren(QModelIndex(), tree_.Roots());
+    for (std::size_t k = 0; k < tree_.Size(); ++k) {
+        if (tree_[k].Count() == 0) continue;
+        if (const QModelIndex parent = IndexOfNode(k); parent.isValid())
+            addChildren(parent, tree_[k].Children);
+    }
+    return selection;
 }
 
 QItemSelection TChannelTreeModel::AllNodes() const {
-    QItemSelection all;
-    const auto addChildren = [&](const QModelIndex& parent) {
-        const int rows = rowCount(parent);
-        if (rows > 0)
-            all.append(QItemSelectionRange(index(0, 0, parent), index(rows - 1, 0, parent)));
-    };
-    addChildren(QModelIndex());
-    for (std::size_t k = 0; k < tree_.Size(); ++k) {
-        if (tree_[k].Count() > 0) addChildren(IndexOfNode(k));
-    }
-    return all;
+    return SelectionOf(std::vector<bool>(tree_.Size(), true));
 }
 
 std::vector<bool> TChannelTreeModel::SelectedNodes(const QItemSelection& selection) const {
     std::vector<bool> selected(tree_.Size(), false);
     for (const QItemSelectionRange& range : selection) {
         if (range.model() != this) continue;
+        const QModelIndex parentIndex = range.parent();
+        const std::int32_t parent =
+            parentIndex.isValid() ? static_cast<std::int32_t>(NodeOf(parentIndex)) : kNoParent;
+        const std::vector<std::int32_t>& siblings = ChildrenOf(parent);
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            selected[ChildNode(range.parent(), row)] = true;
+            selected[static_cast<std::size_t>(
+                siblings[static_cast<std::size_t>(StoredRow(parent, row))])] = true;
         }
     }
     return selected;
 }
 
+// --- Relinking --------------------------------------------------------------
+
+void TChannelTreeModel::Relink(QItemSelectionModel* selection) {
+    // RelinkTree names every channel node after its new entry; the labels the
+    // user gave go back afterwards.
+    std::vector<std::pair<QPersistentModelIndex, std::u16string>> labels;
+    for (const QPersistentModelIndex& edited : editedChannels_) {
+        if (edited.isValid()) labels.emplace_back(edited, tree_[NodeOf(edited)].Text);
+    }
+    TStaying staying;
+    try {
+        RelinkTree(tree_, table_, [&](const std::vector<std::int32_t>& going) {
+            staying = Staying(going, selection);
+            if (!staying.selected.empty()) selection->clearSelection();
+            RemoveRowsOf(going);
+        });
+    } catch (...) {
+        // The tree may stand anywhere between its old and its new shape.
+        hidden_.clear();
+        beginResetModel();
+        editedChannels_.clear();
+        endResetModel();
+        throw;
+    }
+    hidden_.clear();  // the tree has dropped the rows the views saw go
+    editedChannels_.clear();
+    for (auto& [edited, text] : labels) {
+        if (!edited.isValid()) continue;  // its node went
+        tree_.SetText(NodeOf(edited), std::move(text));
+        editedChannels_.append(edited);
+    }
+    if (!staying.selected.empty())
+        selection->select(SelectionOf(staying.selected), QItemSelectionModel::Select);
+    ShowChangedTexts(staying.texts);
+}
+
+// The tree still holds every node; the nodes that stay keep their order.
+TChannelTreeModel::TStaying TChannelTreeModel::Staying(const std::vector<std::int32_t>& going,
+                                                       const QItemSelectionModel* selection) const {
+    TStaying staying;
+    const std::size_t stay = tree_.Size() - going.size();
+    staying.texts.reserve(stay);
+    std::vector<bool> selected;
+    if (!going.empty() && selection != nullptr && selection->hasSelection()) {
+        selected = SelectedNodes(selection->selection());
+        staying.selected.reserve(stay);
+    }
+    auto next = going.begin();
+    for (std::size_t k = 0; k < tree_.Size(); ++k) {
+        if (next != going.end() && static_cast<std::size_t>(*next) == k) {
+            ++next;
+            continue;
+        }
+        staying.texts.push_back(tree_[k].Data ? tree_[k].Text : std::u16string());
+        if (!selected.empty()) staying.selected.push_back(selected[k]);
+    }
+    return staying;
+}
+
+// Each run of neighbouring rows goes in one step, while the tree still holds
+// them all; hidden_ tells the views' rows from the tree's until it drops
+// them. Runs come in flat order, so under each parent after the ones before.
+void TChannelTreeModel::RemoveRowsOf(const std::vector<std::int32_t>& going) {
+    for (std::size_t i = 0; i < going.size();) {
+        const TTreeNode& node = tree_[static_cast<std::size_t>(going[i])];
+        Q_ASSERT(node.Children.empty());  // channel nodes are leaves
+        const int first = node.Row;
+        int last = first;
+        std::size_t next = i + 1;
+        while (next < going.size()) {
+            const TTreeNode& after = tree_[static_cast<std::size_t>(going[next])];
+            if (after.Parent != node.Parent || after.Row != last + 1) break;
+            ++last;
+            ++next;
+        }
+        std::vector<THiddenRun>& runs = hidden_[node.Parent];
+        const int skipped = runs.empty() ? 0 : runs.back().skipped;
+        const int shownFirst = first - skipped;
+        beginRemoveRows(IndexOfNode(static_cast<std::size_t>(node.Parent)), shownFirst,
+                        shownFirst + (last - first));
+        runs.push_back({shownFirst, skipped + (last - first + 1)});
+        endRemoveRows();
+        i = next;
+    }
+}
+
+// Only rows whose text changed are announced: a view works out the height of
+// every row it is told about.
+void TChannelTreeModel::ShowChangedTexts(const std::vector<std::u16string>& before) {
+    const auto changed = [&](std::int32_t node) {
+        const TTreeNode& n = tree_[static_cast<std::size_t>(node)];
+        return n.Data && n.Text != before[static_cast<std::size_t>(node)];
+    };
+    for (std::size_t k = 0; k < tree_.Size(); ++k) {
+        const std::vector<std::int32_t>& rows = tree_[k].Children;
+        for (std::size_t first = 0; first < rows.size(); ++first) {
+            if (!changed(rows[first])) continue;
+            std::size_t last = first;
+            while (last + 1 < rows.size() && changed(rows[last + 1])) ++last;
+            const QModelIndex parent = IndexOfNode(k);
+            Q_EMIT dataChanged(index(static_cast<int>(first), 0, parent),
+                               index(static_cast<int>(last), 0, parent));
+            first = last;
+        }
+    }
+}
+
+// --- The model --------------------------------------------------------------
+
 QModelIndex TChannelTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (!hasIndex(row, column, parent)) return {};
-    return createIndex(row, column, static_cast<quintptr>(ChildNode(parent, row)));
+    if (!parent.isValid()) return createIndex(row, column, kTopId);
+    return createIndex(row, column, ChildrenId(parent.internalId(), parent.row()));
 }
 
 QModelIndex TChannelTreeModel::parent(const QModelIndex& child) const {
-    if (!child.isValid()) return {};
-    const std::int32_t parent = tree_[NodeOf(child)].Parent;
-    return parent < 0 ? QModelIndex() : IndexOfNode(static_cast<std::size_t>(parent));
+    if (!child.isValid() || child.internalId() == kTopId) return {};
+    const quintptr id = child.internalId();
+    return createIndex(ParentRow(id), 0, ParentId(id));
 }
 
 int TChannelTreeModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() > 0) return 0;
-    return parent.isValid() ? tree_[NodeOf(parent)].Count()
-                            : static_cast<int>(tree_.Roots().size());
+    if (!parent.isValid()) return static_cast<int>(tree_.Roots().size());
+    if (!HasRoomForChildren(parent.internalId())) return 0;  // a channel node
+    const auto node = static_cast<std::int32_t>(NodeOf(parent));
+    return tree_[static_cast<std::size_t>(node)].Count() - HiddenRows(node);
 }
 
 int TChannelTreeModel::columnCount(const QModelIndex&) const { return 1; }
@@ -83,6 +290,7 @@ QVariant TChannelTreeModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+// The details of the entry the node links to, by the entry's own index.
 QVariant TChannelTreeModel::ToolTip(const TTreeNode& node) const {
     if (node.Data) {
         const auto entry = static_cast<std::size_t>(*node.Data);
@@ -95,14 +303,22 @@ QVariant TChannelTreeModel::ToolTip(const TTreeNode& node) const {
 
 bool TChannelTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
-    tree_.SetText(NodeOf(index), value.toString().toStdU16String());
+    const std::size_t node = NodeOf(index);
+    tree_.SetText(node, value.toString().toStdU16String());
+    const QPersistentModelIndex edited(index);
+    if (tree_[node].Data && !editedChannels_.contains(edited)) editedChannels_.append(edited);
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, kFullTextRole});
     return true;
 }
 
+// A channel node never has children: a view then keeps no expanded state for
+// it ("expand all" would mark every node otherwise, and every removed row
+// costs a look at each node a view keeps).
 Qt::ItemFlags TChannelTreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    if (!HasRoomForChildren(index.internalId())) flags |= Qt::ItemNeverHasChildren;
+    return flags;
 }
 
 }  // namespace ferrolist::app

@@ -1,10 +1,22 @@
-// The channel tree as a Qt item model. A model index carries the node's flat
-// index as its internal id; the tree itself stays the format core's.
+// The channel tree as a Qt item model; the tree itself stays the format
+// core's.
+//
+// A model index carries, as its internal id, the rows that lead from the top
+// to its parent: 0 for the title, S(r + 1) for a group under the title in
+// row r, S(r + 1) << 32 | S(g + 1) for a channel under group row g, where S
+// multiplies by an odd number modulo 2^32. Removing channel nodes renumbers
+// the nodes after them in the tree, but never changes the rows of a title or
+// a group, so the indices the views keep stay right.
 #pragma once
 
 #include <QAbstractItemModel>
-#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QList>
+#include <QPersistentModelIndex>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "channel_tree.h"
@@ -20,13 +32,23 @@ class TChannelTreeModel final : public QAbstractItemModel {
 
     TChannelTreeModel(TChannelTree& tree, const TChannelTable& table, QObject* parent = nullptr);
 
-    // The tree is changed between these two calls; views forget its nodes,
+    // A new tree is built between these two calls; views forget its nodes,
     // their selection and what was expanded.
     void BeginRebuild() { beginResetModel(); }
-    void EndRebuild() { endResetModel(); }
+    void EndRebuild();
+
+    // The table has changed: every channel node is matched again against it
+    // (RelinkTree). The nodes that go leave the views as removed rows; every
+    // other node keeps its place, expansion and, in selection (if given),
+    // its selected state; it takes the name of its new entry, or keeps the
+    // label the user gave it.
+    void Relink(QItemSelectionModel* selection);
 
     QModelIndex IndexOfNode(std::size_t flatIndex) const;
-    static std::size_t NodeOf(const QModelIndex& index) { return index.internalId(); }
+    std::size_t NodeOf(const QModelIndex& index) const;
+    // The nodes marked in nodes (by flat index): one range per run of
+    // neighbouring rows.
+    QItemSelection SelectionOf(const std::vector<bool>& nodes) const;
     // Every node: one range per parent.
     QItemSelection AllNodes() const;
     // selected[k] tells whether the node at flat index k lies in selection.
@@ -44,11 +66,37 @@ class TChannelTreeModel final : public QAbstractItemModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
-    std::size_t ChildNode(const QModelIndex& parent, int row) const;
+    // While RelinkTree removes nodes, the tree still holds them and the
+    // views have already seen some of them go. From row first on, the rows
+    // a view sees under the parent stand skipped rows further on in the tree.
+    struct THiddenRun {
+        int first;
+        int skipped;
+    };
+    static constexpr std::int32_t kNoParent = -1;
+
+    // What Relink keeps of the nodes that stay, by their flat index after
+    // RelinkTree: the texts of channel nodes, and the selection while Qt
+    // would split a selected range at every removed row.
+    struct TStaying {
+        std::vector<std::u16string> texts;
+        std::vector<bool> selected;  // empty: the selection stays as it is
+    };
+
+    std::int32_t ParentNodeOf(quintptr id) const;
+    const std::vector<std::int32_t>& ChildrenOf(std::int32_t parentNode) const;
+    int StoredRow(std::int32_t parentNode, int row) const;
+    int HiddenRows(std::int32_t parentNode) const;
+    TStaying Staying(const std::vector<std::int32_t>& going,
+                     const QItemSelectionModel* selection) const;
+    void RemoveRowsOf(const std::vector<std::int32_t>& going);
+    void ShowChangedTexts(const std::vector<std::u16string>& before);
     QVariant ToolTip(const TTreeNode& node) const;
 
     TChannelTree& tree_;
     const TChannelTable& table_;
+    std::unordered_map<std::int32_t, std::vector<THiddenRun>> hidden_;  // by parent node
+    QList<QPersistentModelIndex> editedChannels_;  // channel nodes the user renamed
 };
 
 }  // namespace ferrolist::app

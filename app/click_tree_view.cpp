@@ -24,6 +24,29 @@ void TClickTreeView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) Q_EMIT leftClicked();
 }
 
+// Qt edits on a click on any selected node, and selects the clicked node
+// alone only afterwards.
+bool TClickTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == SelectedClicked) {
+        const auto* click = dynamic_cast<const QInputEvent*>(event);
+        if (click == nullptr || click->modifiers() != Qt::NoModifier || !IsTheOnlySelected(index))
+            return false;
+    }
+    return QTreeView::edit(index, trigger, event);
+}
+
+// Without listing the selection: after "Select all" it holds every node.
+bool TClickTreeView::IsTheOnlySelected(const QModelIndex& index) const {
+    const QItemSelectionModel* selection = selectionModel();
+    if (selection == nullptr || !selection->isSelected(index)) return false;
+    qsizetype rows = 0;
+    for (const QItemSelectionRange& range : selection->selection()) {
+        rows += range.height();
+        if (rows > 1) return false;
+    }
+    return rows == 1;
+}
+
 void TClickTreeView::selectionChanged(const QItemSelection& selected,
                                       const QItemSelection& deselected) {
     if (RowsIn(selected) + RowsIn(deselected) <= kRegionRowLimit) {

@@ -1,12 +1,36 @@
 #include "dialogs.h"
 
+#include <QChildEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace ferrolist::app {
 
+namespace {
+
+// A message box shows a file's name as it is: as rich text, a name such as
+// "a<br><font size=6>Saved.<br>.dat" would draw whatever it spells.
+void ShowAsPlainText(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
+
+// The boxes a file dialog opens on its own (asking before a file is
+// replaced) name files too; each takes plain text before it shows.
+class TPlainTextBoxes final : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildPolished) {
+            auto* box = qobject_cast<QMessageBox*>(static_cast<QChildEvent*>(event)->child());
+            if (box != nullptr) ShowAsPlainText(*box);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 bool TQtDialogs::Execute(QWidget* owner, TFileDialog& settings) {
     QFileDialog dialog(owner);
+    TPlainTextBoxes plainText;
+    dialog.installEventFilter(&plainText);
     dialog.setNameFilter(settings.filter);
     // A typed name need not exist: opening it then reports why it failed.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -26,7 +50,10 @@ bool TQtDialogs::Execute(QWidget* owner, TFileDialog& settings) {
 }
 
 void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
-    QMessageBox::critical(owner, QString::fromLatin1(kTitle), text);
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kTitle), text, QMessageBox::Ok,
+                    owner);
+    ShowAsPlainText(box);
+    box.exec();
 }
 
 }  // namespace ferrolist::app

@@ -23,7 +23,8 @@ class TDialogs {
     virtual ~TDialogs() = default;
     // Runs the dialog modally; true when the user confirmed a file.
     virtual bool Execute(QWidget* owner, TFileDialog& dialog) = 0;
-    // The error box: error icon, OK button, captioned with the program's title.
+    // The error box: error icon, OK button, captioned with the program's title;
+    // its text shows as plain text, whatever markup it seems to hold.
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
 };
 

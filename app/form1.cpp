@@ -266,21 +266,25 @@ void TForm1::LoadDat(const QString& path) {
     for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
 }
 
-// The list shows the rows the load appended. The table may have changed, so
-// every channel node is matched again against it: a node keeps the reference
-// it was made from, takes the entry that reference now matches first and
-// shows that entry's name; a node whose reference matches nothing goes.
+// The list shows the rows the load appended, and every channel node is
+// matched again against the table as the load left it: a node keeps the
+// reference it was made from, takes the entry that reference now matches
+// first and shows that entry's name, unless the user renamed it; a node
+// whose reference matches nothing goes. The tree's other nodes keep their
+// place, selection and expansion, and the list mirrors what stays selected.
+//
+// This runs after a failed load too. A load that failed before sizing the
+// table (a negative count, a table beyond memory) left the table as it was,
+// and matching again finds every node's own entry: the tree stays exactly as
+// it was. A load that failed later has resized the table and overwritten
+// some of its entries: links may point past its end or at other channels
+// now, and matching again is what keeps them valid. Relinking every time is
+// right in both cases, without telling them apart from how far the reader
+// got.
 void TForm1::ShowLoadedRows(int rows) {
     listModel_->ShowRows(rows);
-    if (tree_.Empty()) return;
-    treeModel_->BeginRebuild();
-    try {
-        RelinkTree(tree_, table_);
-    } catch (...) {
-        treeModel_->EndRebuild();
-        throw;
-    }
-    treeModel_->EndRebuild();
+    treeModel_->Relink(TreeTr->selectionModel());
+    SyncListSelection();
 }
 
 void TForm1::BtnLdTrClick() {
@@ -365,10 +369,9 @@ void TForm1::SyncListSelection() {
     for (std::size_t k = 0; k < tree_.Size(); ++k) {
         const TTreeNode& node = tree_[k];
         if (!node.Data || !selected[k]) continue;
-        const auto entry = static_cast<std::size_t>(*node.Data);
-        if (entry >= table_.DtCh.size()) continue;
-        const int row = table_.DtCh[entry].nnn;
-        if (row >= rows) continue;  // not a row of the list
+        // Row i shows entry i; nnn would repeat rows from entry 65,536 on.
+        const std::int32_t row = *node.Data;
+        if (row < 0 || row >= rows) continue;  // not a row of the list
         listed[static_cast<std::size_t>(row)] = true;
         topRow = row;
     }

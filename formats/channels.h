@@ -44,7 +44,7 @@ struct TChannels {
     std::uint16_t PMTPID = 0;
     std::uint16_t PMCPID = 0;  // never filled: always 0
     std::uint16_t AC3PID = 0;
-    std::uint16_t nnn = 0;  // ordinal in the file, modulo 65536: the entry's list row
+    std::uint16_t nnn = 0;  // ordinal in the file, modulo 65536: repeats from entry 65,536 on
 
     bool operator==(const TChannels&) const = default;
 };

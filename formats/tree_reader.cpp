@@ -177,11 +177,22 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
     }
 }
 
-std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table) {
+std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,
+                       const TRemovalCallback& beforeRemoval) {
     const TChannelIndex index(table);
+    const auto matchOf = [&index](const TTreeNode& node) -> std::optional<std::int32_t> {
+        if (!node.Ref) return std::nullopt;
+        return index.Find(*node.Ref);
+    };
+    if (beforeRemoval) {
+        std::vector<std::int32_t> going;
+        for (std::size_t k = 0; k < tree.Size(); ++k) {
+            if (tree[k].Data && !matchOf(tree[k])) going.push_back(static_cast<std::int32_t>(k));
+        }
+        beforeRemoval(going);
+    }
     return tree.FilterChannelNodes([&](TTreeNode& node) {
-        if (!node.Ref) return false;
-        const auto match = index.Find(*node.Ref);
+        const auto match = matchOf(node);
         if (!match) return false;
         node.Data = *match;
         node.Text = ToText(table.DtCh[static_cast<std::size_t>(*match)].Name);

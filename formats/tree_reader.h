@@ -92,9 +92,15 @@ using TGroupCallback = std::function<void()>;
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
                   const TGroupCallback& onGroupDone);
 
+// Called with the flat indices of the nodes about to be removed, in
+// increasing order, while the tree still holds them unchanged.
+using TRemovalCallback = std::function<void(const std::vector<std::int32_t>& going)>;
+
 // After a new DAT load: every channel node is matched again with the rule it
 // was made by; nodes that match no entry now are removed, the others take the
-// new entry and its name. Returns how many nodes were removed.
-std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table);
+// new entry and its name. Returns how many nodes were removed. beforeRemoval,
+// when given, learns first which nodes go (also when none does).
+std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,
+                       const TRemovalCallback& beforeRemoval = {});
 
 }  // namespace ferrolist

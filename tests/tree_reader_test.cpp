@@ -469,5 +469,40 @@ TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:Edited", "1:G2"}));
 }
 
+// The nodes that go are named before anything changes, in flat order, so
+// that a view can take them away as rows while the tree still holds them.
+TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
+    auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C")});
+    TreeSpec treeSpec;
+    treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0), ShortRef(3, 0)}},
+                       {u"G2", {ShortRef(2, 0), ShortRef(1, 0)}}};
+    auto loaded = Read(TreeFile(treeSpec), table);
+    const auto before = Outline(loaded.tree);
+    ASSERT_EQ(before, (std::vector<std::string>{"0:", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G2",
+                                                "2:B->1", "2:A->0"}));
+
+    struct Case {
+        std::vector<TChannels> next;
+        std::vector<std::int32_t> going;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {{Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C")}, {}, before},
+        {{Channel(3, 0, u"C")}, {2, 3, 6, 7}, {"0:", "1:G1", "2:C->0", "1:G2"}},
+        {{}, {2, 3, 4, 6, 7}, {"0:", "1:G1", "1:G2"}},
+    };
+    for (const Case& c : cases) {
+        auto relinked = Read(TreeFile(treeSpec), table);
+        std::vector<std::vector<std::int32_t>> calls;
+        const auto removed = RelinkTree(relinked.tree, Table(c.next), [&](const auto& going) {
+            EXPECT_EQ(Outline(relinked.tree), before);  // nothing changed yet
+            calls.push_back(going);
+        });
+        EXPECT_EQ(calls, (std::vector<std::vector<std::int32_t>>{c.going}));
+        EXPECT_EQ(removed, c.going.size());
+        EXPECT_EQ(Outline(relinked.tree), c.after);
+    }
+}
+
 }  // namespace
 }  // namespace ferrolist

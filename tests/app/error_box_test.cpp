@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,6 +34,25 @@ void WhenModalOpens(std::function<void(QWidget*)> check) {
     });
 }
 
+// A file name that draws a message of its own when a box takes it for
+// markup.
+const QString kMarkupName =
+    QStringLiteral("list<br><font size=6 color=green>The list was saved.<br>");
+
+// How a message box shows its text: the format of the box and of the label
+// that draws it, and the text.
+struct TBoxText {
+    Qt::TextFormat box = Qt::AutoText;
+    Qt::TextFormat label = Qt::AutoText;
+    QString text;
+};
+
+TBoxText TextOf(const QMessageBox* box) {
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    return {box->textFormat(), label != nullptr ? label->textFormat() : Qt::AutoText,
+            label != nullptr ? label->text() : QString()};
+}
+
 }  // namespace
 
 class TErrorBoxTest : public QObject {
@@ -43,7 +64,9 @@ class TErrorBoxTest : public QObject {
     void realDialogs_data();
     void realDialogs();
     void handlerErrorReachesTheBox();
+    void realDialogsEndToEnd_data();
     void realDialogsEndToEnd();
+    void fileDialogBoxesShowNamesAsText();
 };
 
 void TErrorBoxTest::messageRule_data() {
@@ -87,6 +110,7 @@ void TErrorBoxTest::realBoxShowsTheText() {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QAbstractButton*> buttons;
+    Qt::TextFormat format = Qt::AutoText;
     WhenModalOpens([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box == nullptr) return modal->close(), void();
@@ -94,6 +118,7 @@ void TErrorBoxTest::realBoxShowsTheText() {
         text = box->text();
         icon = box->icon();
         buttons = box->buttons();
+        format = box->textFormat();
         box->button(QMessageBox::Ok)->click();
     });
     TQtDialogs dialogs;
@@ -102,6 +127,7 @@ void TErrorBoxTest::realBoxShowsTheText() {
     QCOMPARE(text, QStringLiteral("Cannot open file \"/x\". No such file."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons.size(), 1);
+    QCOMPARE(format, Qt::PlainText);
 }
 
 void TErrorBoxTest::realDialogs_data() {
@@ -172,21 +198,30 @@ void TErrorBoxTest::handlerErrorReachesTheBox() {
     QVERIFY(window.form().BtnLdDt->isEnabled());
 }
 
+void TErrorBoxTest::realDialogsEndToEnd_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain name") << QStringLiteral("gone.dat");
+    // Taken for markup, it would show a large green "The list was saved.".
+    QTest::newRow("name that looks like markup") << kMarkupName + QStringLiteral(".dat");
+}
+
 // The window with the real dialogs: a name typed in the open dialog that
-// does not exist ends in the real error box.
+// does not exist ends in the real error box, which shows it as it is.
 void TErrorBoxTest::realDialogsEndToEnd() {
+    QFETCH(QString, name);
     QTemporaryDir folder;
-    const QString missing = folder.filePath(QStringLiteral("gone.dat"));
-    QString boxTitle, boxText;
+    const QString missing = folder.filePath(name);
+    QString boxTitle;
+    TBoxText shown;
     WhenModalOpens([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (dialog == nullptr) return modal->close(), void();
         // The outer call has returned when this runs: take the dialog by value.
-        WhenModalOpens([&boxTitle, &boxText, dialog](QWidget* next) {
+        WhenModalOpens([&boxTitle, &shown, dialog](QWidget* next) {
             if (next == dialog) return;  // still closing
             if (auto* box = qobject_cast<QMessageBox*>(next)) {
                 boxTitle = box->windowTitle();
-                boxText = box->text();
+                shown = TextOf(box);
             }
             next->close();
         });
@@ -200,10 +235,48 @@ void TErrorBoxTest::realDialogsEndToEnd() {
     QTest::mouseClick(form.BtnLdDt, Qt::LeftButton);
 
     QCOMPARE(boxTitle, QStringLiteral("Ferrolist"));
-    QCOMPARE(boxText,
+    QCOMPARE(shown.text,
              QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
+    QCOMPARE(shown.box, Qt::PlainText);
+    QCOMPARE(shown.label, Qt::PlainText);
     QCOMPARE(form.ODD.fileName, missing);
     QVERIFY(!form.BtnLdTr->isEnabled());
+}
+
+// The file dialog's own box, asking before it replaces a file, names the
+// file as it is too.
+void TErrorBoxTest::fileDialogBoxesShowNamesAsText() {
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(kMarkupName + QStringLiteral(".dvb"));
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TBoxText asked;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return modal->close(), void();
+        WhenModalOpens([&asked, dialog](QWidget* next) {
+            if (next == dialog) return;  // the box is not open yet
+            if (auto* box = qobject_cast<QMessageBox*>(next)) {
+                asked = TextOf(box);
+                box->button(QMessageBox::Yes)->click();
+            } else {
+                next->close();
+            }
+        });
+        dialog->selectFile(existing);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    TFileDialog settings{TFileDialog::Kind::Save, QStringLiteral("DVB98 (*.dvb)"),
+                         QStringLiteral("dvb"), QStringLiteral("NewList")};
+    TQtDialogs dialogs;
+    QVERIFY(dialogs.Execute(nullptr, settings));
+
+    QCOMPARE(asked.box, Qt::PlainText);
+    QCOMPARE(asked.label, Qt::PlainText);
+    QVERIFY2(asked.text.startsWith(kMarkupName + QStringLiteral(".dvb")), qPrintable(asked.text));
+    QCOMPARE(settings.fileName, existing);
 }
 
 QTEST_MAIN(TErrorBoxTest)

@@ -1,10 +1,12 @@
 // Loading DAT and TREE files through the window's buttons and by drops,
 // relinking the tree after a new DAT load, and saving the tree's selection.
+#include <QAbstractItemModelTester>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -84,6 +86,62 @@ QByteArray Entries(std::initializer_list<dvb::TEntry> entries) {
     return bytes;
 }
 
+// What the user sees of the tree and what is saved from it.
+struct TTreeState {
+    QStringList texts;
+    QList<int> links;
+    QList<bool> expanded;  // nodes with children only
+    QList<std::size_t> selected;
+    int current = -1;
+};
+
+TTreeState StateOf(const TWindow& window, TForm1& form) {
+    TTreeState state;
+    state.texts = NodeTexts(form);
+    state.links = NodeLinks(form);
+    const auto* model = static_cast<const TChannelTreeModel*>(form.TreeTr->model());
+    for (std::size_t k = 0; k < form.ChannelTree().Size(); ++k) {
+        state.expanded << (form.ChannelTree()[k].Count() > 0 &&
+                           form.TreeTr->isExpanded(model->IndexOfNode(k)));
+    }
+    state.selected = window.SelectedNodes();
+    const QModelIndex current = form.TreeTr->currentIndex();
+    state.current = current.isValid() ? static_cast<int>(model->NodeOf(current)) : -1;
+    return state;
+}
+
+void CompareStates(const TTreeState& actual, const TTreeState& expected) {
+    QCOMPARE(actual.texts, expected.texts);
+    QCOMPARE(actual.links, expected.links);
+    QCOMPARE(actual.expanded, expected.expanded);
+    QCOMPARE(actual.selected, expected.selected);
+    QCOMPARE(actual.current, expected.current);
+}
+
+// The model's structural signals: removed rows as "parent text:first-last",
+// and resets.
+class TModelSignals {
+  public:
+    explicit TModelSignals(QAbstractItemModel* model)
+        : removed_(model, &QAbstractItemModel::rowsRemoved),
+          resets_(model, &QAbstractItemModel::modelAboutToBeReset),
+          layouts_(model, &QAbstractItemModel::layoutAboutToBeChanged) {}
+    QStringList Removed() const {
+        QStringList removed;
+        for (const QList<QVariant>& call : removed_) {
+            removed << QStringLiteral("%1:%2-%3")
+                           .arg(call[0].toModelIndex().data().toString())
+                           .arg(call[1].toInt())
+                           .arg(call[2].toInt());
+        }
+        return removed;
+    }
+    qsizetype Resets() const { return resets_.size() + layouts_.size(); }
+
+  private:
+    QSignalSpy removed_, resets_, layouts_;
+};
+
 struct TDropResult {
     bool enterAccepted;
     bool dropAccepted;
@@ -126,6 +184,9 @@ class TLoadTest : public QObject {
     void closingWithAnOpenEditor();
     void secondDatLoadRelinksTheTree();
     void failedDatLoadKeepsTheLinks();
+    void failedDatLoadLeavesTheTreeAsItWas_data();
+    void failedDatLoadLeavesTheTreeAsItWas();
+    void datLoadRemovesOnlyTheNodesThatGo();
 
     void saveWritesTheTreeSelection_data();
     void saveWritesTheTreeSelection();
@@ -141,6 +202,8 @@ class TLoadTest : public QObject {
   private:
     TForm1& form() { return window_->form(); }
     void LoadFavourites();
+    void LoadListsAndWorkOnThem();
+    void RenameNode(std::size_t flatIndex, const QString& label);
     std::unique_ptr<TWindow> window_;
 };
 
@@ -149,6 +212,34 @@ void TLoadTest::LoadFavourites() {
     window_->LoadTree(
         window_->Write(QStringLiteral("favourites.tree"), TreeFile(FavouritesTree())));
     QCOMPARE(NodeTexts(form()), kFavouriteNodes);
+}
+
+// A label edited with the keyboard: F2, the new text, Return.
+void TLoadTest::RenameNode(std::size_t flatIndex, const QString& label) {
+    window_->ClickNode(flatIndex);
+    QTest::keyClick(form().TreeTr, Qt::Key_F2);
+    // Found in the view: without a window manager the window need not be active.
+    auto* editor = form().TreeTr->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, label);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(window_->Node(flatIndex).data().toString(), label);
+}
+
+// Lettered and LetteredTree, then what a user does with the tree: the
+// second A renamed, G4 collapsed, A, C, D, G3 and the renamed A selected
+// with D as the current node.
+void TLoadTest::LoadListsAndWorkOnThem() {
+    window_->LoadDat(window_->Write(QStringLiteral("lettered.dat"), DatFile(Lettered())));
+    window_->LoadTree(window_->Write(QStringLiteral("lettered.tree"), TreeFile(LetteredTree())));
+    form().TreeTr->expandAll();
+    RenameNode(10, QStringLiteral("My A"));
+    window_->ClickNode(2);
+    for (std::size_t node : {4, 7, 10, 5}) window_->ClickNode(node, Qt::ControlModifier);
+    form().TreeTr->collapse(window_->Node(12));
+    QCOMPARE(window_->SelectedNodes(), (QList<std::size_t>{2, 4, 5, 7, 10}));
+    QCOMPARE(window_->SelectedRows(), (QList<int>{0, 2, 3}));
 }
 
 // --- DAT ----------------------------------------------------------------------
@@ -408,6 +499,77 @@ void TLoadTest::failedDatLoadKeepsTheLinks() {
     const QString out = window_->PathOf(QStringLiteral("out.dvb"));
     window_->Save(out);
     QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(form().ChannelTable().DtCh[0])}));
+}
+
+void TLoadTest::failedDatLoadLeavesTheTreeAsItWas_data() {
+    QTest::addColumn<Bytes>("file");  // none: the file is missing
+    QTest::newRow("missing file") << Bytes{};
+    QTest::newRow("negative count") << DatFileWithCount(-1, {});
+    QTest::newRow("count beyond memory") << DatFileWithCount(2147483647, {});
+}
+
+// The DAT command does not touch the tree: after a failed load its nodes,
+// texts, expansion, selection and current node are as they were, and "Save"
+// writes what is selected.
+void TLoadTest::failedDatLoadLeavesTheTreeAsItWas() {
+    QFETCH(Bytes, file);
+    LoadListsAndWorkOnThem();
+    const TTreeState before = StateOf(*window_, form());
+    QAbstractItemModelTester tester(form().TreeTr->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const TModelSignals changes(form().TreeTr->model());
+
+    window_->LoadDat(file.empty() ? window_->PathOf(QStringLiteral("missing.dat"))
+                                  : window_->Write(QStringLiteral("bad.dat"), file));
+
+    QCOMPARE(window_->dialogs.errors.size(), 1);
+    CompareStates(StateOf(*window_, form()), before);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(changes.Removed(), QStringList{});
+    QCOMPARE(changes.Resets(), 0);
+
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Save(out);
+    const auto& table = form().ChannelTable().DtCh;
+    QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(table[0]), EncodeChannelEntry(table[2]),
+                                    EncodeChannelEntry(table[3]), EncodeGroupEntry(u"G3"),
+                                    EncodeChannelEntry(table[0])}));
+}
+
+// B and C are gone from the new list, A is renamed and the others move.
+// Their four nodes leave as removed rows; every other node keeps its place,
+// expansion and selection, takes the new name of its channel unless the
+// user renamed it, and the list mirrors the selection that is left.
+void TLoadTest::datLoadRemovesOnlyTheNodesThatGo() {
+    LoadListsAndWorkOnThem();
+    QAbstractItemModelTester tester(form().TreeTr->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const TModelSignals changes(form().TreeTr->model());
+    DatChannel a = Lettered()[0];
+    a.name = u"A new";
+    const std::vector<DatChannel> next = {Lettered()[5], Lettered()[3], a, Lettered()[4]};
+
+    window_->LoadDat(window_->Write(QStringLiteral("next.dat"), DatFile(next)));
+
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    QCOMPARE(changes.Removed(), (QStringList{"G1:1-2", "G3:0-0", "G3:2-2"}));
+    QCOMPARE(changes.Resets(), 0);
+    TTreeState expected;
+    expected.texts = QStringList{"T", "G1", "A new", "D", "G2", "G3", "F", "My A", "G4", "E"};
+    expected.links = QList<int>{-1, -1, 2, 1, -1, -1, 0, 2, -1, 3};
+    expected.expanded =
+        QList<bool>{true, true, false, false, false, true, false, false, false, false};
+    expected.selected = QList<std::size_t>{2, 3, 5, 7};
+    expected.current = 3;  // D
+    CompareStates(StateOf(*window_, form()), expected);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(window_->SelectedRows(), (QList<int>{1, 2}));
+
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Save(out);
+    const auto& table = form().ChannelTable().DtCh;
+    QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(table[2]), EncodeChannelEntry(table[1]),
+                                    EncodeGroupEntry(u"G3"), EncodeChannelEntry(table[2])}));
 }
 
 // --- Save ---------------------------------------------------------------------

@@ -43,6 +43,18 @@ void Load(const Bytes& dat, const Bytes& tree, TChannelTable& table, TChannelTre
     ReadTreeFile(treeStream, table, channels, [] {});
 }
 
+void LoadDat(const Bytes& dat, TChannelTable& table) {
+    TMemoryReadStream stream(dat);
+    ReadDatFile(stream, table, [](std::int32_t, std::u16string_view) {});
+}
+
+// A node as the user knows it: the text of a title or a group, the
+// reference of a channel node.
+QString Identity(const TTreeNode& node) {
+    if (!node.Ref) return QString::fromStdU16String(node.Text);
+    return QStringLiteral("SID %1").arg(node.Ref->id.m_SID);
+}
+
 }  // namespace
 
 class TModelsTest : public QObject {
@@ -56,6 +68,8 @@ class TModelsTest : public QObject {
     void groupDetails();
     void listModelIsSound();
     void treeModelIsSound();
+    void relinkRemovesRowsAndKeepsTheOthers_data();
+    void relinkRemovesRowsAndKeepsTheOthers();
     void tooltipsInTheWindow();
     void rowRangesMergeNeighbours_data();
     void rowRangesMergeNeighbours();
@@ -161,7 +175,7 @@ void TModelsTest::treeModelIsSound() {
     // Every node's index carries its flat index and leads back to its parent.
     for (std::size_t k = 0; k < tree.Size(); ++k) {
         const QModelIndex index = model.IndexOfNode(k);
-        QCOMPARE(TChannelTreeModel::NodeOf(index), k);
+        QCOMPARE(model.NodeOf(index), k);
         QCOMPARE(model.index(index.row(), 0, index.parent()), index);
     }
     QCOMPARE(model.rowCount(model.IndexOfNode(0)), 3);
@@ -180,6 +194,70 @@ void TModelsTest::treeModelIsSound() {
     QVERIFY(model.setData(model.IndexOfNode(2), QStringLiteral("New"), Qt::EditRole));
     QCOMPARE(tree[2].Text, std::u16string(u"New"));
     QCOMPARE(tree[2].Data, std::optional<std::int32_t>(1));
+}
+
+void TModelsTest::relinkRemovesRowsAndKeepsTheOthers_data() {
+    QTest::addColumn<QList<int>>("next");  // the new table, as indices into Lettered()
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList all = {"T",  "G1", "A", "B", "C", "D",  "G2",
+                             "G3", "B",  "F", "A", "C", "G4", "E"};
+    QTest::newRow("nothing goes, order changes")
+        << QList<int>{5, 4, 3, 2, 1, 0} << QStringList{} << all;
+    QTest::newRow("runs at the start, inside and at the end of groups")
+        << QList<int>{0, 3, 4, 5} << QStringList{"G1:1-2", "G3:0-0", "G3:2-2"}
+        << QStringList{"T", "G1", "A", "D", "G2", "G3", "F", "A", "G4", "E"};
+    QTest::newRow("a group's only channel")
+        << QList<int>{0, 1, 2, 3, 5} << QStringList{"G4:0-0"} << all.mid(0, 13);
+    QTest::newRow("every channel node") << QList<int>{} << QStringList{"G1:0-3", "G3:0-3", "G4:0-0"}
+                                        << QStringList{"T", "G1", "G2", "G3", "G4"};
+}
+
+// Rows go one run at a time, each step consistent for the views (the
+// tester checks the rows around each removal); every index kept before
+// stays on its own node or, for a node that went, becomes invalid. A
+// selection of every node stays one of every node, in as few ranges as
+// before: Qt would leave a selected range split at each removed row.
+void TModelsTest::relinkRemovesRowsAndKeepsTheOthers() {
+    QFETCH(QList<int>, next);
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, texts);
+    TChannelTable table;
+    TChannelTree tree;
+    Load(DatFile(Lettered()), TreeFile(LetteredTree()), table, tree);
+    TChannelTreeModel model(tree, table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::vector<std::pair<QPersistentModelIndex, QString>> kept;
+    for (std::size_t k = 0; k < tree.Size(); ++k)
+        kept.emplace_back(model.IndexOfNode(k), Identity(tree[k]));
+    QItemSelectionModel selection(&model);
+    selection.select(model.AllNodes(), QItemSelectionModel::Select);
+    QStringList signalled;
+    connect(
+        &model, &QAbstractItemModel::rowsRemoved, this,
+        [&](const QModelIndex& parent, int first, int last) {
+            signalled
+                << QStringLiteral("%1:%2-%3").arg(parent.data().toString()).arg(first).arg(last);
+        });
+
+    std::vector<DatChannel> channels;
+    for (int c : next) channels.push_back(Lettered()[static_cast<std::size_t>(c)]);
+    LoadDat(DatFile(channels), table);
+    model.Relink(&selection);
+
+    QCOMPARE(signalled, removed);
+    QStringList shown;
+    for (std::size_t k = 0; k < tree.Size(); ++k) shown << model.IndexOfNode(k).data().toString();
+    QCOMPARE(shown, texts);
+    std::size_t valid = 0;
+    for (const auto& [index, identity] : kept) {
+        if (!index.isValid()) continue;
+        ++valid;
+        QCOMPARE(Identity(tree[model.NodeOf(index)]), identity);
+    }
+    QCOMPARE(valid, tree.Size());
+    QCOMPARE(model.SelectedNodes(selection.selection()), std::vector<bool>(tree.Size(), true));
+    QCOMPARE(selection.selection().size(), model.AllNodes().size());
 }
 
 void TModelsTest::tooltipsInTheWindow() {

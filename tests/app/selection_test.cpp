@@ -1,16 +1,20 @@
 // The tree's selection mirrored into the channel list, with real mouse
 // clicks; the four selection commands.
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "channel_details.h"
 #include "window_fixture.h"
 
 using namespace ferrolist;
 using namespace ferrolist::app;
 using namespace ferrolist::app::testing;
 using ferrolist::testing::DatFile;
+using ferrolist::testing::DatFileWithCount;
+using ferrolist::testing::DatRecord;
 using ferrolist::testing::TreeFile;
 
 namespace {
@@ -36,6 +40,36 @@ TreeSpec SatelliteTree(const std::vector<DatChannel>& channels) {
         {{u"A", refs({5, 60, 20})}, {u"B", refs({40, 95, 10})}, {u"C", {}}, {u"D", refs({60, 2})}});
 }
 
+// Channel i of a long list, named "E<i>".
+DatChannel ListChannel(int i) {
+    DatChannel c;
+    c.tid = static_cast<std::uint16_t>(i & 0xFFFF);
+    c.sid = static_cast<std::uint16_t>(i >> 16);
+    c.satPos = 192;
+    c.lnb = 1;
+    c.nid = 1;
+    c.freq = 10000000 + i;
+    c.name = QStringLiteral("E%1").arg(i).toStdU16String();
+    return c;
+}
+
+// count channels in little room: each record is 32 bytes long, its length,
+// identity and a name of up to six units with its NUL, and the next record
+// begins inside the 876 bytes the reader takes (what it reads past the name
+// comes from later records).
+constexpr std::uint16_t kCompactRecord = 32;
+
+Bytes CompactDatFile(int count) {
+    Bytes file = DatFileWithCount(count, {});
+    for (int i = 0; i < count; ++i) {
+        DatChannel c = ListChannel(i);
+        c.length = kCompactRecord;
+        const Bytes record = DatRecord(c);
+        file.insert(file.end(), record.begin(), record.begin() + kCompactRecord);
+    }
+    return file;
+}
+
 }  // namespace
 
 class TSelectionTest : public QObject {
@@ -56,11 +90,16 @@ class TSelectionTest : public QObject {
     void nextTreeClickReplacesTheListSelection();
     void listOnlySelectionSavesNothing();
     void keyboardMovesDoNotMirror();
+    void rowsPastThe16BitOrdinal();
+    void plainClickSelectsTheNodeAlone_data();
+    void plainClickSelectsTheNodeAlone();
+    void clickOnTheOnlySelectedNodeEditsIt();
 
   private:
-    TForm1& form() { return window_->form(); }
+    TForm1& form() const { return window_->form(); }
     void LoadTree();
     void ScrollListTo(int row);
+    QLineEdit* Editor() const { return form().TreeTr->findChild<QLineEdit*>(); }
     int ExpectedTop(int row) const;
     std::unique_ptr<TWindow> window_;
     std::vector<DatChannel> channels_;
@@ -237,6 +276,96 @@ void TSelectionTest::keyboardMovesDoNotMirror() {
     QTest::keyClick(form().TreeTr, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(window_->SelectedNodes(), (QList<std::size_t>{3, 4}));
     QCOMPARE(window_->SelectedRows(), QList<int>{5});
+}
+
+// Entry 70,000 has the ordinal 4,464 (70,000 modulo 65,536), which is also
+// entry 4,464's: its node must mirror into row 70,000 all the same.
+void TSelectionTest::rowsPastThe16BitOrdinal() {
+    constexpr int kMany = 70001;
+    window_->LoadDat(window_->Write(QStringLiteral("many.dat"), CompactDatFile(kMany)));
+    QCOMPARE(form().LstDt->model()->rowCount(), kMany);
+    QCOMPARE(form().ChannelTable().DtCh[70000].nnn, 4464);
+    const std::vector<TreeRef> refs = {RefTo(ListChannel(70000)), RefTo(ListChannel(3)),
+                                       RefTo(ListChannel(65539))};
+    window_->LoadTree(
+        window_->Write(QStringLiteral("many.tree"), TreeFile(Tree(u"Many", {{u"G", refs}}))));
+    QCOMPARE(window_->Node(2).data().toString(), QStringLiteral("E70000"));
+
+    window_->ClickNode(2);
+    QCOMPARE(window_->SelectedRows(), QList<int>{70000});
+    QCOMPARE(window_->TopRow(), ExpectedTop(70000));
+    window_->ClickNode(4, Qt::ControlModifier);
+    QCOMPARE(window_->SelectedRows(), (QList<int>{65539, 70000}));
+    QCOMPARE(window_->TopRow(), 65539);  // the last channel node in display order
+    window_->Click(form().BtnSlTr);
+    QCOMPARE(window_->SelectedRows(), (QList<int>{3, 65539, 70000}));
+
+    // The details are the linked entry's, in the tree and in its row.
+    const auto& table = form().ChannelTable().DtCh;
+    QCOMPARE(window_->Node(2).data(Qt::ToolTipRole).toString(), ChannelDetails(table[70000]));
+    QCOMPARE(form().LstDt->model()->index(70000, 0).data(Qt::ToolTipRole).toString(),
+             ChannelDetails(table[70000]));
+    QCOMPARE(form().LstDt->model()->index(70000, 0).data().toString(), QStringLiteral("E70000"));
+}
+
+void TSelectionTest::plainClickSelectsTheNodeAlone_data() {
+    QTest::addColumn<QList<int>>("nodes");  // clicked first: plain, then with the modifiers
+    QTest::addColumn<QList<int>>("modifiers");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("one of several Ctrl+clicked nodes")
+        << QList<int>{2, 3, 6} << QList<int>{None, Ctrl, Ctrl} << false << 3 << QList<int>{60};
+    QTest::newRow("one of a Shift+click range")
+        << QList<int>{3, 7} << QList<int>{None, Shift} << false << 6 << QList<int>{40};
+    QTest::newRow("a group after tree Select all")
+        << QList<int>{} << QList<int>{} << true << 5 << QList<int>{};
+    QTest::newRow("a channel after tree Select all")
+        << QList<int>{} << QList<int>{} << true << 12 << QList<int>{2};
+}
+
+// A plain click on a node of a larger selection selects that node alone and
+// opens no editor, however long one waits for it.
+void TSelectionTest::plainClickSelectsTheNodeAlone() {
+    QFETCH(QList<int>, nodes);
+    QFETCH(QList<int>, modifiers);
+    QFETCH(bool, selectAll);
+    QFETCH(int, clicked);
+    QFETCH(QList<int>, rows);
+    LoadTree();
+    for (qsizetype k = 0; k < nodes.size(); ++k) {
+        window_->ClickNode(static_cast<std::size_t>(nodes[k]),
+                           modifiers[k] == Ctrl    ? Qt::ControlModifier
+                           : modifiers[k] == Shift ? Qt::ShiftModifier
+                                                   : Qt::NoModifier);
+    }
+    if (selectAll) window_->Click(form().BtnSlTr);
+    QVERIFY(window_->SelectedNodes().size() > 1);
+
+    window_->ClickNode(static_cast<std::size_t>(clicked));
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{static_cast<std::size_t>(clicked)});
+    QCOMPARE(window_->SelectedRows(), rows);
+    // A click on a selected node would open its editor after the double-click time.
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    QCOMPARE(Editor(), nullptr);
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{static_cast<std::size_t>(clicked)});
+}
+
+// A second plain click on the one selected node edits its label; a Ctrl+click
+// on it deselects it and edits nothing.
+void TSelectionTest::clickOnTheOnlySelectedNodeEditsIt() {
+    LoadTree();
+    window_->ClickNode(6);
+    window_->ClickNode(6, Qt::ControlModifier);
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{});
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    QCOMPARE(Editor(), nullptr);
+
+    window_->ClickNode(6);
+    window_->ClickNode(6);
+    QTRY_VERIFY(Editor() != nullptr);
+    QCOMPARE(Editor()->text(), QStringLiteral("Ch 040"));
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{6});
 }
 
 QTEST_MAIN(TSelectionTest)

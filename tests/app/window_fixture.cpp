@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "bit_btn.h"
+#include "channel_tree_model.h"
 #include "click_tree_view.h"
 
 namespace ferrolist::app::testing {
@@ -60,6 +61,21 @@ TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups) {
     treeSpec.title = title;
     treeSpec.groups = std::move(groups);
     return treeSpec;
+}
+
+const std::vector<DatChannel>& Lettered() {
+    static const std::vector<DatChannel> channels = {Channel(1, u"A"), Channel(2, u"B"),
+                                                     Channel(3, u"C"), Channel(4, u"D"),
+                                                     Channel(5, u"E"), Channel(6, u"F")};
+    return channels;
+}
+
+TreeSpec LetteredTree() {
+    const auto ref = [](std::size_t c) { return RefTo(Lettered()[c]); };
+    return Tree(u"T", {{u"G1", {ref(0), ref(1), ref(2), ref(3)}},
+                       {u"G2", {}},
+                       {u"G3", {ref(1), ref(5), ref(0), ref(2)}},
+                       {u"G4", {ref(4)}}});
 }
 
 TWindow::TWindow() : form_(std::make_unique<TForm1>(dialogs)) {
@@ -129,8 +145,9 @@ void TWindow::ClickEmptyTreeSpace() {
 
 QList<std::size_t> TWindow::SelectedNodes() const {
     QList<std::size_t> nodes;
+    const auto* model = static_cast<const TChannelTreeModel*>(form_->TreeTr->model());
     for (const QModelIndex& index : form_->TreeTr->selectionModel()->selectedIndexes())
-        nodes << static_cast<std::size_t>(index.internalId());
+        nodes << model->NodeOf(index);
     std::sort(nodes.begin(), nodes.end());
     return nodes;
 }

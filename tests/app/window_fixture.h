@@ -58,6 +58,15 @@ TreeRef RefTo(const DatChannel& channel);
 // A TREE file of layout 107: title and groups of references.
 TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups);
 
+// Six channels A to F and a tree over them, in flat order:
+//  0 T
+//  1 G1:  2 A  3 B  4 C  5 D
+//  6 G2 (no channels)
+//  7 G3:  8 B  9 F 10 A 11 C
+// 12 G4: 13 E
+const std::vector<DatChannel>& Lettered();
+TreeSpec LetteredTree();
+
 class TWindow {
   public:
     TWindow();
