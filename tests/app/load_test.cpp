@@ -1,6 +1,9 @@
 // Loading DAT and TREE files through the window's buttons and by drops,
 // relinking the tree after a new DAT load, and saving the tree's selection.
+#include <sys/stat.h>
+
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -173,6 +176,8 @@ class TLoadTest : public QObject {
     void datCancelChangesNothing();
     void failedDatLoad_data();
     void failedDatLoad();
+    void onlyRegularFilesAreOpened_data();
+    void onlyRegularFilesAreOpened();
 
     void treeLoadBuildsTheTree();
     void treeButtonsWaitForAGroup_data();
@@ -349,6 +354,50 @@ void TLoadTest::failedDatLoad() {
              buttonsBefore);
     QCOMPARE(NodeTexts(form()), afterALoad ? kFavouriteNodes : QStringList{});
     if (afterALoad) QCOMPARE(NodeLinks(form()), kFavouriteLinks);
+}
+
+// A FIFO nobody writes to would keep the window waiting for good; it, a
+// device and a folder are refused at once, and the lists stay as they were.
+void TLoadTest::onlyRegularFilesAreOpened_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<QString>("reason");
+    for (const bool tree : {false, true}) {
+        const char* side = tree ? "TREE" : "DAT";
+        QTest::addRow("FIFO without a writer, %s", side)
+            << "fifo" << tree << "It is not a regular file";
+        QTest::addRow("character device, %s", side)
+            << "device" << tree << "It is not a regular file";
+        QTest::addRow("folder, %s", side) << "folder" << tree << "Is a directory";
+    }
+}
+
+void TLoadTest::onlyRegularFilesAreOpened() {
+    QFETCH(QString, kind);
+    QFETCH(bool, tree);
+    QFETCH(QString, reason);
+    LoadFavourites();
+    QString path = window_->PathOf(kind);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/zero");
+    } else {
+        QVERIFY(QDir().mkdir(path));
+    }
+    const QStringList rowsBefore = window_->Rows();
+
+    if (tree) {
+        window_->LoadTree(path);
+    } else {
+        window_->LoadDat(path);
+    }
+
+    QCOMPARE(window_->dialogs.errors,
+             QStringList{QStringLiteral("Cannot open file \"%1\". %2.").arg(path, reason)});
+    QCOMPARE(NodeTexts(form()), kFavouriteNodes);
+    QCOMPARE(NodeLinks(form()), kFavouriteLinks);
+    if (tree) QCOMPARE(window_->Rows(), rowsBefore);
 }
 
 // --- TREE -------------------------------------------------------------------
