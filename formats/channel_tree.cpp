@@ -13,8 +13,7 @@ void TChannelTree::Clear() {
 
 std::int32_t TChannelTree::Append(std::int32_t parent, std::u16string text) {
     if (nodes_.size() >= kMaxNodes) {
-        throw Error(std::string(msg::kInsertItem) + ": a tree holds at most " +
-                    std::to_string(kMaxNodes) + " nodes");
+        throw Error(msg::TooManyNodes(kMaxNodes));
     }
     TTreeNode node;
     node.Text = std::move(text);

@@ -22,9 +22,8 @@ void SizeTable(TChannelTable& table, std::int32_t count, std::int64_t fileBytes,
                const std::string& path) {
     if (count < 0) throw Error(msg::kRangeCheck);
     if (count > dat::kMaxEntries) {
-        throw Error(msg::CountBeyondTable(path, count,
-                                          dat::kMaxEntries, fileBytes, dat::kHeaderSize,
-                                          dat::kRecordRead));
+        throw Error(msg::CountBeyondTable(path, count, dat::kMaxEntries, fileBytes,
+                                          dat::kHeaderSize, dat::kRecordRead));
     }
     try {
         table.DtCh.resize(static_cast<std::size_t>(count));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "error.h"
 #include "utf16.h"
@@ -129,8 +130,11 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
         dvb::TEntry entry;
         if (node.Data) {
             const auto link = static_cast<std::size_t>(*node.Data);
-            // Links always designate the current table; anything else is a bug.
-            if (link >= table.DtCh.size()) throw Error(msg::kRangeCheck);
+            // Links always designate the current table; anything else is a
+            // bug of the program, not something a file can cause.
+            if (link >= table.DtCh.size()) {
+                throw std::logic_error("a channel node links past the channel table");
+            }
             entry = EncodeChannelEntry(table.DtCh[link]);
         } else {
             entry = EncodeGroupEntry(node.Text);

@@ -31,6 +31,14 @@ std::string CannotOpen(const std::string& fullPath, const std::string& systemTex
 std::string CannotCreate(const std::string& fullPath, const std::string& systemText) {
     return FileMessage("Cannot create file", fullPath, systemText);
 }
+std::string TooManyNodes(std::size_t maxNodes) {
+    return std::string(kInsertItem) + ": a tree holds at most " + std::to_string(maxNodes) +
+           " nodes";
+}
+std::string TooManyReferences(std::int64_t maxReads) {
+    return "Reading stopped after " + std::to_string(maxReads) +
+           " channel references: the TREE file asks for more";
+}
 std::string CannotRead(const std::string& fullPath, const std::string& systemText) {
     return FileMessage("Cannot read file", fullPath, systemText);
 }

@@ -38,6 +38,11 @@ std::string CountBeyondTable(const std::string& fullPath, std::int64_t count,
                              std::int64_t maxEntries, std::int64_t fileBytes,
                              std::int64_t headerBytes, std::int64_t recordBytes);
 
+// "Unable to insert an item: a tree holds at most <max> nodes"
+std::string TooManyNodes(std::size_t maxNodes);
+// "Reading stopped after <max> channel references: the TREE file asks for more"
+std::string TooManyReferences(std::int64_t maxReads);
+
 // "Cannot open file "<full path>". <system text>"
 std::string CannotOpen(const std::string& fullPath, const std::string& systemText);
 // "Cannot create file "<full path>". <system text>"

@@ -156,8 +156,7 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
             layout == tree::Layout::None ? 0 : group.Get<std::int32_t>(tree::kEntryCount);
         for (std::int32_t e = 0; e < entryCount; ++e) {
             if (++entryReads > tree::kMaxEntryReads) {
-                throw Error("Reading stopped after " + std::to_string(tree::kMaxEntryReads) +
-                            " channel references: the TREE file asks for more");
+                throw Error(msg::TooManyReferences(tree::kMaxEntryReads));
             }
             const TBlock<tree::kIdentitySize> entry(stream);
             if (!entry.Complete()) break;  // the rest of the group lies past the end

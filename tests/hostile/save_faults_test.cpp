@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -214,15 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"InterruptedWrites", Chunks(1000, 3), 20, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The walk itself fails halfway (a link the table does not hold): the file
-// is released on the way out and the old one stays.
+// The walk itself fails halfway (a link the table does not hold, which only
+// a bug can make): the file is released on the way out and the old one stays.
 TEST(SaveUnderWriteFaults, AnErrorInTheWalkKeepsTheOldFile) {
     TSaveSample s = SaveSample(3);
     s.table = TableOf({s.table.DtCh[0]});
     TTempDir dir;
     const fs::path target = dir.Path() / "list.dvb";
     WriteFile(target, kOldBytes);
-    EXPECT_THROW(SaveDvb98File(target.string(), s.tree, s.table, s.everything), Error);
+    EXPECT_THROW(SaveDvb98File(target.string(), s.tree, s.table, s.everything), std::logic_error);
     EXPECT_EQ(ReadFile(target), kOldBytes);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"list.dvb"});
 }
