@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -153,12 +154,15 @@ void TForm1::CreateControls() {
     TreeTr = new TClickTreeView(this);
     TreeTr->setObjectName(QStringLiteral("TreeTr"));
     TreeTr->setGeometry(kTreeTr);
-    ODD = {TFileDialog::Kind::Open, QString::fromLatin1(kDatFilter), {}, {}};
-    ODT = {TFileDialog::Kind::Open, QString::fromLatin1(kTreeFilter), {}, {}};
+    ODD = {TFileDialog::Kind::Open, QString::fromLatin1(kDatFilter), {}, {}, {}};
+    ODT = {TFileDialog::Kind::Open, QString::fromLatin1(kTreeFilter), {}, {}, {}};
     BtnSlTr = button("BtnSlTr", "Select all", kBtnSlTr, false, false);
     BtnClTr = button("BtnClTr", "Clear selection", kBtnClTr, true, false);
-    SD = {TFileDialog::Kind::Save, QString::fromLatin1(kDvbFilter), QString::fromLatin1(kDvbSuffix),
-          QString::fromLatin1(kSaveName)};
+    SD = {TFileDialog::Kind::Save,
+          QString::fromLatin1(kDvbFilter),
+          QString::fromLatin1(kDvbSuffix),
+          QString::fromLatin1(kSaveName),
+          {}};
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(kGroupBox1);
@@ -264,6 +268,7 @@ void TForm1::LoadDat(const QString& path) {
     }
     ShowLoadedRows(rows);
     for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
+    RememberFolder(path);
 }
 
 // The list shows the rows the load appended, and every channel node is
@@ -308,13 +313,21 @@ void TForm1::LoadTree(const QString& path) {
         throw;
     }
     treeModel_->EndRebuild();
+    RememberFolder(path);
 }
 
 void TForm1::BtnSvDtClick() {
     Guarded([this] {
         if (!dialogs_.Execute(this, SD)) return;
         SaveDvb98File(LocalPath(SD.fileName), tree_, table_, SelectedTreeNodes());
+        RememberFolder(SD.fileName);
     });
+}
+
+// Every file dialog starts in the folder of the last file loaded or saved.
+void TForm1::RememberFolder(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    for (TFileDialog* dialog : {&ODD, &ODT, &SD}) dialog->folder = folder;
 }
 
 // --- Selection --------------------------------------------------------------

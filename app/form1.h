@@ -89,6 +89,7 @@ class TForm1 final : public QWidget {
 
     void LoadDat(const QString& path);
     void LoadTree(const QString& path);
+    void RememberFolder(const QString& path);
     void ShowLoadedRows(int rows);
     bool Accepts(const QMimeData* mime) const;
     std::vector<bool> SelectedTreeNodes() const;

@@ -200,6 +200,7 @@ class TLoadTest : public QObject {
     void saveReplacesAnExistingFile();
     void saveIntoAMissingFolderShowsTheError();
     void saveDialogProposesTheLastPath();
+    void dialogsStartInTheFolderOfTheLastFile();
 
     void drop_data();
     void drop();
@@ -731,6 +732,41 @@ void TLoadTest::saveDialogProposesTheLastPath() {
     QCOMPARE(shown[2].proposedName, QStringLiteral("NewList"));
     QCOMPARE(shown[3].proposedName, first);
     QCOMPARE(shown[4].proposedName, first);  // a cancel keeps the last choice
+}
+
+// Each dialog starts where the last file was loaded or saved, by any of the
+// three commands or a drop; a failed load or a cancel moves nothing.
+void TLoadTest::dialogsStartInTheFolderOfTheLastFile() {
+    QDir root(window_->PathOf(QString()));
+    for (const char* sub : {"dat", "tree", "out", "dropped", "empty"}) QVERIFY(root.mkdir(sub));
+    const QString dat = window_->Write(QStringLiteral("dat/channels.dat"), DatFile(Channels()));
+    const QString tree =
+        window_->Write(QStringLiteral("tree/favourites.tree"), TreeFile(FavouritesTree()));
+    const QString dropped = window_->Write(QStringLiteral("dropped/more.dat"), DatFile(Channels()));
+    const QString out = window_->PathOf(QStringLiteral("out/list.dvb"));
+    const auto folder = [&](const char* sub) { return root.filePath(QString::fromLatin1(sub)); };
+    auto& shown = window_->dialogs.shown;
+
+    window_->LoadDat(dat);
+    window_->LoadTree(tree);
+    window_->Save(out);
+    window_->LoadDat(window_->PathOf(QStringLiteral("empty/missing.dat")));  // fails
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnLdTr);
+    QVERIFY(Drop(&form(), {QUrl::fromLocalFile(dropped)}).dropAccepted);
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnSvDt);
+    QCOMPARE(window_->dialogs.errors.size(), 1);
+
+    QCOMPARE(shown.size(), std::size_t{6});
+    QCOMPARE(shown[0].startFolder, QString());  // nothing loaded yet: the working folder
+    QCOMPARE(shown[1].startFolder, folder("dat"));
+    QCOMPARE(shown[2].startFolder, folder("tree"));
+    QCOMPARE(shown[2].proposedName, QStringLiteral("NewList"));
+    QCOMPARE(shown[3].startFolder, folder("out"));
+    QCOMPARE(shown[4].startFolder, folder("out"));  // the failed load moved nothing
+    QCOMPARE(shown[5].startFolder, folder("dropped"));
+    QCOMPARE(shown[5].proposedName, out);  // the save proposes its last file, as before
 }
 
 // --- Drops --------------------------------------------------------------------
