@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace ferrolist::app {
@@ -41,7 +42,13 @@ bool TQtDialogs::Execute(QWidget* owner, TFileDialog& settings) {
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
     }
-    if (!settings.fileName.isEmpty()) dialog.selectFile(settings.fileName);
+    if (settings.folder.isEmpty()) {
+        if (!settings.fileName.isEmpty()) dialog.selectFile(settings.fileName);
+    } else {
+        dialog.setDirectory(settings.folder);
+        if (!settings.fileName.isEmpty())
+            dialog.selectFile(QFileInfo(settings.fileName).fileName());
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;

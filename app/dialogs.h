@@ -10,12 +10,15 @@ namespace ferrolist::app {
 
 // The settings of one file dialog and the name it proposes; a confirmed run
 // stores the chosen path in fileName, which the next run then proposes.
+// The dialog starts in folder, proposing the name part of fileName there;
+// without a folder it starts where fileName points, or in the working folder.
 struct TFileDialog {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
     QString filter;         // "DAT files (*.dat)"
     QString defaultSuffix;  // added to a typed name without one (save only)
     QString fileName;
+    QString folder;
 };
 
 class TDialogs {

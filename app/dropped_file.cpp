@@ -1,25 +1,63 @@
 #include "dropped_file.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 namespace ferrolist::app {
 
-std::optional<TDroppedFile> FileOfKind(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix.compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0)
-        return TDroppedFile{TDroppedFile::Kind::Dat, path};
-    if (suffix.compare(QLatin1String("tree"), Qt::CaseInsensitive) == 0)
-        return TDroppedFile{TDroppedFile::Kind::Tree, path};
-    return std::nullopt;
+namespace {
+
+bool HasSuffix(const QString& path, const char* suffix) {
+    return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
 }
 
-std::optional<TDroppedFile> DroppedFile(const QMimeData* mime) {
+QString Tr(const char* text) { return QCoreApplication::translate("ferrolist::app::TForm1", text); }
+
+// Takes path as the file of its kind, or says why not.
+void Take(QString& slot, const QString& path, const char* secondOfKind, QStringList& refused) {
+    if (slot.isEmpty()) {
+        slot = path;
+    } else {
+        refused << Tr(secondOfKind).arg(path, slot);
+    }
+}
+
+}  // namespace
+
+TFilesToOpen SortFilesToOpen(const QStringList& paths) {
+    TFilesToOpen files;
+    for (const QString& path : paths) {
+        if (HasSuffix(path, "dat")) {
+            Take(files.dat, path,
+                 QT_TRANSLATE_NOOP("ferrolist::app::TForm1",
+                                   "\"%1\" is a second DAT file besides \"%2\"."),
+                 files.refused);
+        } else if (HasSuffix(path, "tree")) {
+            Take(files.tree, path,
+                 QT_TRANSLATE_NOOP("ferrolist::app::TForm1",
+                                   "\"%1\" is a second TREE file besides \"%2\"."),
+                 files.refused);
+        } else {
+            files.refused << Tr(QT_TRANSLATE_NOOP(
+                                    "ferrolist::app::TForm1",
+                                    "\"%1\" is neither a DAT file (.dat) nor a TREE file (.tree)."))
+                                 .arg(path);
+        }
+    }
+    return files;
+}
+
+std::optional<QStringList> DroppedFiles(const QMimeData* mime) {
     if (mime == nullptr || !mime->hasUrls()) return std::nullopt;
-    const QList<QUrl> urls = mime->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
-    return FileOfKind(urls.front().toLocalFile());
+    QStringList paths;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) return std::nullopt;
+        paths << url.toLocalFile();
+    }
+    if (paths.isEmpty()) return std::nullopt;
+    return paths;
 }
 
 }  // namespace ferrolist::app

@@ -1,22 +1,28 @@
-// What a drop on the window offers: one local .dat or .tree file, or nothing.
+// The files a drop or the command line hands to the window, sorted for
+// loading: the DAT file first, then the TREE file.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QMimeData;
 
 namespace ferrolist::app {
 
-struct TDroppedFile {
-    enum class Kind { Dat, Tree };
-    Kind kind;
-    QString path;
+struct TFilesToOpen {
+    QString dat;          // empty: none
+    QString tree;         // empty: none
+    QStringList refused;  // why a file cannot load with the others, one line each
 };
 
-// Exactly one local file whose name ends in .dat or .tree (any letter case);
-// anything else offers nothing.
-std::optional<TDroppedFile> DroppedFile(const QMimeData* mime);
-std::optional<TDroppedFile> FileOfKind(const QString& path);
+// Sorts by name, ending in .dat or .tree in any letter case, whatever the
+// order of the paths. A file of another kind, and a second file of one
+// kind, each give a line in refused.
+TFilesToOpen SortFilesToOpen(const QStringList& paths);
+
+// The local files a drop offers; nothing when it holds no file or anything
+// that is not a local file.
+std::optional<QStringList> DroppedFiles(const QMimeData* mime);
 
 }  // namespace ferrolist::app

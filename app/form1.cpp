@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -153,12 +154,15 @@ void TForm1::CreateControls() {
     TreeTr = new TClickTreeView(this);
     TreeTr->setObjectName(QStringLiteral("TreeTr"));
     TreeTr->setGeometry(kTreeTr);
-    ODD = {TFileDialog::Kind::Open, QString::fromLatin1(kDatFilter), {}, {}};
-    ODT = {TFileDialog::Kind::Open, QString::fromLatin1(kTreeFilter), {}, {}};
+    ODD = {TFileDialog::Kind::Open, QString::fromLatin1(kDatFilter), {}, {}, {}};
+    ODT = {TFileDialog::Kind::Open, QString::fromLatin1(kTreeFilter), {}, {}, {}};
     BtnSlTr = button("BtnSlTr", "Select all", kBtnSlTr, false, false);
     BtnClTr = button("BtnClTr", "Clear selection", kBtnClTr, true, false);
-    SD = {TFileDialog::Kind::Save, QString::fromLatin1(kDvbFilter), QString::fromLatin1(kDvbSuffix),
-          QString::fromLatin1(kSaveName)};
+    SD = {TFileDialog::Kind::Save,
+          QString::fromLatin1(kDvbFilter),
+          QString::fromLatin1(kDvbSuffix),
+          QString::fromLatin1(kSaveName),
+          {}};
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(kGroupBox1);
@@ -227,9 +231,10 @@ void TForm1::SetTabOrder() {
 // --- Errors -----------------------------------------------------------------
 
 template <class Work>
-void TForm1::Guarded(Work&& work) {
+bool TForm1::Guarded(Work&& work) {
     try {
         work();
+        return true;
     } catch (const Error& error) {
         ShowError(error.what());
     } catch (const std::bad_alloc&) {
@@ -237,10 +242,13 @@ void TForm1::Guarded(Work&& work) {
     } catch (const std::exception& error) {
         ShowError(error.what());
     }
+    return false;
 }
 
-void TForm1::ShowError(const char* message) {
-    dialogs_.ShowError(this, ErrorBoxText(MessageToQString(message)));
+void TForm1::ShowError(const char* message) { ShowErrorText(MessageToQString(message)); }
+
+void TForm1::ShowErrorText(const QString& message) {
+    dialogs_.ShowError(this, ErrorBoxText(message));
 }
 
 // --- Loading and saving -----------------------------------------------------
@@ -264,6 +272,7 @@ void TForm1::LoadDat(const QString& path) {
     }
     ShowLoadedRows(rows);
     for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
+    RememberFolder(path);
 }
 
 // The list shows the rows the load appended, and every channel node is
@@ -308,13 +317,21 @@ void TForm1::LoadTree(const QString& path) {
         throw;
     }
     treeModel_->EndRebuild();
+    RememberFolder(path);
 }
 
 void TForm1::BtnSvDtClick() {
     Guarded([this] {
         if (!dialogs_.Execute(this, SD)) return;
         SaveDvb98File(LocalPath(SD.fileName), tree_, table_, SelectedTreeNodes());
+        RememberFolder(SD.fileName);
     });
+}
+
+// Every file dialog starts in the folder of the last file loaded or saved.
+void TForm1::RememberFolder(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    for (TFileDialog* dialog : {&ODD, &ODT, &SD}) dialog->folder = folder;
 }
 
 // --- Selection --------------------------------------------------------------
@@ -409,24 +426,48 @@ void TForm1::showEvent(QShowEvent* event) {
         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), where->availableGeometry()));
 }
 
-bool TForm1::OpenFile(const QString& path) {
-    const auto file = FileOfKind(path);
-    if (!file) return false;
-    // As if chosen in the dialog, which proposes the name again next time.
-    if (file->kind == TDroppedFile::Kind::Tree) {
-        if (!BtnLdTr->isEnabled()) return false;
-        ODT.fileName = file->path;
-        Guarded([&] { LoadTree(file->path); });
-    } else {
-        ODD.fileName = file->path;
-        Guarded([&] { LoadDat(file->path); });
+// --- Files handed over: the command line and drops ---------------------------
+
+// As if each file had been chosen in its dialog, which proposes it again next
+// time: the DAT file first, then the TREE file. Files that cannot load
+// together load none of them, and the error box says why; a TREE file waits
+// for a DAT file that loads.
+void TForm1::OpenFiles(const QStringList& paths) {
+    const TFilesToOpen files = SortFilesToOpen(paths);
+    if (!files.refused.isEmpty()) {
+        ShowErrorText(tr("Nothing was loaded: one DAT file and one TREE file can be loaded "
+                         "together.") +
+                      QLatin1Char('\n') + files.refused.join(QLatin1Char('\n')));
+        return;
     }
-    return true;
+    if (!files.dat.isEmpty()) {
+        ODD.fileName = files.dat;
+        if (!Guarded([&] { LoadDat(files.dat); })) {
+            if (!files.tree.isEmpty())
+                ShowErrorText(tr("\"%1\" was not loaded, because the DAT file did not load.")
+                                  .arg(files.tree));
+            return;
+        }
+    }
+    if (files.tree.isEmpty()) return;
+    if (!BtnLdTr->isEnabled()) {
+        ShowErrorText(tr("\"%1\" was not loaded: a TREE file loads once a DAT file has been "
+                         "loaded.")
+                          .arg(files.tree));
+        return;
+    }
+    ODT.fileName = files.tree;
+    Guarded([&] { LoadTree(files.tree); });
 }
 
+// A drop is refused only when it holds no local files, or when all it would
+// load is a TREE file while "Load TREE file" is not enabled yet. Anything
+// else is taken, and OpenFiles says what cannot load.
 bool TForm1::Accepts(const QMimeData* mime) const {
-    const auto file = DroppedFile(mime);
-    return file && (file->kind == TDroppedFile::Kind::Dat || BtnLdTr->isEnabled());
+    const auto paths = DroppedFiles(mime);
+    if (!paths) return false;
+    const TFilesToOpen files = SortFilesToOpen(*paths);
+    return !files.refused.isEmpty() || !files.dat.isEmpty() || BtnLdTr->isEnabled();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -446,13 +487,12 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const auto file = DroppedFile(event->mimeData());
-    if (!file || !Accepts(event->mimeData())) {
+    if (!Accepts(event->mimeData())) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    OpenFile(file->path);
+    OpenFiles(*DroppedFiles(event->mimeData()));
 }
 
 }  // namespace ferrolist::app

@@ -2,6 +2,7 @@
 // the about panel.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -47,10 +48,10 @@ class TForm1 final : public QWidget {
     QLabel* Label3;
     QGroupBox* GroupBox1;
 
-    // Loads a .dat file, or a .tree file once "Load TREE file" is enabled,
-    // as if it had been chosen in the matching dialog. Returns false, and
-    // changes nothing, for any other file.
-    bool OpenFile(const QString& path);
+    // Loads files named on the command line or dropped together, in any
+    // order: a .dat file, then a .tree file; the error box says why a file
+    // does not load.
+    void OpenFiles(const QStringList& paths);
 
     const TChannelTable& ChannelTable() const { return table_; }
     const TChannelTree& ChannelTree() const { return tree_; }
@@ -82,13 +83,16 @@ class TForm1 final : public QWidget {
     void SetTabOrder();
 
     // Runs a handler's work; an error it raises ends it and shows in the
-    // error box, and the window stays as the work left it.
+    // error box, and the window stays as the work left it. True when the work
+    // ended without an error.
     template <class Work>
-    void Guarded(Work&& work);
+    bool Guarded(Work&& work);
     void ShowError(const char* message);
+    void ShowErrorText(const QString& message);
 
     void LoadDat(const QString& path);
     void LoadTree(const QString& path);
+    void RememberFolder(const QString& path);
     void ShowLoadedRows(int rows);
     bool Accepts(const QMimeData* mime) const;
     std::vector<bool> SelectedTreeNodes() const;

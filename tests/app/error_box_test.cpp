@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -63,6 +64,8 @@ class TErrorBoxTest : public QObject {
     void realBoxShowsTheText();
     void realDialogs_data();
     void realDialogs();
+    void realDialogStartsInItsFolder_data();
+    void realDialogStartsInItsFolder();
     void handlerErrorReachesTheBox();
     void realDialogsEndToEnd_data();
     void realDialogsEndToEnd();
@@ -172,8 +175,8 @@ void TErrorBoxTest::realDialogs() {
         dialog->selectFile(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    TFileDialog settings{save ? TFileDialog::Kind::Save : TFileDialog::Kind::Open, filter, suffix,
-                         proposed};
+    TFileDialog settings{
+        save ? TFileDialog::Kind::Save : TFileDialog::Kind::Open, filter, suffix, proposed, {}};
     TQtDialogs dialogs;
     QVERIFY(dialogs.Execute(nullptr, settings));
 
@@ -184,6 +187,56 @@ void TErrorBoxTest::realDialogs() {
     if (save) QVERIFY(confirmsOverwrite);
     QCOMPARE(QFileInfo(settings.fileName).fileName(),
              save ? QStringLiteral("missing.dvb") : QStringLiteral("missing"));
+}
+
+void TErrorBoxTest::realDialogStartsInItsFolder_data() {
+    QTest::addColumn<QString>("folder");    // "start" or "other" in the test's folder, or none
+    QTest::addColumn<QString>("fileName");  // "other/" is the second folder
+    QTest::addColumn<QString>("startsIn");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("no folder: where the last path points") << ""
+                                                           << "other/out.dvb"
+                                                           << "other"
+                                                           << "out.dvb";
+    QTest::newRow("a folder and a bare name") << "start"
+                                              << "NewList"
+                                              << "start"
+                                              << "NewList";
+    QTest::newRow("a folder and a path elsewhere: its name, in the folder") << "start"
+                                                                            << "other/out.dvb"
+                                                                            << "start"
+                                                                            << "out.dvb";
+}
+
+// The real dialog opens in the folder it is given and proposes the name of
+// the last chosen file there.
+void TErrorBoxTest::realDialogStartsInItsFolder() {
+    QFETCH(QString, folder);
+    QFETCH(QString, fileName);
+    QFETCH(QString, startsIn);
+    QFETCH(QString, typed);
+    QTemporaryDir root;
+    for (const char* sub : {"start", "other"}) QVERIFY(QDir(root.path()).mkdir(sub));
+    const auto inRoot = [&](const QString& name) { return root.filePath(name); };
+
+    QString directory, name;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return modal->close(), void();
+        directory = dialog->directory().absolutePath();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name = edit->text();
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    TFileDialog settings{TFileDialog::Kind::Save, QStringLiteral("DVB98 (*.dvb)"),
+                         QStringLiteral("dvb"),
+                         fileName.contains(QLatin1Char('/')) ? inRoot(fileName) : fileName,
+                         folder.isEmpty() ? QString() : inRoot(folder)};
+    TQtDialogs dialogs;
+    QVERIFY(!dialogs.Execute(nullptr, settings));
+
+    QCOMPARE(directory, QFileInfo(inRoot(startsIn)).absoluteFilePath());
+    QCOMPARE(name, typed);
 }
 
 void TErrorBoxTest::handlerErrorReachesTheBox() {
@@ -268,8 +321,11 @@ void TErrorBoxTest::fileDialogBoxesShowNamesAsText() {
         dialog->selectFile(existing);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    TFileDialog settings{TFileDialog::Kind::Save, QStringLiteral("DVB98 (*.dvb)"),
-                         QStringLiteral("dvb"), QStringLiteral("NewList")};
+    TFileDialog settings{TFileDialog::Kind::Save,
+                         QStringLiteral("DVB98 (*.dvb)"),
+                         QStringLiteral("dvb"),
+                         QStringLiteral("NewList"),
+                         {}};
     TQtDialogs dialogs;
     QVERIFY(dialogs.Execute(nullptr, settings));
 

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "channel_tree_model.h"
+#include "command_line.h"
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "window_fixture.h"
@@ -200,15 +201,19 @@ class TLoadTest : public QObject {
     void saveReplacesAnExistingFile();
     void saveIntoAMissingFolderShowsTheError();
     void saveDialogProposesTheLastPath();
+    void dialogsStartInTheFolderOfTheLastFile();
 
     void drop_data();
     void drop();
+    void commandLineFiles_data();
+    void commandLineFiles();
 
   private:
     TForm1& form() { return window_->form(); }
     void LoadFavourites();
     void LoadListsAndWorkOnThem();
     void RenameNode(std::size_t flatIndex, const QString& label);
+    void ExpectLoaded(const QStringList& rows, const QStringList& nodes, const QStringList& errors);
     std::unique_ptr<TWindow> window_;
 };
 
@@ -733,7 +738,67 @@ void TLoadTest::saveDialogProposesTheLastPath() {
     QCOMPARE(shown[4].proposedName, first);  // a cancel keeps the last choice
 }
 
+// Each dialog starts where the last file was loaded or saved, by any of the
+// three commands or a drop; a failed load or a cancel moves nothing.
+void TLoadTest::dialogsStartInTheFolderOfTheLastFile() {
+    QDir root(window_->PathOf(QString()));
+    for (const char* sub : {"dat", "tree", "out", "dropped", "empty"}) QVERIFY(root.mkdir(sub));
+    const QString dat = window_->Write(QStringLiteral("dat/channels.dat"), DatFile(Channels()));
+    const QString tree =
+        window_->Write(QStringLiteral("tree/favourites.tree"), TreeFile(FavouritesTree()));
+    const QString dropped = window_->Write(QStringLiteral("dropped/more.dat"), DatFile(Channels()));
+    const QString out = window_->PathOf(QStringLiteral("out/list.dvb"));
+    const auto folder = [&](const char* sub) { return root.filePath(QString::fromLatin1(sub)); };
+    auto& shown = window_->dialogs.shown;
+
+    window_->LoadDat(dat);
+    window_->LoadTree(tree);
+    window_->Save(out);
+    window_->LoadDat(window_->PathOf(QStringLiteral("empty/missing.dat")));  // fails
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnLdTr);
+    QVERIFY(Drop(&form(), {QUrl::fromLocalFile(dropped)}).dropAccepted);
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnSvDt);
+    QCOMPARE(window_->dialogs.errors.size(), 1);
+
+    QCOMPARE(shown.size(), std::size_t{6});
+    QCOMPARE(shown[0].startFolder, QString());  // nothing loaded yet: the working folder
+    QCOMPARE(shown[1].startFolder, folder("dat"));
+    QCOMPARE(shown[2].startFolder, folder("tree"));
+    QCOMPARE(shown[2].proposedName, QStringLiteral("NewList"));
+    QCOMPARE(shown[3].startFolder, folder("out"));
+    QCOMPARE(shown[4].startFolder, folder("out"));  // the failed load moved nothing
+    QCOMPARE(shown[5].startFolder, folder("dropped"));
+    QCOMPARE(shown[5].proposedName, out);  // the save proposes its last file, as before
+}
+
 // --- Drops --------------------------------------------------------------------
+
+namespace {
+
+// Names in the test folder, as the window shows them in its messages ("@/"
+// stands for the folder).
+QStringList InFolder(const TWindow& window, QStringList texts) {
+    const QString folder = QDir(window.PathOf(QString())).path();
+    for (QString& text : texts) text.replace(QLatin1Char('@'), folder);
+    return texts;
+}
+
+const QString kNotLoaded =
+    QStringLiteral("Nothing was loaded: one DAT file and one TREE file can be loaded together.\n");
+
+}  // namespace
+
+// The list's rows, the tree's nodes (linked as FavouritesTree() over
+// Channels() when there are any) and the error boxes shown.
+void TLoadTest::ExpectLoaded(const QStringList& rows, const QStringList& nodes,
+                             const QStringList& errors) {
+    QCOMPARE(window_->Rows(), rows);
+    QCOMPARE(NodeTexts(form()), nodes);
+    if (!nodes.isEmpty()) QCOMPARE(NodeLinks(form()), kFavouriteLinks);
+    QCOMPARE(window_->dialogs.errors, InFolder(*window_, errors));
+}
 
 void TLoadTest::drop_data() {
     QTest::addColumn<QStringList>("files");  // names in the test folder; "http:" for a web URL
@@ -741,24 +806,52 @@ void TLoadTest::drop_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("nodes");
+    QTest::addColumn<QStringList>("errors");
 
     const QStringList channelRows = {"Alpha", "Bravo", "Charlie", "Delta"};
-    QTest::newRow(".dat") << QStringList{"channels.dat"} << false << true << channelRows
-                          << QStringList{};
+    const QStringList none;
+    QTest::newRow(".dat") << QStringList{"channels.dat"} << false << true << channelRows << none
+                          << none;
     QTest::newRow(".DAT in capitals")
-        << QStringList{"CHANNELS.DAT"} << false << true << channelRows << QStringList{};
+        << QStringList{"CHANNELS.DAT"} << false << true << channelRows << none << none;
     QTest::newRow(".tree before any DAT load is refused")
-        << QStringList{"favourites.tree"} << false << false << QStringList{} << QStringList{};
+        << QStringList{"favourites.tree"} << false << false << none << none << none;
     QTest::newRow(".tree once Load TREE file is enabled")
-        << QStringList{"favourites.tree"} << true << true << channelRows << kFavouriteNodes;
-    QTest::newRow("another kind of file")
-        << QStringList{"notes.txt"} << true << false << channelRows << QStringList{};
-    QTest::newRow("two files at once") << QStringList{"channels.dat", "favourites.tree"} << true
-                                       << false << channelRows << QStringList{};
+        << QStringList{"favourites.tree"} << true << true << channelRows << kFavouriteNodes << none;
+    QTest::newRow(".dat and .tree together: the DAT file loads first")
+        << QStringList{"favourites.tree", "channels.dat"} << false << true << channelRows
+        << kFavouriteNodes << none;
+    QTest::newRow(".dat and .tree together, in that order")
+        << QStringList{"channels.dat", "favourites.tree"} << false << true << channelRows
+        << kFavouriteNodes << none;
+    QTest::newRow(".dat and .tree together after a DAT load")
+        << QStringList{"favourites.tree", "CHANNELS.DAT"} << true << true << channelRows
+        << kFavouriteNodes << none;
+    QTest::newRow("another kind of file is named")
+        << QStringList{"notes.txt"} << true << true << channelRows << none
+        << QStringList{kNotLoaded +
+                       "\"@/notes.txt\" is neither a DAT file (.dat) nor a TREE file (.tree)."};
+    QTest::newRow("two DAT files load neither")
+        << QStringList{"channels.dat", "favourites.tree", "CHANNELS.DAT"} << false << true << none
+        << none
+        << QStringList{kNotLoaded +
+                       "\"@/CHANNELS.DAT\" is a second DAT file besides \"@/channels.dat\"."};
+    QTest::newRow("two TREE files and another file: each is named")
+        << QStringList{"favourites.tree", "notes.txt", "favourites.tree"} << true << true
+        << channelRows << none
+        << QStringList{kNotLoaded +
+                       "\"@/notes.txt\" is neither a DAT file (.dat) nor a TREE file (.tree).\n"
+                       "\"@/favourites.tree\" is a second TREE file besides "
+                       "\"@/favourites.tree\"."};
+    QTest::newRow("a .tree with a .dat that does not load")
+        << QStringList{"favourites.tree", "missing.dat"} << false << true << none << none
+        << QStringList{"Cannot open file \"@/missing.dat\". No such file or directory.",
+                       "\"@/favourites.tree\" was not loaded, because the DAT file did not load."};
     QTest::newRow("a web address")
-        << QStringList{"http:"} << false << false << QStringList{} << QStringList{};
-    QTest::newRow("text, no file")
-        << QStringList{} << false << false << QStringList{} << QStringList{};
+        << QStringList{"http:"} << false << false << none << none << none;
+    QTest::newRow("a file and a web address")
+        << QStringList{"channels.dat", "http:"} << false << false << none << none << none;
+    QTest::newRow("text, no file") << QStringList{} << false << false << none << none << none;
 }
 
 void TLoadTest::drop() {
@@ -767,6 +860,7 @@ void TLoadTest::drop() {
     QFETCH(bool, accepted);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, nodes);
+    QFETCH(QStringList, errors);
     window_->Write(QStringLiteral("channels.dat"), DatFile(Channels()));
     window_->Write(QStringLiteral("CHANNELS.DAT"), DatFile(Channels()));
     window_->Write(QStringLiteral("favourites.tree"), TreeFile(FavouritesTree()));
@@ -784,11 +878,63 @@ void TLoadTest::drop() {
 
     QCOMPARE(result.enterAccepted, accepted);
     QCOMPARE(result.dropAccepted, accepted);
-    QCOMPARE(window_->Rows(), rows);
-    QCOMPARE(NodeTexts(form()), nodes);
+    ExpectLoaded(rows, nodes, errors);
     QCOMPARE(window_->dialogs.shown.size(), dialogsBefore);  // no dialog involved
-    QVERIFY(window_->dialogs.errors.isEmpty());
-    if (accepted && nodes.isEmpty()) QVERIFY(form().BtnLdTr->isEnabled());
+    if (accepted && nodes.isEmpty() && errors.isEmpty()) QVERIFY(form().BtnLdTr->isEnabled());
+}
+
+// Files named on the command line take the road of a drop, except that a
+// TREE file with nothing to load it against is named in the error box.
+void TLoadTest::commandLineFiles_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("nodes");
+    QTest::addColumn<QStringList>("errors");
+    const QStringList channelRows = {"Alpha", "Bravo", "Charlie", "Delta"};
+    const QStringList none;
+    QTest::newRow("none") << QStringList{} << none << none << none;
+    QTest::newRow("DAT, then TREE")
+        << QStringList{"@/a.dat", "@/b.tree"} << channelRows << kFavouriteNodes << none;
+    QTest::newRow("TREE, then DAT")
+        << QStringList{"@/b.tree", "@/a.dat"} << channelRows << kFavouriteNodes << none;
+    QTest::newRow("a TREE file alone")
+        << QStringList{"@/b.tree"} << none << none
+        << QStringList{
+               "\"@/b.tree\" was not loaded: a TREE file loads once a DAT file has been loaded."};
+    QTest::newRow("a file of another kind")
+        << QStringList{"@/b.tree", "@/a.dat", "@/list.dvb"} << none << none
+        << QStringList{kNotLoaded +
+                       "\"@/list.dvb\" is neither a DAT file (.dat) nor a TREE file (.tree)."};
+    QTest::newRow("two DAT files")
+        << QStringList{"@/a.dat", "@/other.dat"} << none << none
+        << QStringList{kNotLoaded + "\"@/other.dat\" is a second DAT file besides \"@/a.dat\"."};
+}
+
+void TLoadTest::commandLineFiles() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, nodes);
+    QFETCH(QStringList, errors);
+    window_->Write(QStringLiteral("a.dat"), DatFile(Channels()));
+    window_->Write(QStringLiteral("other.dat"), DatFile(Channels()));
+    window_->Write(QStringLiteral("b.tree"), TreeFile(FavouritesTree()));
+    window_->Write(QStringLiteral("list.dvb"), Bytes{});
+    QStringList line{QStringLiteral("ferrolist")};
+    line << InFolder(*window_, arguments);
+    const TCommandLine parsed = ParseCommandLine(line);
+    QCOMPARE(parsed.action, TCommandLine::Action::Run);
+
+    form().OpenFiles(parsed.files);
+
+    ExpectLoaded(rows, nodes, errors);
+    QVERIFY(window_->dialogs.shown.empty());
+    // The dialogs propose the files loaded, and start in their folder.
+    if (!nodes.isEmpty()) {
+        window_->dialogs.Cancel();
+        window_->Click(form().BtnLdTr);
+        QCOMPARE(window_->dialogs.shown.back().proposedName, InFolder(*window_, {"@/b.tree"})[0]);
+        QCOMPARE(window_->dialogs.shown.back().startFolder, InFolder(*window_, {"@"})[0]);
+    }
 }
 
 QTEST_MAIN(TLoadTest)

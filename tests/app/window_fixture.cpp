@@ -13,7 +13,8 @@
 namespace ferrolist::app::testing {
 
 bool TFakeDialogs::Execute(QWidget*, TFileDialog& dialog) {
-    shown.push_back({dialog.kind, dialog.filter, dialog.defaultSuffix, dialog.fileName});
+    shown.push_back(
+        {dialog.kind, dialog.filter, dialog.defaultSuffix, dialog.fileName, dialog.folder});
     if (answers_.empty()) return false;
     const std::optional<QString> answer = answers_.front();
     answers_.pop_front();

@@ -36,6 +36,7 @@ class TFakeDialogs final : public TDialogs {
         QString filter;
         QString defaultSuffix;
         QString proposedName;
+        QString startFolder;
     };
 
     void Answer(const QString& path) { answers_.push_back(path); }
