@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "channel_tree.h"
@@ -46,6 +48,7 @@ class TForm1 final : public QWidget {
     TLinkLabel* LblURL;
     QLabel* Label3;
     QGroupBox* GroupBox1;
+    QLabel* Label4;  // the status line, under the about panel
 
     // Loads a .dat file, or a .tree file once "Load TREE file" is enabled,
     // as if it had been chosen in the matching dialog. Returns false, and
@@ -71,6 +74,8 @@ class TForm1 final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -94,12 +99,25 @@ class TForm1 final : public QWidget {
     std::vector<bool> SelectedTreeNodes() const;
     void SyncListSelection();
 
+    // The status line, the keyboard and the layout beyond the default size.
+    void CreateStatusLine();
+    void UpdateStatus();
+    struct TShortcut;
+    static const std::array<TShortcut, 3> kShortcuts;
+    void CreateShortcuts();
+    void TreeTrSelectionMoved();
+    void TreeTrSelectAllPressed();
+    void PlaceControls();
+
     TDialogs& dialogs_;
     TChannelTable table_;  // DtCh with Cnt
     TChannelTree tree_;
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     bool centred_ = false;
+    QString datName_, treeName_;       // the files loaded last, as the status line names them
+    std::int64_t treeReferences_ = 0;  // references the last TREE load read
+    bool inCommand_ = false;           // a command mirrors and updates the status itself
 };
 
 }  // namespace ferrolist::app
