@@ -308,7 +308,6 @@ void TForm1::ShowLoadedRows(int rows) {
     listModel_->ShowRows(rows);
     treeModel_->Relink(TreeTr->selectionModel());
     SyncListSelection();
-    UpdateStatus();
 }
 
 void TForm1::BtnLdTrClick() {
@@ -374,7 +373,6 @@ void TForm1::BtnSlTrClick() {
             TreeTr->setUpdatesEnabled(true);
         }
         SyncListSelection();
-        UpdateStatus();
     });
 }
 
@@ -384,19 +382,16 @@ void TForm1::BtnClTrClick() {
         TreeTr->selectionModel()->clearCurrentIndex();
         TreeTr->selectionModel()->clearSelection();
         SyncListSelection();
-        UpdateStatus();
     });
 }
 
 void TForm1::TreeTrClick() {
-    Guarded([this] {
-        SyncListSelection();
-        UpdateStatus();
-    });
+    Guarded([this] { SyncListSelection(); });
 }
 
 // The list shows, selected, the rows of the selected channel nodes and
-// scrolls so that the row of the last of them in display order comes first.
+// scrolls so that the row of the last of them in display order comes first;
+// the status line follows.
 void TForm1::SyncListSelection() {
     const int rows = listModel_->rowCount();
     std::vector<bool> listed(static_cast<std::size_t>(rows), false);
@@ -414,6 +409,7 @@ void TForm1::SyncListSelection() {
     LstDt->selectionModel()->select(listModel_->RowRanges(listed),
                                     QItemSelectionModel::ClearAndSelect);
     if (rows > 0) LstDt->scrollTo(listModel_->index(topRow), QAbstractItemView::PositionAtTop);
+    UpdateStatus(selected);
 }
 
 // --- Status line and keyboard ----------------------------------------------
@@ -426,9 +422,11 @@ void TForm1::CreateStatusLine() {
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-// One walk over the selection and one over the tree.
-void TForm1::UpdateStatus() {
-    Guarded([this] {
+void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
+
+// One walk over the tree counts its nodes, one sums up what Save writes.
+void TForm1::UpdateStatus(const std::vector<bool>& selected) {
+    Guarded([&] {
         TStatusFacts facts;
         facts.datName = datName_;
         facts.channels = static_cast<std::uint64_t>(listModel_->rowCount());
@@ -438,7 +436,7 @@ void TForm1::UpdateStatus() {
         facts.unmatched =
             static_cast<std::uint64_t>(std::max<std::int64_t>(0, treeReferences_ - channelNodes));
         facts.anySelected = TreeTr->selectionModel()->hasSelection();
-        facts.save = SummarizeWrite(tree_, table_, SelectedTreeNodes());
+        facts.save = SummarizeWrite(tree_, table_, selected);
         Label4->setText(StatusText(facts));
     });
 }
@@ -479,10 +477,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 // A change of the tree's selection by the keyboard mirrors as a click does.
 void TForm1::TreeTrSelectionMoved() {
     if (inCommand_) return;
-    Guarded([this] {
-        SyncListSelection();
-        UpdateStatus();
-    });
+    Guarded([this] { SyncListSelection(); });
 }
 
 void TForm1::TreeTrSelectAllPressed() {

@@ -102,6 +102,7 @@ class TForm1 final : public QWidget {
     // The status line, the keyboard and the layout beyond the default size.
     void CreateStatusLine();
     void UpdateStatus();
+    void UpdateStatus(const std::vector<bool>& selected);
     struct TShortcut;
     static const std::array<TShortcut, 3> kShortcuts;
     void CreateShortcuts();
