@@ -1,11 +1,14 @@
 #include "channel_tree_model.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
 
 #include "channel_details.h"
+#include "dvb98.h"
 #include "qt_text.h"
 #include "tree_reader.h"
 
@@ -284,21 +287,48 @@ QVariant TChannelTreeModel::data(const QModelIndex& index, int role) const {
         case kFullTextRole:
             return ToQString(node.Text);
         case Qt::ToolTipRole:
-            return ToolTip(node);
+            return ToolTip(NodeOf(index));
+        case Qt::DecorationRole:
+            if (!SavedTextIfOther(NodeOf(index))) return {};
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         default:
             return {};
     }
 }
 
-// The details of the entry the node links to, by the entry's own index.
-QVariant TChannelTreeModel::ToolTip(const TTreeNode& node) const {
+// The text a node's entry holds, when it is not the text the node shows
+// (longer than the entry keeps, characters above U+00FF, or a renamed
+// channel node, whose entry keeps its channel's name). Nothing for a node
+// that gives no entry.
+std::optional<QString> TChannelTreeModel::SavedTextIfOther(std::size_t flatIndex) const {
+    if (!Qualifies(tree_, flatIndex)) return std::nullopt;
+    const TTreeNode& node = tree_[flatIndex];
+    if (node.Data && static_cast<std::size_t>(*node.Data) >= table_.DtCh.size())
+        return std::nullopt;
+    const TEntryText entry = EntryTextOf(tree_, table_, flatIndex);
+    const std::u16string written = WrittenText(entry.text, entry.width);
+    if (written == TextUpToNul(node.Text)) return std::nullopt;
+    return ToQString(written);
+}
+
+// The details of the entry the node links to, by the entry's own index, after
+// the text Save writes when it is not the one shown.
+QVariant TChannelTreeModel::ToolTip(std::size_t flatIndex) const {
+    const TTreeNode& node = tree_[flatIndex];
+    QString details;
     if (node.Data) {
         const auto entry = static_cast<std::size_t>(*node.Data);
-        if (entry < table_.DtCh.size()) return ChannelDetails(table_.DtCh[entry]);
-        return {};
+        if (entry < table_.DtCh.size()) details = ChannelDetails(table_.DtCh[entry]);
+    } else if (node.Level == kGroupLevel) {
+        details = GroupDetails(node.Count());
     }
-    if (node.Level == kGroupLevel) return GroupDetails(node.Count());
-    return {};
+    if (const auto saved = SavedTextIfOther(flatIndex)) {
+        const QString texts =
+            tr("Shown: %1\nSaved as: %2").arg(ToQString(TextUpToNul(node.Text)), *saved);
+        details = details.isEmpty() ? texts : texts + QStringLiteral("\n\n") + details;
+    }
+    if (details.isEmpty()) return {};
+    return details;
 }
 
 bool TChannelTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -307,7 +337,9 @@ bool TChannelTreeModel::setData(const QModelIndex& index, const QVariant& value,
     tree_.SetText(node, value.toString().toStdU16String());
     const QPersistentModelIndex edited(index);
     if (tree_[node].Data && !editedChannels_.contains(edited)) editedChannels_.append(edited);
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, kFullTextRole});
+    Q_EMIT dataChanged(
+        index, index,
+        {Qt::DisplayRole, Qt::EditRole, kFullTextRole, Qt::DecorationRole, Qt::ToolTipRole});
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QPersistentModelIndex>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -91,7 +92,8 @@ class TChannelTreeModel final : public QAbstractItemModel {
                      const QItemSelectionModel* selection) const;
     void RemoveRowsOf(const std::vector<std::int32_t>& going);
     void ShowChangedTexts(const std::vector<std::u16string>& before);
-    QVariant ToolTip(const TTreeNode& node) const;
+    QVariant ToolTip(std::size_t flatIndex) const;
+    std::optional<QString> SavedTextIfOther(std::size_t flatIndex) const;
 
     TChannelTree& tree_;
     const TChannelTable& table_;

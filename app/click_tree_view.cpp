@@ -1,5 +1,6 @@
 #include "click_tree_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace ferrolist::app {
@@ -17,11 +18,35 @@ qsizetype RowsIn(const QItemSelection& selection) {
 }
 }  // namespace
 
+void TClickTreeView::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    changedWhilePressed_ = false;
+    QTreeView::mousePressEvent(event);
+}
+
 void TClickTreeView::mouseReleaseEvent(QMouseEvent* event) {
     // Qt settles a click's selection on release at the latest (a plain click
     // on one of several selected nodes deselects the others only then).
     QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) Q_EMIT leftClicked();
+    const bool changed = changedWhilePressed_;
+    pressed_ = false;
+    changedWhilePressed_ = false;
+    if (event->button() == Qt::LeftButton) {
+        Q_EMIT leftClicked();
+    } else if (changed) {
+        Q_EMIT selectionMoved();
+    }
+}
+
+// Qt's own select-all selects the rows it shows, which in a collapsed tree
+// is the title alone.
+void TClickTreeView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        Q_EMIT selectAllPressed();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 // Qt edits on a click on any selected node, and selects the clicked node
@@ -51,9 +76,14 @@ void TClickTreeView::selectionChanged(const QItemSelection& selected,
                                       const QItemSelection& deselected) {
     if (RowsIn(selected) + RowsIn(deselected) <= kRegionRowLimit) {
         QTreeView::selectionChanged(selected, deselected);
-        return;
+    } else {
+        viewport()->update();
     }
-    viewport()->update();
+    if (pressed_) {
+        changedWhilePressed_ = true;
+    } else {
+        Q_EMIT selectionMoved();
+    }
 }
 
 }  // namespace ferrolist::app

@@ -1,7 +1,9 @@
 // A tree view that reports each left click once the click's own effect on
 // the selection has been applied (on a node or on empty space alike). A
 // plain click selects the clicked node alone; it edits the node's label only
-// when that node already is the one selected node.
+// when that node already is the one selected node. Every other change of the
+// selection (keys, or a button other than the left one) is reported as a
+// move, once per change; Ctrl+A asks for the tree's own "Select all".
 #pragma once
 
 #include <QTreeView>
@@ -15,15 +17,22 @@ class TClickTreeView final : public QTreeView {
 
   Q_SIGNALS:
     void leftClicked();
+    void selectionMoved();
+    void selectAllPressed();
 
   protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
   private:
     bool IsTheOnlySelected(const QModelIndex& index) const;
+
+    bool pressed_ = false;              // a mouse button is down on the tree
+    bool changedWhilePressed_ = false;  // and the selection has changed since
 };
 
 }  // namespace ferrolist::app

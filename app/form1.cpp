@@ -5,15 +5,21 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "app_icon.h"
 #include "bit_btn.h"
@@ -27,6 +33,7 @@
 #include "error_box.h"
 #include "link_label.h"
 #include "qt_text.h"
+#include "status_line.h"
 #include "stream.h"
 #include "tree_reader.h"
 
@@ -34,8 +41,10 @@ namespace ferrolist::app {
 
 namespace {
 
-// The layout, in client pixels at 96 dots per inch.
-constexpr QSize kClientSize(577, 581);
+// The layout, in client pixels at 96 dots per inch. The status line adds its
+// height to the client area under everything else.
+constexpr QRect kLabel4(8, 577, 561, 42);
+constexpr QSize kClientSize(577, 581 + kLabel4.height());
 constexpr QPoint kLabel1At(8, 8);
 constexpr QPoint kLabel2At(287, 8);
 constexpr QRect kLstDt(8, 24, 273, 433);
@@ -99,19 +108,24 @@ class TFixedRowDelegate final : public QStyledItemDelegate {
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(AppIcon());
     setFont(TahomaFont(kFontPixels));
-    setFixedSize(kClientSize);
     setAcceptDrops(true);
     CreateControls();
+    CreateStatusLine();
+    setMinimumSize(kClientSize);
+    resize(kClientSize);
     SetUpViews();
     BindEvents();
+    CreateShortcuts();
     SetTabOrder();
     FormCreate();
+    UpdateStatus();
 }
 
 // The views go first: an editor still open commits into the tree while the
@@ -215,6 +229,12 @@ void TForm1::BindEvents() {
     connect(BtnSlTr, &QPushButton::clicked, this, &TForm1::BtnSlTrClick);
     connect(BtnClTr, &QPushButton::clicked, this, &TForm1::BtnClTrClick);
     connect(TreeTr, &TClickTreeView::leftClicked, this, &TForm1::TreeTrClick);
+    connect(TreeTr, &TClickTreeView::selectionMoved, this, &TForm1::TreeTrSelectionMoved);
+    connect(TreeTr, &TClickTreeView::selectAllPressed, this, &TForm1::TreeTrSelectAllPressed);
+    // A renamed node may change what its entry keeps.
+    connect(treeModel_, &QAbstractItemModel::dataChanged, this, [this] {
+        if (!inCommand_) UpdateStatus();
+    });
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
     connect(LblURL, &TLinkLabel::mouseEntered, this, &TForm1::LblURLMouseEnter);
     connect(LblURL, &TLinkLabel::mouseLeft, this, &TForm1::LblURLMouseLeave);
@@ -262,6 +282,7 @@ void TForm1::BtnLdDtClick() {
 void TForm1::LoadDat(const QString& path) {
     listModel_->ShowRows(0);
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
+    datName_ = QFileInfo(path).fileName();
     int rows = 0;
     try {
         ReadDatFile(
@@ -291,6 +312,7 @@ void TForm1::LoadDat(const QString& path) {
 // right in both cases, without telling them apart from how far the reader
 // got.
 void TForm1::ShowLoadedRows(int rows) {
+    const QScopedValueRollback<bool> command(inCommand_, true);
     listModel_->ShowRows(rows);
     treeModel_->Relink(TreeTr->selectionModel());
     SyncListSelection();
@@ -304,6 +326,9 @@ void TForm1::BtnLdTrClick() {
 
 void TForm1::LoadTree(const QString& path) {
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
+    const QScopedValueRollback<bool> command(inCommand_, true);
+    treeName_ = QFileInfo(path).fileName();
+    treeReferences_ = 0;
     treeModel_->BeginRebuild();
     tree_.Clear();
     const auto groupDone = [this] {
@@ -311,12 +336,14 @@ void TForm1::LoadTree(const QString& path) {
         BtnClTr->setEnabled(true);
     };
     try {
-        ReadTreeFile(file, table_, tree_, groupDone);
+        ReadTreeFile(file, table_, tree_, groupDone, &treeReferences_);
     } catch (...) {
         treeModel_->EndRebuild();  // the nodes read so far stay
+        UpdateStatus();
         throw;
     }
     treeModel_->EndRebuild();
+    UpdateStatus();
     RememberFolder(path);
 }
 
@@ -350,6 +377,7 @@ void TForm1::BtnClDtClick() {
 
 void TForm1::BtnSlTrClick() {
     Guarded([this] {
+        const QScopedValueRollback<bool> command(inCommand_, true);
         QItemSelectionModel* selection = TreeTr->selectionModel();
         if (tree_.Empty()) {
             selection->clearSelection();
@@ -366,6 +394,7 @@ void TForm1::BtnSlTrClick() {
 
 void TForm1::BtnClTrClick() {
     Guarded([this] {
+        const QScopedValueRollback<bool> command(inCommand_, true);
         TreeTr->selectionModel()->clearCurrentIndex();
         TreeTr->selectionModel()->clearSelection();
         SyncListSelection();
@@ -377,7 +406,8 @@ void TForm1::TreeTrClick() {
 }
 
 // The list shows, selected, the rows of the selected channel nodes and
-// scrolls so that the row of the last of them in display order comes first.
+// scrolls so that the row of the last of them in display order comes first;
+// the status line follows.
 void TForm1::SyncListSelection() {
     const int rows = listModel_->rowCount();
     std::vector<bool> listed(static_cast<std::size_t>(rows), false);
@@ -395,6 +425,108 @@ void TForm1::SyncListSelection() {
     LstDt->selectionModel()->select(listModel_->RowRanges(listed),
                                     QItemSelectionModel::ClearAndSelect);
     if (rows > 0) LstDt->scrollTo(listModel_->index(topRow), QAbstractItemView::PositionAtTop);
+    UpdateStatus(selected);
+}
+
+// --- Status line and keyboard ----------------------------------------------
+
+void TForm1::CreateStatusLine() {
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setGeometry(kLabel4);
+    Label4->setTextFormat(Qt::PlainText);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
+
+// One walk over the tree counts its nodes, one sums up what Save writes.
+void TForm1::UpdateStatus(const std::vector<bool>& selected) {
+    Guarded([&] {
+        TStatusFacts facts;
+        facts.datName = datName_;
+        facts.channels = static_cast<std::uint64_t>(listModel_->rowCount());
+        facts.treeName = treeName_;
+        facts.nodes = CountNodes(tree_);
+        const auto channelNodes = static_cast<std::int64_t>(facts.nodes.channels);
+        facts.unmatched =
+            static_cast<std::uint64_t>(std::max<std::int64_t>(0, treeReferences_ - channelNodes));
+        facts.anySelected = TreeTr->selectionModel()->hasSelection();
+        facts.save = SummarizeWrite(tree_, table_, selected);
+        Label4->setText(StatusText(facts));
+    });
+}
+
+// Ctrl+O, Ctrl+T and Ctrl+S run a button's command while it is enabled. They
+// reach the window as key presses that its controls leave alone, wherever the
+// focus is in it, whether or not the desktop has made it the active window.
+struct TForm1::TShortcut {
+    TBitBtn* TForm1::*button;
+    QKeyCombination keys;
+    void (TForm1::*command)();
+};
+
+const std::array<TForm1::TShortcut, 3> TForm1::kShortcuts = {{
+    {&TForm1::BtnLdDt, QKeyCombination(Qt::ControlModifier, Qt::Key_O), &TForm1::BtnLdDtClick},
+    {&TForm1::BtnLdTr, QKeyCombination(Qt::ControlModifier, Qt::Key_T), &TForm1::BtnLdTrClick},
+    {&TForm1::BtnSvDt, QKeyCombination(Qt::ControlModifier, Qt::Key_S), &TForm1::BtnSvDtClick},
+}};
+
+void TForm1::CreateShortcuts() {
+    for (const TShortcut& s : kShortcuts) {
+        TBitBtn* button = this->*s.button;
+        button->setToolTip(tr("%1 (%2)").arg(
+            button->text(), QKeySequence(s.keys).toString(QKeySequence::NativeText)));
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    for (const TShortcut& s : kShortcuts) {
+        if (event->keyCombination() != s.keys) continue;
+        event->accept();
+        if ((this->*s.button)->isEnabled()) (this->*s.command)();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// A change of the tree's selection by the keyboard mirrors as a click does.
+void TForm1::TreeTrSelectionMoved() {
+    if (inCommand_) return;
+    Guarded([this] { SyncListSelection(); });
+}
+
+void TForm1::TreeTrSelectAllPressed() {
+    if (BtnSlTr->isEnabled()) BtnSlTrClick();
+}
+
+// Beyond the default size the list and the tree share the extra width and
+// take the extra height; the buttons, the about panel and the status line
+// move down with them, those under the tree also right.
+void TForm1::PlaceControls() {
+    const int dx = std::max(0, width() - kClientSize.width());
+    const int dy = std::max(0, height() - kClientSize.height());
+    const int listDx = dx / 2;
+    LstDt->setGeometry(kLstDt.adjusted(0, 0, listDx, dy));
+    Label2->move(kLabel2At + QPoint(listDx, 0));
+    TreeTr->setGeometry(kTreeTr.adjusted(listDx, 0, dx, dy));
+    for (auto [button, at] :
+         {std::pair{BtnLdDt, kBtnLdDt}, {BtnSlDt, kBtnSlDt}, {BtnClDt, kBtnClDt}})
+        button->setGeometry(at.translated(0, dy));
+    for (auto [button, at] : {std::pair{BtnLdTr, kBtnLdTr},
+                              {BtnSvDt, kBtnSvDt},
+                              {BtnSlTr, kBtnSlTr},
+                              {BtnClTr, kBtnClTr}})
+        button->setGeometry(at.translated(listDx, dy));
+    GroupBox1->setGeometry(kGroupBox1.translated(0, dy).adjusted(0, 0, dx, 0));
+    Label3->setGeometry(kLabel3.translated(dx, 0));
+    LblURL->setGeometry(kLblURL.translated(dx, 0));
+    Label4->setGeometry(kLabel4.translated(0, dy).adjusted(0, 0, dx, 0));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceControls();
 }
 
 // --- About panel --------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "channel_tree.h"
@@ -47,6 +49,7 @@ class TForm1 final : public QWidget {
     TLinkLabel* LblURL;
     QLabel* Label3;
     QGroupBox* GroupBox1;
+    QLabel* Label4;  // the status line, under the about panel
 
     // Loads files named on the command line or dropped together, in any
     // order: a .dat file, then a .tree file; the error box says why a file
@@ -72,6 +75,8 @@ class TForm1 final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -98,12 +103,26 @@ class TForm1 final : public QWidget {
     std::vector<bool> SelectedTreeNodes() const;
     void SyncListSelection();
 
+    // The status line, the keyboard and the layout beyond the default size.
+    void CreateStatusLine();
+    void UpdateStatus();
+    void UpdateStatus(const std::vector<bool>& selected);
+    struct TShortcut;
+    static const std::array<TShortcut, 3> kShortcuts;
+    void CreateShortcuts();
+    void TreeTrSelectionMoved();
+    void TreeTrSelectAllPressed();
+    void PlaceControls();
+
     TDialogs& dialogs_;
     TChannelTable table_;  // DtCh with Cnt
     TChannelTree tree_;
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     bool centred_ = false;
+    QString datName_, treeName_;       // the files loaded last, as the status line names them
+    std::int64_t treeReferences_ = 0;  // references the last TREE load read
+    bool inCommand_ = false;           // a command mirrors and updates the status itself
 };
 
 }  // namespace ferrolist::app

@@ -1,7 +1,8 @@
 // The window's commands on large lists, on whatever Qt platform is set
 // (bench/run uses offscreen): "Load DAT file" until the list is filled and
 // painted, "Load TREE file", the tree's "Select all" with the mirroring into
-// the list, and "Save", each at every channel count given.
+// the list, a Down key in the tree after it, and "Save", each at every
+// channel count given.
 //
 //   window-bench --lists DIR [--layout CODE] [--repetitions R] [--figures FILE] [N...]
 //
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "click_tree_view.h"
 #include "dialogs.h"
 #include "dvb98.h"
 #include "form1.h"
@@ -233,6 +236,22 @@ int main(int argc, char** argv) {
               "tree \"Select all\"");
     }
 
+    // A key press that leaves one node of the whole tree selected, and its
+    // mirroring and status line.
+    Measure(
+        windows, options.repetitions,
+        [](TWindow& w) {
+            w.form->BtnSlTrClick();
+            w.form->TreeTr->expand(w.form->TreeTr->model()->index(0, 0));
+        },
+        [](TWindow& w) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.form->TreeTr, &press);
+        });
+    keep("key_down_tree");
+    for (const auto& w : windows) Check(SelectedRows(*w->form) == 0, "Down in the tree");
+    for (const auto& w : windows) w->form->BtnSlTrClick();  // "Save" writes every node
+
     Measure(windows, options.repetitions, none, [](TWindow& w) { w.form->BtnSvDtClick(); });
     keep("save");
     for (const auto& w : windows) {
@@ -246,7 +265,8 @@ int main(int argc, char** argv) {
         const std::string size = std::to_string(w->n);
         std::printf("%6d channels, %zu tree nodes (median of %d):   CPU      wall\n", w->n,
                     w->form->ChannelTree().Size(), options.repetitions);
-        for (const char* command : {"load_dat", "load_tree", "select_all_tree", "save"}) {
+        for (const char* command :
+             {"load_dat", "load_tree", "select_all_tree", "key_down_tree", "save"}) {
             const std::string key = std::string(command) + "/" + size;
             std::printf("  %-16s %9.2f ms %9.2f ms\n", command, figures["window/" + key] * 1000,
                         figures["window_wall/" + key] * 1000);

@@ -120,19 +120,18 @@ void PrintChannelTable(std::ostream& out, const TChannelTable& table) {
 }
 
 void PrintTreeOutline(std::ostream& out, const TChannelTree& tree) {
-    std::uint64_t groups = 0, channels = 0;
     for (std::size_t k = 0; k < tree.Size() && out; ++k) {
         const TTreeNode& node = tree[k];
-        groups += node.Level == TTreeNode::kGroupLevel;
-        channels += node.Data.has_value();
         std::string line = Format("%7zu  ", k);
         line.append(kIndent * static_cast<std::size_t>(node.Level), ' ');
         if (node.Data) line += "#" + std::to_string(*node.Data) + " ";
         line += ReadableText(VisibleText(node.Text));
         out << line << '\n';
     }
-    out << Counted(tree.Size(), "node", "nodes") << ": " << Counted(groups, "group", "groups")
-        << ", " << Counted(channels, "channel", "channels") << '\n';
+    const TNodeCounts counts = CountNodes(tree);
+    out << Counted(tree.Size(), "node", "nodes") << ": "
+        << Counted(counts.groups, "group", "groups") << ", "
+        << Counted(counts.channels, "channel", "channels") << '\n';
 }
 
 void AppendChannelJson(std::string& s, const TChannels& c) {

@@ -72,4 +72,13 @@ void TChannelTree::Rebuild(std::vector<TTreeNode> nodes) {
     }
 }
 
+TNodeCounts CountNodes(const TChannelTree& tree) {
+    TNodeCounts counts;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        counts.groups += tree[k].Level == TTreeNode::kGroupLevel;
+        counts.channels += tree[k].Data.has_value();
+    }
+    return counts;
+}
+
 }  // namespace ferrolist

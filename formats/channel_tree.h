@@ -78,6 +78,12 @@ class TChannelTree {
     std::vector<std::int32_t> roots_;
 };
 
+// How many nodes of each kind below the title a tree holds.
+struct TNodeCounts {
+    std::uint64_t groups = 0, channels = 0;
+};
+TNodeCounts CountNodes(const TChannelTree& tree);
+
 template <class Keep>
 std::size_t TChannelTree::FilterChannelNodes(Keep keep) {
     const std::size_t before = nodes_.size();

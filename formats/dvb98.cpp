@@ -114,6 +114,41 @@ bool Qualifies(const TChannelTree& tree, std::size_t flatIndex) {
     return first < 0 || tree[static_cast<std::size_t>(first)].Count() == 0;
 }
 
+TEntryText EntryTextOf(const TChannelTree& tree, const TChannelTable& table,
+                       std::size_t flatIndex) {
+    const TTreeNode& node = tree[flatIndex];
+    if (!node.Data) return {node.Text, dvb::kGroupTextSize};
+    const auto link = static_cast<std::size_t>(*node.Data);
+    if (link >= table.DtCh.size()) throw Error(msg::kRangeCheck);
+    const TName& name = table.DtCh[link].Name;
+    return {std::u16string_view(name.data(), name.size()), dvb::kNameSize};
+}
+
+std::u16string WrittenText(std::u16string_view text, std::size_t width) {
+    constexpr char16_t kLowByte = 0xFF;
+    std::u16string written;
+    for (std::size_t i = 0; i < width && i < text.size(); ++i) {
+        const auto byte = static_cast<char16_t>(text[i] & kLowByte);
+        if (byte == 0) break;
+        written += byte;
+    }
+    return written;
+}
+
+TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& table,
+                             const std::vector<bool>& selected) {
+    TWriteSummary summary;
+    for (std::size_t k = 0; k < tree.Size() && k < selected.size(); ++k) {
+        if (!selected[k] || !Qualifies(tree, k)) continue;
+        ++(tree[k].Data ? summary.channels : summary.groups);
+        const TEntryText entry = EntryTextOf(tree, table, k);
+        const TTextFit fit = FitText(TextUpToNul(entry.text), entry.width);
+        summary.shortened += fit.shortened;
+        summary.changed += fit.changed;
+    }
+    return summary;
+}
+
 void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
                 const std::vector<bool>& selected, TWriteStream& out) {
     std::vector<std::uint8_t> block;

@@ -78,6 +78,34 @@ dvb::TEntry EncodeGroupEntry(std::u16string_view text);
 // children, or its first child has none.
 bool Qualifies(const TChannelTree& tree, std::size_t flatIndex);
 
+// The text a node's entry is made from, whole (NUL units and what follows
+// them included), and the width of the entry's text field: a channel node's
+// linked entry name, or a group's (or the title's) own text.
+struct TEntryText {
+    std::u16string_view text;
+    std::size_t width = 0;
+};
+TEntryText EntryTextOf(const TChannelTree& tree, const TChannelTable& table, std::size_t flatIndex);
+
+// What a reader of the entry finds in a text field of width bytes filled from
+// text: the low byte of each of its first width units, up to the first zero
+// byte.
+std::u16string WrittenText(std::u16string_view text, std::size_t width);
+
+// The entries a selection gives, and the names their fixed widths alter.
+struct TWriteSummary {
+    std::uint64_t groups = 0, channels = 0;  // entries of each kind
+    std::uint64_t shortened = 0;             // names longer than their entry keeps
+    std::uint64_t changed = 0;               // names with characters above U+00FF
+
+    std::uint64_t Entries() const { return groups + channels; }
+    std::uint64_t Bytes() const { return Entries() * dvb::kEntrySize; }
+};
+
+// What WriteDvb98 writes of the same tree, table and selection, in one walk.
+TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& table,
+                             const std::vector<bool>& selected);
+
 // Writes the entries of the selected qualifying nodes in display order.
 // selected[k] tells whether the node at flat index k is selected. Reads the
 // tree, the table and the selection; changes none of them.

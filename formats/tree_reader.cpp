@@ -131,7 +131,7 @@ std::optional<std::int32_t> TChannelIndex::Find(const TChannelRef& ref) const {
 }
 
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
-                  const TGroupCallback& onGroupDone) {
+                  const TGroupCallback& onGroupDone, std::int64_t* references) {
     const TBlock<tree::kHeaderSize> header(stream);
     const auto layout = tree::LayoutFor(header.Get<std::int32_t>(tree::kLayoutCode));
     const std::size_t entrySize = tree::EntrySize(layout);
@@ -161,6 +161,7 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
             const TBlock<tree::kIdentitySize> entry(stream);
             if (!entry.Complete()) break;  // the rest of the group lies past the end
             stream.Seek(static_cast<std::int32_t>(entrySize - tree::kIdentitySize));
+            if (references != nullptr) ++*references;
 
             const TChannelRef ref = RefOf(layout, entry);
             if (const auto match = index.Find(ref)) {

@@ -89,8 +89,10 @@ using TGroupCallback = std::function<void()>;
 // full, ends the groups or that group's entries. Throws Error when the tree
 // or the number of references read would pass its limit; the nodes read so
 // far stay.
+// references, when given, counts the references read whole, matched or not,
+// as the reading goes (so also when an error ends it).
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
-                  const TGroupCallback& onGroupDone);
+                  const TGroupCallback& onGroupDone, std::int64_t* references = nullptr);
 
 // Called with the flat indices of the nodes about to be removed, in
 // increasing order, while the tree still holds them unchanged.

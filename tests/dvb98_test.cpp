@@ -253,6 +253,40 @@ TEST(Walk, GroupEntryTakesTheEditedTextAndChannelEntryTheRecordsName) {
               Of(EncodeChannelEntry(f.table.DtCh[0])));
 }
 
+// What WrittenText says a field holds is what a decoder reads back from the
+// entry the writer makes of the same text.
+TEST(WrittenText, IsWhatTheDecoderReadsFromTheEntry) {
+    const std::u16string texts[] = {
+        u"Mine",
+        u"A group name that is longer than thirty-two units",
+        u"\u0395\u03A1\u03A41",  // each unit keeps its low byte
+        u"F\u00FC\u00DFe",       // held whole
+        u"\u0100abc",            // a low byte of zero ends the text
+        std::u16string(u"ab\0cd", 5),
+        u"",
+    };
+    for (const std::u16string& text : texts) {
+        std::size_t trailing = 1;
+        const dvb::TEntry entry = EncodeGroupEntry(text);
+        const auto decoded = DecodeDvb98(Of(entry), &trailing);
+        ASSERT_EQ(decoded.size(), 1u);
+        const std::u16string written = WrittenText(text, dvb::kGroupTextSize);
+        EXPECT_EQ(std::string(written.begin(), written.end()), decoded[0].text);
+    }
+}
+
+TEST(EntryTextOf, AChannelNodeGivesItsRecordsNameAndAGroupItsOwnText) {
+    auto f = Sample();
+    f.tree.SetText(1, u"Mine");
+    f.tree.SetText(2, u"label ignored");
+    const TEntryText group = EntryTextOf(f.tree, f.table, 1);
+    EXPECT_EQ(group.text, u"Mine");
+    EXPECT_EQ(group.width, dvb::kGroupTextSize);
+    const TEntryText channel = EntryTextOf(f.tree, f.table, 2);
+    EXPECT_EQ(TextUpToNul(channel.text), RowText(f.table.DtCh[0]));
+    EXPECT_EQ(channel.width, dvb::kNameSize);
+}
+
 TEST(Walk, WalksEveryNodeOfATreeLargerThanSixteenBits) {
     Fixture f;
     TChannels c = Nordlicht();

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
 
 #include "channel_details.h"
 #include "window_fixture.h"
@@ -89,7 +90,8 @@ class TSelectionTest : public QObject {
     void listCommandsLeaveTheTree();
     void nextTreeClickReplacesTheListSelection();
     void listOnlySelectionSavesNothing();
-    void keyboardMovesDoNotMirror();
+    void keyboardChangesMirror_data();
+    void keyboardChangesMirror();
     void rowsPastThe16BitOrdinal();
     void plainClickSelectsTheNodeAlone_data();
     void plainClickSelectsTheNodeAlone();
@@ -269,13 +271,68 @@ void TSelectionTest::listOnlySelectionSavesNothing() {
     QCOMPARE(ReadAll(out), QByteArray());
 }
 
-void TSelectionTest::keyboardMovesDoNotMirror() {
+// Keys pressed on the tree after a click on node "clicked", with the tree
+// collapsed first or not: the list mirrors every change, once per change.
+void TSelectionTest::keyboardChangesMirror_data() {
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<bool>("collapsed");
+    QTest::addColumn<QList<int>>("keys");  // key combinations
+    QTest::addColumn<QList<std::size_t>>("nodes");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("listChanges");
+    const auto keys = [](std::initializer_list<QKeyCombination> k) {
+        QList<int> combined;
+        for (QKeyCombination c : k) combined << c.toCombined();
+        return combined;
+    };
+    const QKeyCombination down(Qt::Key_Down), up(Qt::Key_Up);
+    const QKeyCombination shiftDown(Qt::ShiftModifier, Qt::Key_Down);
+    const QKeyCombination ctrlDown(Qt::ControlModifier, Qt::Key_Down);
+    const QKeyCombination ctrlA(Qt::ControlModifier, Qt::Key_A);
+    const QKeyCombination ctrlSpace(Qt::ControlModifier, Qt::Key_Space);
+    QTest::newRow("down") << 2 << false << keys({down}) << QList<std::size_t>{3} << QList<int>{60}
+                          << 1;
+    QTest::newRow("down down") << 2 << false << keys({down, down}) << QList<std::size_t>{4}
+                               << QList<int>{20} << 2;
+    QTest::newRow("up onto a group")
+        << 6 << false << keys({up}) << QList<std::size_t>{5} << QList<int>{} << 1;
+    QTest::newRow("shift+down twice") << 2 << false << keys({shiftDown, shiftDown})
+                                      << QList<std::size_t>{2, 3, 4} << QList<int>{5, 20, 60} << 2;
+    QTest::newRow("ctrl+down moves, ctrl+space adds")
+        << 2 << false << keys({ctrlDown, ctrlDown, ctrlSpace}) << QList<std::size_t>{2, 4}
+        << QList<int>{5, 20} << 1;
+    QTest::newRow("ctrl+A in the collapsed tree")
+        << 0 << true << keys({ctrlA})
+        << QList<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
+        << QList<int>{2, 5, 10, 20, 40, 60, 95} << 1;
+}
+
+void TSelectionTest::keyboardChangesMirror() {
+    QFETCH(int, clicked);
+    QFETCH(bool, collapsed);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<std::size_t>, nodes);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, listChanges);
     LoadTree();
-    window_->ClickNode(2);
-    QTest::keyClick(form().TreeTr, Qt::Key_Down);
-    QTest::keyClick(form().TreeTr, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(window_->SelectedNodes(), (QList<std::size_t>{3, 4}));
-    QCOMPARE(window_->SelectedRows(), QList<int>{5});
+    window_->ClickNode(static_cast<std::size_t>(clicked));
+    if (collapsed) form().TreeTr->collapseAll();
+    form().TreeTr->setFocus();
+    QSignalSpy changes(form().LstDt->selectionModel(), &QItemSelectionModel::selectionChanged);
+    for (int key : keys) {
+        const QKeyCombination k = QKeyCombination::fromCombined(key);
+        QTest::keyClick(form().TreeTr, k.key(), k.keyboardModifiers());
+    }
+    QCOMPARE(window_->SelectedNodes(), nodes);
+    QCOMPARE(window_->SelectedRows(), rows);
+    QCOMPARE(changes.size(), listChanges);
+    // The row of the last selected channel node in display order comes first.
+    const std::map<std::size_t, int> rowOf = {{2, 5},  {3, 60}, {4, 20},  {6, 40},
+                                              {7, 95}, {8, 10}, {11, 60}, {12, 2}};
+    int top = 0;
+    for (std::size_t node : nodes)
+        if (const auto it = rowOf.find(node); it != rowOf.end()) top = it->second;
+    QCOMPARE(window_->TopRow(), ExpectedTop(top));
 }
 
 // Entry 70,000 has the ordinal 4,464 (70,000 modulo 65,536), which is also

@@ -97,6 +97,7 @@ void TWindowTest::controls_data() {
     row("GroupBox1", "QGroupBox", "Form1", {8, 503, 561, 70}, "", true);
     row("Label3", "QLabel", "GroupBox1", {389, 12, 161, 36}, nullptr, true);
     row("LblURL", "QLabel", "GroupBox1", {389, 48, 161, 11}, FERROLIST_URL, true);
+    row("Label4", "QLabel", "Form1", {8, 577, 561, 42}, nullptr, true);
 }
 
 void TWindowTest::controls() {
@@ -235,16 +236,18 @@ void TWindowTest::aboutText() {
 
 void TWindowTest::windowFrame() {
     QCOMPARE(form().windowTitle(), QStringLiteral("Ferrolist"));
-    QCOMPARE(form().size(), QSize(577, 581));
-    QCOMPARE(form().minimumSize(), QSize(577, 581));
-    QCOMPARE(form().maximumSize(), QSize(577, 581));
+    // The status line adds its height under the about panel; the default
+    // size is the smallest.
+    QCOMPARE(form().size(), QSize(577, 623));
+    QCOMPARE(form().minimumSize(), QSize(577, 623));
+    QVERIFY(form().maximumWidth() > 577 && form().maximumHeight() > 623);
     const Qt::WindowFlags flags = form().windowFlags();
     QVERIFY(flags.testFlag(Qt::Window));
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 void TWindowTest::centredOnTheScreen() {

@@ -1,0 +1,71 @@
+#include "status_line.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace ferrolist::app {
+
+namespace {
+
+const char* const kContext = "StatusLine";
+
+QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
+
+// "1 channel", "4,812 channels": the word for one or for many, each with %1
+// for the count.
+QString Counted(std::uint64_t count, const char* one, const char* many) {
+    return Tr(count == 1 ? one : many).arg(QLocale().toString(static_cast<qulonglong>(count)));
+}
+
+QString DatLine(const TStatusFacts& f) {
+    if (f.datName.isEmpty()) return Tr(QT_TRANSLATE_NOOP("StatusLine", "No DAT file loaded"));
+    return Tr(QT_TRANSLATE_NOOP("StatusLine", "%1: %2"))
+        .arg(f.datName, Counted(f.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel"),
+                                QT_TRANSLATE_NOOP("StatusLine", "%1 channels")));
+}
+
+QString TreeLine(const TStatusFacts& f) {
+    if (f.treeName.isEmpty()) return Tr(QT_TRANSLATE_NOOP("StatusLine", "No TREE file loaded"));
+    return Tr(QT_TRANSLATE_NOOP("StatusLine", "%1: %2, %3, %4 matching no channel"))
+        .arg(f.treeName,
+             Counted(f.nodes.groups, QT_TRANSLATE_NOOP("StatusLine", "%1 group"),
+                     QT_TRANSLATE_NOOP("StatusLine", "%1 groups")),
+             Counted(f.nodes.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel node"),
+                     QT_TRANSLATE_NOOP("StatusLine", "%1 channel nodes")),
+             Counted(f.unmatched, QT_TRANSLATE_NOOP("StatusLine", "%1 reference"),
+                     QT_TRANSLATE_NOOP("StatusLine", "%1 references")));
+}
+
+QString SaveLine(const TStatusFacts& f) {
+    if (!f.anySelected)
+        return Tr(QT_TRANSLATE_NOOP("StatusLine", "Save writes nothing: no node is selected"));
+    const TWriteSummary& s = f.save;
+    if (s.Entries() == 0)
+        return Tr(QT_TRANSLATE_NOOP("StatusLine",
+                                    "Save writes nothing: no selected node gives an entry"));
+    const QString writes =
+        Tr(QT_TRANSLATE_NOOP("StatusLine", "Save writes %1 (%2, %3), %4"))
+            .arg(Counted(s.Entries(), QT_TRANSLATE_NOOP("StatusLine", "%1 entry"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 entries")),
+                 Counted(s.groups, QT_TRANSLATE_NOOP("StatusLine", "%1 group"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 groups")),
+                 Counted(s.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 channels")),
+                 Counted(s.Bytes(), QT_TRANSLATE_NOOP("StatusLine", "%1 byte"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 bytes")));
+    if (s.shortened == 0 && s.changed == 0) return writes;
+    return Tr(QT_TRANSLATE_NOOP("StatusLine", "%1; %2 shortened, %3 changed"))
+        .arg(writes,
+             Counted(s.shortened, QT_TRANSLATE_NOOP("StatusLine", "%1 name"),
+                     QT_TRANSLATE_NOOP("StatusLine", "%1 names")),
+             QLocale().toString(static_cast<qulonglong>(s.changed)));
+}
+
+}  // namespace
+
+QString StatusText(const TStatusFacts& facts) {
+    const QChar lineBreak = QLatin1Char('\n');
+    return DatLine(facts) + lineBreak + TreeLine(facts) + lineBreak + SaveLine(facts);
+}
+
+}  // namespace ferrolist::app

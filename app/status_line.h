@@ -1,0 +1,27 @@
+// The text of the status line under the about panel: what the window holds
+// and what "Save" would write right now.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "channel_tree.h"
+#include "dvb98.h"
+
+namespace ferrolist::app {
+
+struct TStatusFacts {
+    QString datName;  // empty: no DAT file loaded
+    std::uint64_t channels = 0;
+    QString treeName;  // empty: no TREE file loaded
+    TNodeCounts nodes;
+    std::uint64_t unmatched = 0;  // references of the TREE file without a channel node
+    bool anySelected = false;     // some node of the tree is selected
+    TWriteSummary save;
+};
+
+// Three lines: the DAT file, the TREE file, and what Save writes. Counts are grouped as the
+// default locale groups digits.
+QString StatusText(const TStatusFacts& facts);
+
+}  // namespace ferrolist::app
