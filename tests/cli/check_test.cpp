@@ -383,16 +383,16 @@ std::int64_t GroupNameAt(std::int64_t groupStart) { return groupStart + 4; }
 
 TEST(CheckGroupNames, LongAndWideGroupNamesAsAGroupEntryKeepsThem) {
     Checked c = CheckDat(testing::DatFile({Channel(1)}));
-    TreeSpec spec;
-    spec.title = u"Title that gives no entry: its first group has channels \u0141";
+    TreeSpec treeSpec;
+    treeSpec.title = u"Title that gives no entry: its first group has channels \u0141";
     const std::u16string longest(32, u'g');
-    spec.groups = {
+    treeSpec.groups = {
         TreeGroup{longest, {ShortRef(1)}},                    // exactly what fits
         TreeGroup{longest + u"!", {}},                        // one unit too many
         TreeGroup{u"\u0141\u00f3d\u017a", {ShortRef(1)}},     // low bytes only
         TreeGroup{std::u16string(32, u'a') + u"\u0141", {}},  // the wide one is cut off
     };
-    CheckTree(c, testing::TreeFile(spec));
+    CheckTree(c, testing::TreeFile(treeSpec));
     EXPECT_EQ(KindsFound(c.report),
               (std::vector<Kind>{Kind::LongGroupName, Kind::WideGroupCharacter}));
 
@@ -414,10 +414,10 @@ TEST(CheckGroupNames, TheTitleCountsOnlyWhenItGivesAnEntry) {
     const std::u16string title = u"Satellites of \u0141\u00f3d\u017a and of everywhere else";
     const auto titleFindings = [&](std::vector<TreeGroup> groups) {
         Checked c = CheckDat(testing::DatFile({Channel(1)}));
-        TreeSpec spec;
-        spec.title = title;
-        spec.groups = std::move(groups);
-        CheckTree(c, testing::TreeFile(spec));
+        TreeSpec treeSpec;
+        treeSpec.title = title;
+        treeSpec.groups = std::move(groups);
+        CheckTree(c, testing::TreeFile(treeSpec));
         std::vector<std::pair<Kind, std::int64_t>> found;
         for (const Kind kind : {Kind::LongGroupName, Kind::WideGroupCharacter}) {
             for (const TFindingExample& e : c.report[kind].examples) {
@@ -537,10 +537,10 @@ TEST(FindingLines, HeaderCutsTheTitleAndGroupsAndLoneUnits) {
               "short-tree-header: the TREE file ends inside its 2106-byte header, after 0 bytes");
 
     Checked named = CheckDat(testing::DatFile({Channel(1, u"a" + std::u16string(1, 0xD800))}));
-    TreeSpec spec;
-    spec.title = std::u16string(40, u't');
-    spec.groups = {TreeGroup{u"\"Q\" " + std::u16string(30, u'q'), {}}};
-    CheckTree(named, testing::TreeFile(spec));
+    TreeSpec treeSpec;
+    treeSpec.title = std::u16string(40, u't');
+    treeSpec.groups = {TreeGroup{u"\"Q\" " + std::u16string(30, u'q'), {}}};
+    CheckTree(named, testing::TreeFile(treeSpec));
     EXPECT_EQ(cli::FindingLine(named.report[Kind::LongGroupName], named.table),
               "long-group-name: 2 group names longer than the 32 characters a DVB98 group entry "
               "keeps: group 0 \"\\\"Q\\\" " +

@@ -568,9 +568,9 @@ TEST_F(Cli, NoPathOrNameReachesTheTerminalRaw) {
     DatChannel c = Nordlicht();
     c.name = u"\x1b[2J\"wipe\"" + std::u16string(30, u'.');  // too long: check names it
     WriteBytes(dat, testing::DatFile({c}));
-    TreeSpec spec;
-    spec.groups = {TreeGroup{u"\x1b[31mRed", {}}};
-    WriteBytes(tree, testing::TreeFile(spec));
+    TreeSpec treeSpec;
+    treeSpec.groups = {TreeGroup{u"\x1b[31mRed", {}}};
+    WriteBytes(tree, testing::TreeFile(treeSpec));
 
     const std::vector<std::vector<std::string>> runs = {
         {"show", "--dat", hostile},
@@ -618,10 +618,10 @@ TEST_F(Cli, EveryJsonOutputParsesWithJq) {
     WriteBytes(dat, testing::DatFile({c, c}));
     // A DVB98 entry keeps the low byte of this one: 0xE9.
     const std::u16string loneE9(1, char16_t{0xD8E9});
-    TreeSpec spec;
-    spec.title = loneE9 + std::u16string(40, u't');
-    spec.groups = {TreeGroup{u"G" + loneE9, {}}, TreeGroup{u"\x1b\"", {ShortRef(1, 1)}}};
-    WriteBytes(tree, testing::TreeFile(spec));
+    TreeSpec treeSpec;
+    treeSpec.title = loneE9 + std::u16string(40, u't');
+    treeSpec.groups = {TreeGroup{u"G" + loneE9, {}}, TreeGroup{u"\x1b\"", {ShortRef(1, 1)}}};
+    WriteBytes(tree, testing::TreeFile(treeSpec));
     ASSERT_EQ(
         RunProgram(dir, {"convert", "--quiet", "--dat", dat, "--tree", tree, "--out", dvb}).status,
         0);
