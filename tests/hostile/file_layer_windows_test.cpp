@@ -93,13 +93,17 @@ TEST(WindowsNames, TheLongestValidNameAndAPathPastMaxPathSave) {
         SaveDvb98File(In(dir, name), s.tree, s.table, s.everything);
         EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
     }
-    // Folders nested past 260 units.
+    // Folders nested past 260 units. The standard library cannot remove
+    // them, so the test does.
+    std::vector<std::wstring> folders;
+    std::wstring native = L"\\\\?\\" + dir.Path().wstring();
     fs::path deep = dir.Path();
-    std::wstring native = L"\\\\?\\" + deep.wstring();
     for (int k = 0; k < 6; ++k) {
-        native += L"\\" + std::wstring(50, static_cast<wchar_t>(L'a' + k));
+        const std::wstring part(50, static_cast<wchar_t>(L'a' + k));
+        native += L"\\" + part;
         ASSERT_TRUE(CreateDirectoryW(native.c_str(), nullptr));
-        deep /= std::wstring(50, static_cast<wchar_t>(L'a' + k));
+        folders.push_back(native);
+        deep /= part;
     }
     const std::string target = os::Utf8Of(deep / L"list.dvb");
     ASSERT_GT(target.size(), static_cast<std::size_t>(MAX_PATH));
@@ -107,6 +111,10 @@ TEST(WindowsNames, TheLongestValidNameAndAPathPastMaxPathSave) {
         SaveDvb98File(target, s.tree, s.table, s.everything);
         TFileReadStream stream(target);
         EXPECT_EQ(stream.Size(), static_cast<std::int64_t>(WrittenInMemory(s).size()));
+    }
+    EXPECT_TRUE(DeleteFileW((folders.back() + L"\\list.dvb").c_str()));
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        EXPECT_TRUE(RemoveDirectoryW(folder->c_str()));
     }
 }
 
@@ -181,6 +189,53 @@ TEST(WindowsTargets, TheNulDeviceIsWrittenIntoAndRefusedAsInput) {
     // Read as a stream, the device gives nothing.
     TFileReadStream stream("NUL");
     EXPECT_EQ(stream.Size(), 0);
+}
+
+// --- A program ended from outside ----------------------------------------------
+
+// What "End task" does to a program in the middle of writing a save.
+TEST(WindowsEndedSave, LeavesNoTemporaryFileAndNoChange) {
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "as a new file");
+        TTempDir dir;
+        const std::string name = kGreetings + ".dvb";
+        const std::string target = In(dir, name);
+        if (existing) WriteFile(os::PathOf(target), kOldBytes);
+
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        HANDLE read = nullptr, write = nullptr;
+        ASSERT_TRUE(CreatePipe(&read, &write, &inherited, 0));
+        SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+        std::wstring command = L"\"" + os::PathOf(FERROLIST_SAVE_AND_WAIT).wstring() + L"\" \"" +
+                               os::PathOf(target).wstring() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = write;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   nullptr, &startup, &process));
+        CloseHandle(write);
+        char said[7] = {};
+        DWORD got = 0;
+        ASSERT_TRUE(::ReadFile(read, said, sizeof said, &got, nullptr));
+        ASSERT_EQ(std::string(said, got), "writing");
+        // The temporary file is there while the save goes on.
+        EXPECT_EQ(dir.Names().size(), existing ? 2u : 1u);
+
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        CloseHandle(read);
+        if (existing) {
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
+            EXPECT_EQ(ReadFile(os::PathOf(target)), kOldBytes);
+        } else {
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+        }
+    }
 }
 
 // --- The system's texts -------------------------------------------------------
