@@ -643,6 +643,19 @@ void TFileSave::OpenTarget(const std::string& path) {
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
             refuse(SystemText(error));
         }
+        // Some versions of Windows give a device name such as NUL no
+        // attributes: it opens all the same, and is written into.
+        const HANDLE device = CreateFileW(native.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        if (Valid(device)) {
+            const DWORD type = GetFileType(device);
+            if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+                method_ = TSaveMethod::Stream;
+                handle_ = device;
+                return;
+            }
+            CloseHandle(device);
+        }
         // A new file; a missing folder is reported by the attempt to create it.
         if (!TryCreateTemporary(error)) refuse(SystemText(error));
         return;
