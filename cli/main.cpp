@@ -1,20 +1,28 @@
 // ferrolist-cli: shows, converts and checks channel lists from the command line.
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "file_system.h"
 #include "output.h"
 
 int main(int argc, char** argv) {
-    // SIGPIPE keeps the disposition the program was started with: by default a
-    // closed pipe ends it quietly, as it ends cat; where it is ignored, the
-    // failed write ends it quietly with status 1 (FinishOutput).
-    ferrolist::cli::TFdOutputBuffer buffer(STDOUT_FILENO);
+    namespace os = ferrolist::os;
+    namespace cli = ferrolist::cli;
+    // A closed pipe shows as a failed write, reported with status 1.
+    os::SetUpStandardStreams();
+    cli::TStandardBuffer buffer(os::TStandardStream::Output);
     std::ostream out(&buffer);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = ferrolist::cli::RunCli(args, out, std::cerr);
-    return ferrolist::cli::FinishOutput(out, buffer, std::cerr, status);
+#ifdef _WIN32
+    // Messages name files: a console must be given them as characters.
+    cli::TStandardBuffer errorBuffer(os::TStandardStream::Error);
+    std::ostream err(&errorBuffer);
+    err << std::unitbuf;
+#else
+    std::ostream& err = std::cerr;
+#endif
+    const std::vector<std::string> args = os::ProgramArguments(argc, argv);
+    const int status = cli::RunCli(args, out, err);
+    return cli::FinishOutput(out, buffer, err, status);
 }

@@ -1,10 +1,5 @@
 #include "output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "arguments.h"
 
 namespace ferrolist::cli {
@@ -13,31 +8,22 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 }  // namespace
 
-TFdOutputBuffer::TFdOutputBuffer(int fd) : fd_(fd), buffer_(kBufferSize) {
+TStandardBuffer::TStandardBuffer(os::TStandardStream stream)
+    : stream_(stream), buffer_(kBufferSize) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
-TFdOutputBuffer::~TFdOutputBuffer() { Drain(); }
+TStandardBuffer::~TStandardBuffer() { Drain(); }
 
-bool TFdOutputBuffer::Drain() {
-    const char* data = pbase();
-    std::size_t left = static_cast<std::size_t>(pptr() - pbase());
-    while (left > 0 && error_ == 0) {
-        const ssize_t written = ::write(fd_, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error_ = written < 0 ? errno : EIO;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
+bool TStandardBuffer::Drain() {
+    const auto held = static_cast<std::size_t>(pptr() - pbase());
+    if (held > 0 && error_ == 0) error_ = os::WriteStandard(stream_, pbase(), held);
     // After a failure nothing more is kept: the stream has failed for good.
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     return error_ == 0;
 }
 
-TFdOutputBuffer::int_type TFdOutputBuffer::overflow(int_type ch) {
+TStandardBuffer::int_type TStandardBuffer::overflow(int_type ch) {
     if (!Drain()) return traits_type::eof();
     if (!traits_type::eq_int_type(ch, traits_type::eof())) {
         *pptr() = traits_type::to_char_type(ch);
@@ -46,15 +32,16 @@ TFdOutputBuffer::int_type TFdOutputBuffer::overflow(int_type ch) {
     return traits_type::not_eof(ch);
 }
 
-int TFdOutputBuffer::sync() { return Drain() ? 0 : -1; }
+int TStandardBuffer::sync() { return Drain() ? 0 : -1; }
 
-int FinishOutput(std::ostream& out, const TFdOutputBuffer& buffer, std::ostream& err, int status) {
+int FinishOutput(std::ostream& out, const TStandardBuffer& buffer, std::ostream& err, int status) {
     out.flush();
     if (buffer.Error() == 0 && out) return status;
     // A reader that stops reading wants no more output, and no message either.
-    if (buffer.Error() == EPIPE) return kExitError;
+    if (buffer.Error() == os::kBrokenPipe) return kExitError;
     err << kProgram << ": Cannot write standard output. "
-        << std::strerror(buffer.Error() != 0 ? buffer.Error() : EIO) << std::endl;
+        << os::SystemText(buffer.Error() != 0 ? buffer.Error() : os::kInputOutputError)
+        << std::endl;
     return kExitError;
 }
 

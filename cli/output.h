@@ -7,14 +7,16 @@
 #include <streambuf>
 #include <vector>
 
+#include "file_system.h"
+
 namespace ferrolist::cli {
 
-class TFdOutputBuffer final : public std::streambuf {
+class TStandardBuffer final : public std::streambuf {
   public:
-    explicit TFdOutputBuffer(int fd);
-    ~TFdOutputBuffer() override;
-    TFdOutputBuffer(const TFdOutputBuffer&) = delete;
-    TFdOutputBuffer& operator=(const TFdOutputBuffer&) = delete;
+    explicit TStandardBuffer(os::TStandardStream stream);
+    ~TStandardBuffer() override;
+    TStandardBuffer(const TStandardBuffer&) = delete;
+    TStandardBuffer& operator=(const TStandardBuffer&) = delete;
 
     // The error number of the first write that failed, or 0.
     int Error() const { return error_; }
@@ -26,7 +28,7 @@ class TFdOutputBuffer final : public std::streambuf {
   private:
     bool Drain();
 
-    int fd_;
+    os::TStandardStream stream_;
     std::vector<char> buffer_;
     int error_ = 0;
 };
@@ -34,6 +36,6 @@ class TFdOutputBuffer final : public std::streambuf {
 // Flushes out; when any write to it failed, returns the error status, with
 // a message on err unless the reader had closed the pipe; otherwise returns
 // status.
-int FinishOutput(std::ostream& out, const TFdOutputBuffer& buffer, std::ostream& err, int status);
+int FinishOutput(std::ostream& out, const TStandardBuffer& buffer, std::ostream& err, int status);
 
 }  // namespace ferrolist::cli

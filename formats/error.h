@@ -28,6 +28,8 @@ inline constexpr const char* kNotRegularFile = "It is not a regular file";
 inline constexpr const char* kNotWritableKind =
     "It is neither a regular file nor a FIFO nor a character device";
 inline constexpr const char* kNoReader = "No program is reading from it";
+// Windows has no text of its own for a folder named as a file.
+inline constexpr const char* kIsAFolder = "It is a folder";
 // A stream longer than a reader may take in.
 std::string StreamTooLong(std::size_t maxBytes);
 // A DAT header that counts more channels than a table may hold: "Out of

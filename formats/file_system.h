@@ -20,15 +20,43 @@
 // - SIGINT, SIGTERM and SIGHUP during a save remove the temporary file (or
 //   put the old bytes back) before the program ends; SIGXFSZ is held off so
 //   that a write past the file size limit fails as an error.
+//
+// On Windows (file_system_windows.cpp) the same, as far as the system has
+// the same things:
+// - The temporary file is marked for deletion by the system until the moment
+//   it takes the target's place, so that no end of the program, not even a
+//   killed one, leaves it behind. It is flushed, then moved over the target
+//   with MoveFileExW (replace existing, write through).
+// - The new file takes the old one's attributes. A target whose owner or
+//   access rules differ from what a new file in its folder gets, or that has
+//   other hard links, is written in place, as above.
+// - A character device (NUL, CON) or a named pipe is written straight into.
+// - Ctrl+C, Ctrl+Break or a closed console during a commit wait until the
+//   commit has finished or put the old bytes back.
+// - Error texts come from FormatMessageW, in UTF-8.
+//
+// Paths are UTF-8 throughout the program; on Windows they are turned into
+// UTF-16 at every call to the system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace ferrolist::os {
+
+// A UTF-8 path as the standard library's path, and back, whatever the
+// platform's narrow encoding is.
+inline std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // An input file, open for reading.
 class TInputFile {
@@ -65,7 +93,11 @@ class TInputFile {
     [[noreturn]] void FailRead(int error) const;
 
     std::string fullPath_;
+#ifdef _WIN32
+    void* handle_ = nullptr;  // a HANDLE; nullptr when there is none
+#else
     int fd_ = -1;
+#endif
     bool owned_ = true;
     bool regular_ = false;
     std::int64_t size_ = 0;
@@ -113,21 +145,54 @@ class TFileSave {
     std::string fullPath_;  // the target, after following symbolic links
     std::string tempPath_;
     TSaveMethod method_ = TSaveMethod::Replace;
+#ifdef _WIN32
+    void* handle_ = nullptr;  // a HANDLE; nullptr when there is none
+#else
     int fd_ = -1;
+#endif
     bool owned_ = true;
     bool committed_ = false;
     std::vector<std::uint8_t> oldBytes_;  // in place: what the target held
     std::vector<std::uint8_t> newBytes_;  // in place: what it is to hold
-    std::uint32_t mode_ = 0;              // replace: the mode to give the new file
+    std::uint32_t mode_ = 0;              // replace: the mode (attributes) to give the new file
     std::uint32_t owner_ = 0;
     std::uint32_t group_ = 0;
     bool guarded_ = false;  // signals undo this save
 };
 
+// The operating system's text for an error number of this layer (errno on
+// POSIX, a system error code on Windows), in UTF-8.
+std::string SystemText(int error);
+// The error a write reports that moved nothing.
+extern const int kInputOutputError;
+// The error of a write to a pipe whose reader has gone.
+extern const int kBrokenPipe;
+
+// --- The program's side of the system ------------------------------------------
+
+// The program's arguments after its name, in UTF-8. On Windows they are
+// taken from the system as UTF-16, whatever the code page; elsewhere they are
+// argv as given.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Readies standard input, output and error. On Windows no byte is
+// translated on the way in or out. Elsewhere SIGPIPE keeps the disposition
+// the program was started with: by default a closed pipe ends it quietly, as
+// it ends cat; where it is ignored, the write fails with kBrokenPipe.
+void SetUpStandardStreams();
+
+enum class TStandardStream { Output, Error };
+// Writes all n bytes of the program's output; returns 0 or the error that
+// stopped it. A Windows console gets the UTF-8 text as characters, so that
+// it shows right whatever the console's code page; a pipe or a file gets the
+// bytes as they are.
+int WriteStandard(TStandardStream stream, const char* data, std::size_t n);
+
 // Fault injection for tests: the hook is asked before each call to the
 // operating system and returns 0 to let it run, or an error number that the
 // call then fails with. For a read or a write it may also lower bytes, the
-// most the call is to move, to make it come up short.
+// most the call is to move, to make it come up short. On Windows, Chmod is
+// the change of attributes and Allocate the reservation of space.
 enum class TCall { Open, Read, Write, Sync, Close, Rename, Chmod, Chown, Truncate, Allocate };
 using TFaultHook = std::function<int(TCall call, std::size_t& bytes)>;
 // Installs a hook for the calling program; an empty one removes it.

@@ -31,8 +31,6 @@ constexpr long kDefaultNameMax = 255;
 constexpr mode_t kNewFileMode = 0666;  // the umask takes its part in open()
 constexpr mode_t kModeBits = 07777;
 
-std::string SystemText(int error) { return std::strerror(error); }
-
 // --- Calls to the system, each open to fault injection ----------------------
 
 TFaultHook& Hook() {
@@ -301,6 +299,29 @@ std::string RandomLetters() {
 }  // namespace
 
 void SetFaultHook(TFaultHook hook) { Hook() = std::move(hook); }
+
+std::string SystemText(int error) { return std::strerror(error); }
+const int kInputOutputError = EIO;
+const int kBrokenPipe = EPIPE;
+
+// --- The program's side of the system ------------------------------------------
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+void SetUpStandardStreams() {}
+
+int WriteStandard(TStandardStream stream, const char* data, std::size_t n) {
+    const int fd = stream == TStandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+    while (n > 0) {
+        const ssize_t written = ::write(fd, data, n);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        data += written;
+        n -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
 
 // --- Reading -----------------------------------------------------------------
 

@@ -15,8 +15,12 @@ constexpr std::size_t kReadBufferSize = std::size_t{64} << 10;
 
 std::string FullPathOf(const std::string& path) {
     std::error_code ec;
-    auto full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
+    try {
+        auto full = std::filesystem::absolute(os::PathOf(path), ec);
+        return ec ? path : os::Utf8Of(full.lexically_normal());
+    } catch (const std::filesystem::filesystem_error&) {
+        return path;  // not UTF-8, where a path must be (Windows)
+    }
 }
 
 bool TReadStream::Seek(std::int32_t delta) {

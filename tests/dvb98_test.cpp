@@ -350,6 +350,8 @@ TEST_F(SaveFile, EmptySelectionWritesAnEmptyFile) {
     EXPECT_EQ(std::filesystem::file_size(target), 0u);
 }
 
+#ifndef _WIN32
+// The system's texts and links as POSIX has them; Windows has its own tests.
 TEST_F(SaveFile, MissingFolderOrFolderTargetIsCannotCreateWithTheFullPath) {
     const auto f = Sample();
     const auto missing = dir_ / "no such folder" / "x.dvb";
@@ -421,6 +423,8 @@ TEST(FileReadStream, OpenFailureNamesTheFullPathAndTheCause) {
                                              "\". No such file or directory");
     }
 }
+
+#endif  // _WIN32
 
 TEST(FileReadStream, ReadsShortAtTheEndAndNothingPastIt) {
     const auto path =

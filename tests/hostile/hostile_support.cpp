@@ -10,6 +10,7 @@
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "error.h"
+#include "file_system.h"
 #include "stream.h"
 #include "tree_reader.h"
 
@@ -35,7 +36,7 @@ TTempDir::~TTempDir() {
 std::vector<std::string> TTempDir::Names() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path_)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(os::Utf8Of(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -136,4 +136,15 @@ Bytes TreeFile(const TreeSpec& treeSpec) {
     return b;
 }
 
+TreeRef FullRefOf(const DatChannel& c) {
+    TreeRef r;
+    r.tid = c.tid;
+    r.sid = c.sid;
+    r.satPos = c.satPos;
+    r.lnb = c.lnb;
+    r.nid = c.nid;
+    r.freq = c.freq;
+    return r;
+}
+
 }  // namespace ferrolist::testing

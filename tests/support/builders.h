@@ -74,6 +74,9 @@ struct TreeSpec {
 std::size_t TreeEntrySize(std::int32_t layoutCode);
 Bytes TreeFile(const TreeSpec& treeSpec);
 
+// A reference to the channel by its full identity (the PCR place left 0).
+TreeRef FullRefOf(const DatChannel& c);
+
 // Entry encodings of a reference in both layouts.
 void PutFullIdentity(Bytes& b, std::size_t offset, const TreeRef& r);
 void PutShortIdentity(Bytes& b, std::size_t offset, const TreeRef& r);
