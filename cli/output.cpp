@@ -38,7 +38,7 @@ int FinishOutput(std::ostream& out, const TStandardBuffer& buffer, std::ostream&
     out.flush();
     if (buffer.Error() == 0 && out) return status;
     // A reader that stops reading wants no more output, and no message either.
-    if (buffer.Error() == os::kBrokenPipe) return kExitError;
+    if (os::IsBrokenPipe(buffer.Error())) return kExitError;
     err << kProgram << ": Cannot write standard output. "
         << os::SystemText(buffer.Error() != 0 ? buffer.Error() : os::kInputOutputError)
         << std::endl;

@@ -165,8 +165,8 @@ class TFileSave {
 std::string SystemText(int error);
 // The error a write reports that moved nothing.
 extern const int kInputOutputError;
-// The error of a write to a pipe whose reader has gone.
-extern const int kBrokenPipe;
+// Whether a write failed because the pipe's reader has gone.
+bool IsBrokenPipe(int error);
 
 // --- The program's side of the system ------------------------------------------
 
@@ -178,7 +178,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Readies standard input, output and error. On Windows no byte is
 // translated on the way in or out. Elsewhere SIGPIPE keeps the disposition
 // the program was started with: by default a closed pipe ends it quietly, as
-// it ends cat; where it is ignored, the write fails with kBrokenPipe.
+// it ends cat; where it is ignored, the write fails (see IsBrokenPipe).
 void SetUpStandardStreams();
 
 enum class TStandardStream { Output, Error };

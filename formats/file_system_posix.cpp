@@ -302,7 +302,7 @@ void SetFaultHook(TFaultHook hook) { Hook() = std::move(hook); }
 
 std::string SystemText(int error) { return std::strerror(error); }
 const int kInputOutputError = EIO;
-const int kBrokenPipe = EPIPE;
+bool IsBrokenPipe(int error) { return error == EPIPE; }
 
 // --- The program's side of the system ------------------------------------------
 

@@ -460,8 +460,8 @@ std::string SystemText(int error) {
 }
 
 const int kInputOutputError = ERROR_IO_DEVICE;
-// A pipe whose reader has closed it.
-const int kBrokenPipe = ERROR_NO_DATA;
+// A pipe whose reader has closed it, while writing or before.
+bool IsBrokenPipe(int error) { return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE; }
 
 // --- The program's side of the system ------------------------------------------
 

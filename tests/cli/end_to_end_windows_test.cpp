@@ -239,7 +239,8 @@ class WindowsCli : public ::testing::Test {
 TEST_F(WindowsCli, ConvertsUnderNamesThatAreNotAsciiWhatTheCoreWrites) {
     const Bytes expected = ConvertedInMemory(datBytes, treeBytes);
     ASSERT_EQ(expected.size(), 5 * dvb::kEntrySize);
-    const Outcome o = RunProgram(dir, {"convert", "--dat", dat, "--tree", tree, "--out", dvb});
+    const Outcome o =
+        RunProgram(dir, {"convert", "--dat", dat, "--tree", tree, "--out", dvb, "--quiet"});
     EXPECT_EQ(o.status, 0u) << o.err;
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "");
@@ -261,8 +262,8 @@ TEST_F(WindowsCli, StandardInputAndOutputPassEveryByteUnchanged) {
         ASSERT_NE(std::find(datBytes.begin(), datBytes.end(), special), datBytes.end());
         ASSERT_NE(std::find(expected.begin(), expected.end(), special), expected.end());
     }
-    const Outcome o =
-        RunProgram(dir, {"convert", "--dat", "-", "--tree", tree, "--out", "-"}, datBytes);
+    const Outcome o = RunProgram(
+        dir, {"convert", "--dat", "-", "--tree", tree, "--out", "-", "--quiet"}, datBytes);
     EXPECT_EQ(o.status, 0u) << o.err;
     EXPECT_EQ(o.out, AsText(expected));
     EXPECT_EQ(o.err, "");
@@ -302,12 +303,13 @@ TEST_F(WindowsCli, AMissingFileIsNamedInUtf8) {
     const Outcome o = RunProgram(dir, {"convert", "--dat", missing, "--out", dvb});
     EXPECT_EQ(o.status, 1u);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "Cannot open file \"" + missing + "\". " +
+    EXPECT_EQ(o.err, "ferrolist-cli: Cannot open file \"" + missing + "\". " +
                          os::SystemText(ERROR_FILE_NOT_FOUND) + "\n");
     EXPECT_FALSE(fs::exists(os::PathOf(dvb)));
 }
 
-TEST_F(WindowsCli, AClosedPipeEndsWithStatusOneAndAMessage) {
+// A reader that stops reading wants no more output, and no message either.
+TEST_F(WindowsCli, AClosedPipeEndsQuietlyWithStatusOne) {
     HANDLE read = nullptr, write = nullptr;
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     ASSERT_TRUE(CreatePipe(&read, &write, &inherited, 0));
@@ -315,12 +317,7 @@ TEST_F(WindowsCli, AClosedPipeEndsWithStatusOneAndAMessage) {
     const Outcome o = RunProgram(dir, {"show", "--dat", dat, "--tree", tree, "--json"}, {}, write);
     CloseHandle(write);
     EXPECT_EQ(o.status, 1u);
-    const std::string prefix = "Cannot write standard output. ";
-    ASSERT_EQ(o.err.rfind(prefix, 0), 0u) << o.err;
-    const std::string cause = o.err.substr(prefix.size());
-    EXPECT_TRUE(cause == os::SystemText(ERROR_NO_DATA) + "\n" ||
-                cause == os::SystemText(ERROR_BROKEN_PIPE) + "\n")
-        << cause;
+    EXPECT_EQ(o.err, "");
 }
 
 }  // namespace
