@@ -199,13 +199,13 @@ DatChannel Zweites() {
 }
 
 Bytes SampleTree() {
-    TreeSpec spec;
-    spec.layoutCode = 106;
-    spec.title = u"\u0421\u043F\u0443\u0442\u043D\u0438\u043A";  // Спутник
-    spec.groups = {
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = 106;
+    treeSpec.title = u"\u0421\u043F\u0443\u0442\u043D\u0438\u043A";  // Спутник
+    treeSpec.groups = {
         TreeGroup{u"\u00DCbersicht", {testing::FullRefOf(Erstes()), testing::FullRefOf(Zweites())}},
         TreeGroup{u"\u041D\u043E\u0432\u043E\u0441\u0442\u0438", {testing::FullRefOf(Zweites())}}};
-    return testing::TreeFile(spec);
+    return testing::TreeFile(treeSpec);
 }
 
 // What the format core writes for every node of the sample, in memory.

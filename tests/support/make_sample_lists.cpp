@@ -59,10 +59,10 @@ std::vector<DatChannel> Channels() {
 }
 
 Bytes Tree(const std::vector<DatChannel>& channels) {
-    TreeSpec spec;
-    spec.layoutCode = 106;
-    spec.title = u"\u0421\u043F\u0443\u0442\u043D\u0438\u043A";  // Спутник
-    spec.groups = {
+    TreeSpec treeSpec;
+    treeSpec.layoutCode = 106;
+    treeSpec.title = u"\u0421\u043F\u0443\u0442\u043D\u0438\u043A";  // Спутник
+    treeSpec.groups = {
         TreeGroup{
             u"\u00DCbersicht",
             {ferrolist::testing::FullRefOf(channels[0]), ferrolist::testing::FullRefOf(channels[1]),
@@ -71,7 +71,7 @@ Bytes Tree(const std::vector<DatChannel>& channels) {
                   {ferrolist::testing::FullRefOf(channels[3]),
                    ferrolist::testing::FullRefOf(channels[0])}},
     };
-    return ferrolist::testing::TreeFile(spec);
+    return ferrolist::testing::TreeFile(treeSpec);
 }
 
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
