@@ -49,17 +49,6 @@ TChannelIDStruct IdentityOf(const DatChannel& c) {
     return {c.tid, c.sid, c.satPos, c.lnb, c.nid, c.pcr, c.freq};
 }
 
-TreeRef FullRef(const DatChannel& c) {
-    TreeRef r;
-    r.tid = c.tid;
-    r.sid = c.sid;
-    r.satPos = c.satPos;
-    r.lnb = c.lnb;
-    r.nid = c.nid;
-    r.freq = c.freq;
-    return r;
-}
-
 // The short identity of a channel whose frequency is a multiple of 500.
 TreeRef ShortRef(const DatChannel& c) {
     TreeRef r;
@@ -72,7 +61,9 @@ TreeRef ShortRef(const DatChannel& c) {
 TreeSpec TwoGroups(std::int32_t layoutCode) {
     const auto channels = ThreeChannels();
     const bool shortLayout = layoutCode >= 110 && layoutCode <= 999;
-    const auto ref = [&](const DatChannel& c) { return shortLayout ? ShortRef(c) : FullRef(c); };
+    const auto ref = [&](const DatChannel& c) {
+        return shortLayout ? ShortRef(c) : testing::FullRefOf(c);
+    };
     TreeSpec treeSpec;
     treeSpec.layoutCode = layoutCode;
     treeSpec.title = u"Favourites";
