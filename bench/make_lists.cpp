@@ -1,12 +1,14 @@
 // make-lists: writes the synthetic channel lists the benchmarks load.
 //
 //   make-lists [--refs R] [--miss PERCENT] [--layouts CODE,CODE,...] DIR N...
+//   make-lists --entry-bytes
 //
 // For each N: DIR/channels-N.dat with N channels, and for each layout code
 // DIR/tree-N-CODE.tree with R references (N - 1 unless --refs is given),
 // PERCENT of them (10 unless given) matching no channel. The layouts are
 // 106, 108 and 110 unless --layouts is given. Seeds are fixed: the same
-// arguments always give the same bytes.
+// arguments always give the same bytes. --entry-bytes prints the size of
+// one channel table entry, which the memory goals are reckoned in.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +98,10 @@ void Write(const std::filesystem::path& path, const ferrolist::testing::Bytes& b
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--entry-bytes") {
+        std::cout << sizeof(ferrolist::TChannels) << "\n";
+        return 0;
+    }
     const TArguments a = Parse(argc, argv);
     std::filesystem::create_directories(a.dir);
     for (const std::size_t n : a.sizes) {

@@ -16,18 +16,35 @@
 
 namespace ferrolist {
 
+// Asks a block to look at the stream's own bytes where it can, instead of
+// copying them; see TBlock.
+struct TBorrow {};
+
 template <std::size_t N>
 class TBlock {
   public:
     // Only the bytes the stream did not deliver are cleared.
     explicit TBlock(TReadStream& stream) {
-        delivered_ = std::min(stream.Read(bytes_.data(), N), N);
-        std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(delivered_), bytes_.end(), 0);
+        data_ = bytes_.data();
+        Copy(stream);
     }
+    // Looks at the bytes where the stream holds them, when it holds all N in
+    // one piece; such a block is valid only until the stream's next read.
+    TBlock(TReadStream& stream, TBorrow) {
+        data_ = stream.View(N);
+        if (data_ != nullptr) {
+            delivered_ = N;
+            return;
+        }
+        data_ = bytes_.data();
+        Copy(stream);
+    }
+    TBlock(const TBlock&) = delete;
+    TBlock& operator=(const TBlock&) = delete;
 
     std::size_t Delivered() const { return delivered_; }
     bool Complete() const { return delivered_ == N; }
-    const std::uint8_t* Data() const { return bytes_.data(); }
+    const std::uint8_t* Data() const { return data_; }
 
     // The little-endian integer at offset; undelivered bytes count as zero.
     template <class T>
@@ -37,7 +54,7 @@ class TBlock {
         using U = std::make_unsigned_t<T>;
         U value = 0;
         for (std::size_t k = 0; k < sizeof(T); ++k) {
-            value = static_cast<U>(value | (U{bytes_[offset + k]} << (8 * k)));
+            value = static_cast<U>(value | (U{data_[offset + k]} << (8 * k)));
         }
         return static_cast<T>(value);
     }
@@ -55,8 +72,8 @@ class TBlock {
         U value = static_cast<U>(field);
         for (std::size_t k = 0; k < sizeof(T) && offset + k < delivered_; ++k) {
             const U mask = static_cast<U>(U{0xFF} << (8 * k));
-            value = static_cast<U>((value & static_cast<U>(~mask)) |
-                                   (U{bytes_[offset + k]} << (8 * k)));
+            value =
+                static_cast<U>((value & static_cast<U>(~mask)) | (U{data_[offset + k]} << (8 * k)));
         }
         field = static_cast<T>(value);
     }
@@ -67,7 +84,7 @@ class TBlock {
         if (offset + 2 * text.size() <= delivered_) {  // every unit came whole
             for (std::size_t u = 0; u < text.size(); ++u) {
                 text[u] =
-                    static_cast<char16_t>(bytes_[offset + 2 * u] | bytes_[offset + 2 * u + 1] << 8);
+                    static_cast<char16_t>(data_[offset + 2 * u] | data_[offset + 2 * u + 1] << 8);
             }
             return;
         }
@@ -81,11 +98,10 @@ class TBlock {
     template <std::size_t M>
     void TakeInto(std::array<std::uint8_t, M>& bytes, std::size_t offset) const {
         if (offset + M <= delivered_) {
-            std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), M, bytes.begin());
+            std::copy_n(data_ + offset, M, bytes.begin());
             return;
         }
-        for (std::size_t k = 0; k < M && offset + k < delivered_; ++k)
-            bytes[k] = bytes_[offset + k];
+        for (std::size_t k = 0; k < M && offset + k < delivered_; ++k) bytes[k] = data_[offset + k];
     }
 
     // A 64-unit text, whole; undelivered units are zero.
@@ -98,7 +114,13 @@ class TBlock {
     }
 
   private:
-    std::array<std::uint8_t, N> bytes_;  // cleared past what was delivered
+    void Copy(TReadStream& stream) {
+        delivered_ = std::min(stream.Read(bytes_.data(), N), N);
+        std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(delivered_), bytes_.end(), 0);
+    }
+
+    std::array<std::uint8_t, N> bytes_;   // a copy, cleared past what was delivered
+    const std::uint8_t* data_ = nullptr;  // bytes_ or the stream's own bytes
     std::size_t delivered_ = 0;
 };
 

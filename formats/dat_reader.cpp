@@ -4,6 +4,7 @@
 
 #include "block.h"
 #include "error.h"
+#include "file_system.h"
 
 namespace ferrolist {
 
@@ -16,8 +17,10 @@ static_assert(dat::kAudioItems * dat::kAudioItemSize <= dat::kAudioTableSize);
 static_assert((dat::kAudioItems + 1) * dat::kAudioItemSize > dat::kAudioTableSize);
 static_assert(dat::kCrypt + 4 + 4 + 1 + 8 == dat::kRecordRead);
 
-// Step 2: the table takes exactly N entries; entries that stay keep their
-// fields, new ones start zeroed.
+// Step 2: the table takes exactly N entries. Room for all of them is had
+// first, so that a count the memory cannot hold changes nothing; entries that
+// stay keep their fields, and new ones are added zeroed as their records
+// come (see TTableFill), so that each is written once.
 void SizeTable(TChannelTable& table, std::int32_t count, std::int64_t fileBytes,
                const std::string& path) {
     if (count < 0) throw Error(msg::kRangeCheck);
@@ -25,13 +28,37 @@ void SizeTable(TChannelTable& table, std::int32_t count, std::int64_t fileBytes,
         throw Error(msg::CountBeyondTable(path, count, dat::kMaxEntries, fileBytes,
                                           dat::kHeaderSize, dat::kRecordRead));
     }
+    const auto entries = static_cast<std::size_t>(count);
     try {
-        table.DtCh.resize(static_cast<std::size_t>(count));
+        table.DtCh.reserve(entries);
     } catch (const std::bad_alloc&) {
         throw Error(msg::kOutOfMemory);
     }
+    if (table.DtCh.size() > entries) table.DtCh.resize(entries);
+    os::PreferLargePages(table.DtCh.data(), table.DtCh.capacity() * sizeof(TChannels));
     table.Cnt = count;
 }
+
+// The table's entries past the old ones: each is added zeroed just before its
+// record is read into it. However the reading ends, the table then holds
+// exactly Cnt entries, the ones no record reached zeroed.
+class TTableFill {
+  public:
+    explicit TTableFill(TChannelTable& table) : table_(table) {}
+    TTableFill(const TTableFill&) = delete;
+    TTableFill& operator=(const TTableFill&) = delete;
+    // Within the room SizeTable reserved: never allocates.
+    ~TTableFill() { table_.DtCh.resize(static_cast<std::size_t>(table_.Cnt)); }
+
+    TChannels& Entry(std::int32_t i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (index == table_.DtCh.size()) table_.DtCh.emplace_back();
+        return table_.DtCh[index];
+    }
+
+  private:
+    TChannelTable& table_;
+};
 
 std::size_t AudioItemOffset(std::size_t item, std::size_t field) {
     return dat::kAudioTable + item * dat::kAudioItemSize + field;
@@ -93,14 +120,15 @@ void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& 
     const TBlock<dat::kHeaderSize> header(stream);
     SizeTable(table, header.Get<std::int32_t>(dat::kCountOffset), stream.Size(), path);
 
+    TTableFill fill(table);
     for (std::int32_t i = 0; i < table.Cnt; ++i) {
         const std::int64_t start = stream.Position();
         // The reads of one record follow each other without a gap, so the
         // 876 bytes are taken as one block and the fields by their offsets.
-        const TRecord record(stream);
+        const TRecord record(stream, TBorrow{});
         const auto length = record.Get<std::uint16_t>(dat::kLength);
 
-        TChannels& entry = table.DtCh[static_cast<std::size_t>(i)];
+        TChannels& entry = fill.Entry(i);
         TakeIdentity(record, entry.ChID);
         record.TakeInto(entry.Name, dat::kName);
         onRow(i, RowText(entry));

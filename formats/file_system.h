@@ -168,6 +168,13 @@ extern const int kInputOutputError;
 // Whether a write failed because the pipe's reader has gone.
 bool IsBrokenPipe(int error);
 
+// --- Memory ---------------------------------------------------------------------
+
+// Asks the system to back the untouched pages of a large block with large
+// pages where it can, so that filling it costs a few hundred page faults
+// instead of one per 4 KiB. Only a hint: it changes no byte and never fails.
+void PreferLargePages(void* data, std::size_t bytes);
+
 // --- The program's side of the system ------------------------------------------
 
 // The program's arguments after its name, in UTF-8. On Windows they are

@@ -849,4 +849,7 @@ void TFileSave::CommitInPlace() {
     if (!SysClose(handle)) FailWrite(LastError());
 }
 
+// Large pages need a privilege that ordinary users do not hold.
+void PreferLargePages(void*, std::size_t) {}
+
 }  // namespace ferrolist::os

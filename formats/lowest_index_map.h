@@ -1,5 +1,9 @@
 // A hash map from a key to the lowest table index that has it: open
 // addressing with linear probing, sized once for a known number of keys.
+//
+// A slot holds only the index and 32 bits of the key's hash; the key itself
+// stays in the table, and the caller tells whether the entry at an index has
+// the key looked for. A million keys take 16 MiB.
 #pragma once
 
 #include <cstddef>
@@ -7,43 +11,60 @@
 #include <optional>
 #include <vector>
 
+#include "file_system.h"
+
 namespace ferrolist {
 
-// Key needs operator== and a free function std::uint64_t HashOf(const Key&).
-template <class Key>
 class TLowestIndexMap {
   public:
     void Reset(std::size_t expectedKeys) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * expectedKeys) capacity *= 2;
-        slots_.assign(capacity, Slot{});
+        std::size_t capacity = kMinCapacity;
+        while (capacity < kSlotsPerKey * expectedKeys) capacity *= 2;
+        slots_.clear();
+        slots_.shrink_to_fit();
+        slots_.reserve(capacity);
+        os::PreferLargePages(slots_.data(), capacity * sizeof(Slot));
+        slots_.resize(capacity);
         mask_ = capacity - 1;
     }
 
-    // Keys must come in ascending index order: the first one of a key stays.
-    void Insert(const Key& key, std::int32_t index) {
-        for (std::size_t s = HashOf(key) & mask_;; s = (s + 1) & mask_) {
+    // Indices must come in ascending order: the first one of a key stays.
+    // sameKey(i) tells whether the entry at index i has the key hashed.
+    template <class SameKey>
+    void Insert(std::uint64_t hash, std::int32_t index, const SameKey& sameKey) {
+        const auto tag = TagOf(hash);
+        for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
             Slot& slot = slots_[s];
             if (slot.index < 0) {
-                slot = {key, index};
+                slot = {tag, index};
                 return;
             }
-            if (slot.key == key) return;
+            if (slot.tag == tag && sameKey(slot.index)) return;
         }
     }
 
-    std::optional<std::int32_t> Find(const Key& key) const {
+    template <class SameKey>
+    std::optional<std::int32_t> Find(std::uint64_t hash, const SameKey& sameKey) const {
         if (slots_.empty()) return std::nullopt;
-        for (std::size_t s = HashOf(key) & mask_;; s = (s + 1) & mask_) {
+        const auto tag = TagOf(hash);
+        for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
             const Slot& slot = slots_[s];
             if (slot.index < 0) return std::nullopt;
-            if (slot.key == key) return slot.index;
+            if (slot.tag == tag && sameKey(slot.index)) return slot.index;
         }
     }
 
   private:
+    static constexpr std::size_t kMinCapacity = 16;
+    static constexpr std::size_t kSlotsPerKey = 2;  // at most half full
+    static constexpr unsigned kTagShift = 32;       // the slot comes from the low bits
+
+    static std::uint32_t TagOf(std::uint64_t hash) {
+        return static_cast<std::uint32_t>(hash >> kTagShift);
+    }
+
     struct Slot {
-        Key key{};
+        std::uint32_t tag = 0;
         std::int32_t index = -1;  // -1: empty
     };
     std::vector<Slot> slots_;

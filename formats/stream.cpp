@@ -39,6 +39,14 @@ std::size_t TMemoryReadStream::Read(void* dst, std::size_t n) {
     return count;
 }
 
+const std::uint8_t* TMemoryReadStream::View(std::size_t n) {
+    const auto size = static_cast<std::int64_t>(bytes_.size());
+    if (position_ > size || static_cast<std::size_t>(size - position_) < n) return nullptr;
+    const std::uint8_t* at = bytes_.data() + position_;
+    position_ += static_cast<std::int64_t>(n);
+    return at;
+}
+
 void TMemoryWriteStream::Write(const void* src, std::size_t n) {
     const auto* bytes = static_cast<const std::uint8_t*>(src);
     bytes_.insert(bytes_.end(), bytes, bytes + n);
@@ -89,6 +97,30 @@ std::size_t TFileReadStream::ReadHeld(std::uint8_t* out, std::size_t n) {
         position_ += static_cast<std::int64_t>(count);
     }
     return done;
+}
+
+const std::uint8_t* TFileReadStream::Advance(const std::uint8_t* at, std::size_t n) {
+    position_ += static_cast<std::int64_t>(n);
+    return at;
+}
+
+const std::uint8_t* TFileReadStream::View(std::size_t n) {
+    if (position_ > size_ || static_cast<std::size_t>(size_ - position_) < n) return nullptr;
+    if (!file_.IsRegular()) {
+        const auto at = static_cast<std::size_t>(position_);
+        const std::size_t offset = at & (kChunkSize - 1);
+        if (kChunkSize - offset < n) return nullptr;  // it spans two chunks
+        return Advance(chunks_[at >> kChunkShift].get() + offset, n);
+    }
+    if (n > buffer_.size()) return nullptr;
+    const auto held = [&] {
+        return position_ >= bufferStart_ &&
+               position_ + static_cast<std::int64_t>(n) <=
+                   bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+    };
+    if (!held()) Fill();  // a read that comes up short leaves it to Read
+    if (!held()) return nullptr;
+    return Advance(buffer_.data() + (position_ - bufferStart_), n);
 }
 
 void TFileReadStream::Fill() {

@@ -25,6 +25,10 @@ class TReadStream {
     // Any position at or after 0 is allowed, also beyond the end.
     virtual void SetPosition(std::int64_t position) = 0;
     virtual std::int64_t Size() const = 0;
+    // The next n bytes where the stream holds them in one piece, moving past
+    // them; nullptr (and no move) where it does not, or where fewer follow.
+    // Valid until the next read.
+    virtual const std::uint8_t* View(std::size_t) { return nullptr; }
 
     // Moves relative to the current position. A move to before the start is
     // refused and leaves the position where it was; returns whether it moved.
@@ -47,6 +51,7 @@ class TMemoryReadStream final : public TReadStream {
     std::int64_t Position() const override { return position_; }
     void SetPosition(std::int64_t position) override { position_ = position; }
     std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+    const std::uint8_t* View(std::size_t n) override;
 
   private:
     std::vector<std::uint8_t> bytes_;
@@ -82,6 +87,7 @@ class TFileReadStream final : public TReadStream {
     std::int64_t Position() const override { return position_; }
     void SetPosition(std::int64_t position) override { position_ = position; }
     std::int64_t Size() const override { return size_; }
+    const std::uint8_t* View(std::size_t n) override;
 
     // The file as the messages name it.
     const std::string& FullPath() const { return file_.FullPath(); }
@@ -90,6 +96,7 @@ class TFileReadStream final : public TReadStream {
     void Fill();
     void ReadWhole(std::size_t maxBytes);
     std::size_t ReadHeld(std::uint8_t* out, std::size_t n);
+    const std::uint8_t* Advance(const std::uint8_t* at, std::size_t n);
 
     os::TInputFile file_;
     std::int64_t size_ = 0;

@@ -33,16 +33,15 @@ std::size_t EntrySize(Layout layout) {
 
 }  // namespace tree
 
+// m_PCR takes no part in the identity match.
+TChannelIndex::TIdentityKey TChannelIndex::IdentityKeyOf(const TChannelIDStruct& id) {
+    return {std::uint64_t{id.m_TID} << 48 | std::uint64_t{id.m_SID} << 32 |
+                std::uint64_t{id.m_SatPosition} << 16 | id.m_LNB,
+            std::uint64_t{id.m_NID} << 32 | static_cast<std::uint32_t>(id.m_Freq)};
+}
+
 namespace {
 
-std::uint64_t IdentityHi(const TChannelIDStruct& id) {
-    return std::uint64_t{id.m_TID} << 48 | std::uint64_t{id.m_SID} << 32 |
-           std::uint64_t{id.m_SatPosition} << 16 | id.m_LNB;
-}
-// m_PCR takes no part in the identity match.
-std::uint64_t IdentityLo(const TChannelIDStruct& id) {
-    return std::uint64_t{id.m_NID} << 32 | static_cast<std::uint32_t>(id.m_Freq);
-}
 std::uint64_t ShortKeyOf(std::uint16_t sid, std::uint16_t satPos, std::int64_t freq) {
     return std::uint64_t{sid} << 48 | std::uint64_t{satPos} << 32 |
            static_cast<std::uint32_t>(static_cast<std::int32_t>(freq));
@@ -93,7 +92,8 @@ void TChannelIndex::BuildIdentity() const {
     identity_.Reset(static_cast<std::size_t>(table_.Cnt));
     for (std::int32_t i = 0; i < table_.Cnt; ++i) {
         const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
-        identity_.Insert({IdentityHi(id), IdentityLo(id)}, i);
+        const TIdentityKey key = IdentityKeyOf(id);
+        identity_.Insert(HashOf(key), i, [&](std::int32_t other) { return KeyAt(other) == key; });
     }
     identityBuilt_ = true;
 }
@@ -101,15 +101,25 @@ void TChannelIndex::BuildIdentity() const {
 void TChannelIndex::BuildShort() const {
     short_.Reset(static_cast<std::size_t>(table_.Cnt));
     for (std::int32_t i = 0; i < table_.Cnt; ++i) {
-        const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
-        short_.Insert({ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq)}, i);
+        const std::uint64_t key = ShortKeyAt(i);
+        short_.Insert(Mix64(key), i, [&](std::int32_t other) { return ShortKeyAt(other) == key; });
     }
     shortBuilt_ = true;
 }
 
+TChannelIndex::TIdentityKey TChannelIndex::KeyAt(std::int32_t index) const {
+    return IdentityKeyOf(table_.DtCh[static_cast<std::size_t>(index)].ChID);
+}
+
+std::uint64_t TChannelIndex::ShortKeyAt(std::int32_t index) const {
+    const auto& id = table_.DtCh[static_cast<std::size_t>(index)].ChID;
+    return ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq);
+}
+
 std::optional<std::int32_t> TChannelIndex::MatchIdentity(const TChannelIDStruct& id) const {
     if (!identityBuilt_) BuildIdentity();
-    return identity_.Find({IdentityHi(id), IdentityLo(id)});
+    const TIdentityKey key = IdentityKeyOf(id);
+    return identity_.Find(HashOf(key), [&](std::int32_t index) { return KeyAt(index) == key; });
 }
 
 std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::uint16_t freqCode,
@@ -119,8 +129,12 @@ std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::ui
     // Both are exact in integers, and both are tried for every F.
     const std::int64_t a = tree::kFreqPerCode * freqCode;
     const std::int64_t b = a - tree::kFreqWrap;
-    const auto first = short_.Find({ShortKeyOf(sid, satPos, a)});
-    const auto second = short_.Find({ShortKeyOf(sid, satPos, b)});
+    const auto find = [&](std::uint64_t key) {
+        return short_.Find(Mix64(key),
+                           [&](std::int32_t index) { return ShortKeyAt(index) == key; });
+    };
+    const auto first = find(ShortKeyOf(sid, satPos, a));
+    const auto second = find(ShortKeyOf(sid, satPos, b));
     if (first && second) return std::min(*first, *second);
     return first ? first : second;
 }

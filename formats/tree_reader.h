@@ -59,23 +59,21 @@ class TChannelIndex {
                                            std::uint16_t satPos) const;
 
   private:
+    struct TIdentityKey {
+        std::uint64_t hi = 0, lo = 0;
+        bool operator==(const TIdentityKey&) const = default;
+        friend std::uint64_t HashOf(const TIdentityKey& k) { return Mix64(k.hi ^ Mix64(k.lo)); }
+    };
+    static TIdentityKey IdentityKeyOf(const TChannelIDStruct& id);
+    TIdentityKey KeyAt(std::int32_t index) const;
+    std::uint64_t ShortKeyAt(std::int32_t index) const;
     void BuildIdentity() const;
     void BuildShort() const;
 
-    struct IdentityKey {
-        std::uint64_t hi = 0, lo = 0;
-        bool operator==(const IdentityKey&) const = default;
-        friend std::uint64_t HashOf(const IdentityKey& k) { return Mix64(k.hi ^ Mix64(k.lo)); }
-    };
-    struct ShortKey {
-        std::uint64_t key = 0;
-        bool operator==(const ShortKey&) const = default;
-        friend std::uint64_t HashOf(const ShortKey& k) { return Mix64(k.key); }
-    };
     // Each keeps the lowest index per key; built on first use.
     const TChannelTable& table_;
-    mutable TLowestIndexMap<IdentityKey> identity_;
-    mutable TLowestIndexMap<ShortKey> short_;
+    mutable TLowestIndexMap identity_;
+    mutable TLowestIndexMap short_;
     mutable bool identityBuilt_ = false;
     mutable bool shortBuilt_ = false;
 };

@@ -293,6 +293,36 @@ TEST(ReadDatFile, SecondLoadShrinksOrGrowsKeepingEntriesInPlace) {
     EXPECT_EQ(table.DtCh[2], (TChannels{.nnn = 2}));
 }
 
+// A stream whose reads fail from a given one on, as a disk that gives up.
+class TFailingStream final : public TReadStream {
+  public:
+    TFailingStream(const Bytes& bytes, int goodReads) : inner_(bytes), goodReads_(goodReads) {}
+    std::size_t Read(void* dst, std::size_t n) override {
+        if (goodReads_-- <= 0) throw Error("Cannot read file \"a.dat\". Input/output error");
+        return inner_.Read(dst, n);
+    }
+    std::int64_t Position() const override { return inner_.Position(); }
+    void SetPosition(std::int64_t position) override { inner_.SetPosition(position); }
+    std::int64_t Size() const override { return inner_.Size(); }
+
+  private:
+    TMemoryReadStream inner_;
+    int goodReads_;
+};
+
+TEST(ReadDatFile, AReadErrorPartWayLeavesTheCountedEntriesOldOnesKeptNewOnesZero) {
+    TChannelTable table = TableOf({Full(1, u"Old one"), Full(2, u"Old two")});
+    const TChannels secondBefore = table.DtCh[1];
+    // The header and the first record come; the second record's read fails.
+    TFailingStream stream(DatFile({Full(11, u"A"), Full(12, u"B"), Full(13, u"C")}), 2);
+    EXPECT_THROW(ReadDatFile(stream, table, [](std::int32_t, std::u16string_view) {}), Error);
+    ASSERT_EQ(table.Cnt, 3);
+    ASSERT_EQ(table.DtCh.size(), 3u);
+    EXPECT_EQ(table.DtCh[0].ChID.m_SID, 11);
+    EXPECT_EQ(table.DtCh[1], secondBefore);
+    EXPECT_EQ(table.DtCh[2], TChannels{});
+}
+
 TEST(ReadDatFile, FieldsPastTheEndKeepTheEarlierLoadsValues) {
     TChannelTable table = TableOf({Full(1, u"Old one"), Full(2, u"Old two")});
     const TChannels before = table.DtCh[1];

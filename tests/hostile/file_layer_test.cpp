@@ -594,6 +594,54 @@ TEST(LoadFromAStream, RegularOnlyRefusesAtOnce) {
     }
 }
 
+// Records that straddle the edges of what the stream holds at a time (its
+// read window for a file, its chunks for a pipe), read with reads that come
+// up short too, give exactly what the same bytes in memory give.
+TEST(LoadFromAStream, RecordsAcrossTheStreamsEdgesReadAsFromMemory) {
+    constexpr std::uint16_t kChannels = 1300;  // more than one 1 MiB chunk
+    std::vector<DatChannel> channels;
+    for (std::uint16_t i = 0; i < kChannels; ++i) {
+        DatChannel c;
+        c.sid = i;
+        c.tid = static_cast<std::uint16_t>(i * 7);
+        c.freq = 10700000 + i * 250;
+        c.pmtPID = static_cast<std::uint16_t>(i ^ 0x1FFF);
+        c.length = static_cast<std::uint16_t>(876 + (i % 3) * 10);  // edges move
+        // Few zero bytes, so that a byte taken from the wrong place shows.
+        c.provFill = static_cast<std::uint8_t>(1 + i % 251);
+        c.videoPID = c.ttPID = c.pcrPID = static_cast<std::uint16_t>(0x100 + i);
+        c.audio = {{0, 3, 0x200}, {7, 4, static_cast<std::uint16_t>(0x300 + i)}, {25, 3, 0x401}};
+        c.audioIndex = static_cast<std::uint8_t>(i % 26);
+        c.sr = 27500000u + i;
+        c.pol = c.crypt = 0x01010101u;
+        c.numb = static_cast<std::uint16_t>(0x8000 | i);
+        c.name = u"Program " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                 std::u16string(1, static_cast<char16_t>(0x0400 + i % 64));
+        channels.push_back(c);
+    }
+    const Bytes dat = DatFile(channels);
+    TMemoryReadStream memory(dat.data(), dat.size());
+    TChannelTable expected;
+    ReadDatFile(memory, expected, [](std::int32_t, std::u16string_view) {});
+    ASSERT_EQ(expected.DtCh.size(), kChannels);
+
+    TTempDir dir;
+    WriteFile(dir.Path() / "a.dat", dat);
+    constexpr std::size_t kShortRead = 100;  // less than a record
+    for (const bool shortReads : {false, true}) {
+        SCOPED_TRACE(shortReads ? "reads come up short" : "whole reads");
+        const TFaultScope faults([&](os::TCall call, std::size_t& bytes) {
+            if (shortReads && call == os::TCall::Read) bytes = std::min(bytes, kShortRead);
+            return 0;
+        });
+        TFileReadStream file((dir.Path() / "a.dat").string());
+        EXPECT_TRUE(LoadDatFrom(file).DtCh == expected.DtCh) << "from a file";
+        TPipeWriter pipe(dat);
+        TFileReadStream stream(pipe.Path());
+        EXPECT_TRUE(LoadDatFrom(stream).DtCh == expected.DtCh) << "from a pipe";
+    }
+}
+
 struct LoadScenario {
     const char* name;
     bool pipe;
