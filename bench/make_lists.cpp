@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "builders.h"
+#include "channels.h"
 #include "lists.h"
 
 namespace {
