@@ -96,9 +96,11 @@ TDatRecordSeen SeenOf(std::int32_t index, std::int64_t start, const TRecord& rec
 void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow,
                  const std::string& path, TDatObserver* observer) {
     const TBlock<dat::kHeaderSize> header(stream);
-    if (observer != nullptr) observer->OnDatHeader(stream.Size(), header.Delivered());
+    if (observer != nullptr) [[unlikely]]
+        observer->OnDatHeader(stream.Size(), header.Delivered());
     SizeTable(table, header.Get<std::int32_t>(dat::kCountOffset), stream.Size(), path);
-    if (observer != nullptr) observer->OnDatCount(table.Cnt);
+    if (observer != nullptr) [[unlikely]]
+        observer->OnDatCount(table.Cnt);
 
     for (std::int32_t i = 0; i < table.Cnt; ++i) {
         const std::int64_t start = stream.Position();
@@ -113,12 +115,14 @@ void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& 
         onRow(i, RowText(entry));
         TakeRest(record, entry);
         entry.nnn = static_cast<std::uint16_t>(i);  // modulo 65536
-        if (observer != nullptr) observer->OnDatRecord(SeenOf(i, start, record));
+        if (observer != nullptr) [[unlikely]]
+            observer->OnDatRecord(SeenOf(i, start, record));
 
         // The next record starts L bytes after this one, whatever was read.
         stream.SetPosition(start + length);
     }
-    if (observer != nullptr) observer->OnDatEnd();
+    if (observer != nullptr) [[unlikely]]
+        observer->OnDatEnd();
 }
 
 }  // namespace ferrolist

@@ -155,7 +155,8 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
                   const TGroupCallback& onGroupDone, std::int64_t* references,
                   TTreeObserver* observer) {
     const TBlock<tree::kHeaderSize> header(stream);
-    if (observer != nullptr) observer->OnTreeHeader(HeaderSeen(stream, header));
+    if (observer != nullptr) [[unlikely]]
+        observer->OnTreeHeader(HeaderSeen(stream, header));
     const auto layout = tree::LayoutFor(header.Get<std::int32_t>(tree::kLayoutCode));
     const std::size_t entrySize = tree::EntrySize(layout);
 
@@ -174,7 +175,8 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
         const TBlock<tree::kGroupHeaderSize> group(stream);
         if (!group.Complete()) break;  // the file ends: no further group can follow
         const std::int32_t groupNode = tree.AddChild(title, NodeText(group.Text(tree::kGroupName)));
-        if (observer != nullptr) observer->OnGroup({g, start, group.Text(tree::kGroupName)});
+        if (observer != nullptr) [[unlikely]]
+            observer->OnGroup({g, start, group.Text(tree::kGroupName)});
 
         const auto entryCount =
             layout == tree::Layout::None ? 0 : group.Get<std::int32_t>(tree::kEntryCount);
@@ -194,7 +196,7 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
                 const std::int32_t node = tree.AddChild(groupNode, ToText(channel.Name));
                 tree.SetData(node, *match, ref);
             }
-            if (observer != nullptr) {
+            if (observer != nullptr) [[unlikely]] {
                 observer->OnReference(
                     ReferenceSeen(stream, g, e, entrySize, ref, match.has_value()));
             }
@@ -202,12 +204,13 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
 
         stream.SetPosition(start);
         stream.Seek(group.Get<std::int32_t>(tree::kGroupSize));
-        if (observer != nullptr) {
+        if (observer != nullptr) [[unlikely]] {
             observer->OnGroupEnd(GroupEnd(stream, g, start, group, entryCount, entrySize));
         }
         onGroupDone();
     }
-    if (observer != nullptr) observer->OnTreeEnd();
+    if (observer != nullptr) [[unlikely]]
+        observer->OnTreeEnd();
 }
 
 std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,
