@@ -107,7 +107,9 @@ struct TTreeGroupEnd {
     std::int64_t start = 0;
     std::int32_t size = 0;   // the group's own size field
     std::int64_t taken = 0;  // bytes its header and counted entries take
-    std::int64_t next = 0;   // where the reader goes on: start + size
+    // Where the reader goes on: start + size, or start itself when that lies
+    // before the file.
+    std::int64_t next = 0;
 };
 
 // Learns what ReadTreeFile passes over, in file order. Each hook does
