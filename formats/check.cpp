@@ -1,6 +1,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "dat_reader.h"
 #include "dvb98.h"
@@ -202,8 +203,14 @@ void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport
     try {
         ReadTreeFile(
             stream, table, scratch, [] {}, nullptr, &check);
-    } catch (const Error&) {
-        // The findings up to the limit stand; the error is the load's.
+    } catch (const Error& e) {
+        // The reader's limits end the scan where they end a load, which
+        // reports them; the findings up to there stand.
+        const std::string_view message = e.what();
+        if (message != msg::TooManyNodes(TChannelTree::kMaxNodes) &&
+            message != msg::TooManyReferences(tree::kMaxEntryReads)) {
+            throw;
+        }
     }
 }
 

@@ -171,8 +171,8 @@ class TTreeCheck final : public TTreeObserver {
 void CheckDatFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report);
 
 // Scans a TREE file against the channel table from offset 0, reading it as
-// a load does into a tree of its own. Where a load stops with an error at
-// the reader's limits, the scan stops too: the load reports it.
+// a load does into a tree of its own. Where a load stops at the reader's
+// limits of nodes and references, the scan stops too: the load reports it.
 void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report);
 
 }  // namespace ferrolist
