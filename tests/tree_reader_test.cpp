@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builders.h"
@@ -89,6 +90,79 @@ TEST(ReadTreeFile, GroupCountZeroOrLessGivesTheTitleAlone) {
         EXPECT_EQ(loaded.tree[0].Text.size(), 64u);
         EXPECT_EQ(loaded.groupsDone, 0);
     }
+}
+
+// What an observer learns, as lines; with lastOnly, how many and the last.
+struct RecordingTreeObserver final : TTreeObserver {
+    bool lastOnly = false;
+    std::size_t count = 0;
+    std::vector<std::string> events;
+    void Push(std::string event) {
+        ++count;
+        if (lastOnly) events.clear();
+        events.push_back(std::move(event));
+    }
+    void OnTreeHeader(const TTreeHeaderSeen& h) override {
+        Push("header " + std::to_string(h.fileSize) + (h.complete ? " whole " : " cut ") +
+             std::to_string(h.groupCount) + " " + Utf8(h.title));
+    }
+    void OnGroup(const TTreeGroupSeen& g) override {
+        Push("group " + std::to_string(g.index) + " at " + std::to_string(g.start) + " " +
+             Utf8(g.name));
+    }
+    void OnReference(const TTreeReferenceSeen& r) override {
+        Push("ref " + std::to_string(r.group) + "." + std::to_string(r.entry) + " at " +
+             std::to_string(r.offset) + " sid " + std::to_string(r.ref.sid) +
+             (r.matched ? " matched" : " unmatched"));
+    }
+    void OnGroupEnd(const TTreeGroupEnd& g) override {
+        Push("end " + std::to_string(g.index) + " size " + std::to_string(g.size) + " taken " +
+             std::to_string(g.taken) + " next " + std::to_string(g.next));
+    }
+    void OnTreeEnd() override { Push("end"); }
+
+    static std::string Utf8(const TName& text) {
+        const std::u16string_view units = TextUpToNul({text.data(), text.size()});
+        return std::string(units.begin(), units.end());  // ASCII only here
+    }
+};
+
+TEST(ReadTreeFile, TellsItsObserverWhatItPassesOverAndWhereEachGroupLeads) {
+    const auto table = TableOf({ChannelOf(1, 11778000, u"One")});
+    TreeSpec treeSpec;
+    treeSpec.title = u"T";
+    // Short layout: 32-byte entries. Group A is 300 bytes long, more than its
+    // 136 + 2 x 32; group B's entries run past the end of the file.
+    treeSpec.groups = {{u"A", {ShortRef(1, 23556), ShortRef(9, 1)}, 300},
+                       {u"B", {ShortRef(1, 23556), ShortRef(1, 23556)}}};
+    Bytes file = TreeFile(treeSpec);
+    file.resize(2106 + 300 + 136 + 32 + 5);
+    RecordingTreeObserver observer;
+    TChannelTree tree;
+    TMemoryReadStream stream(file);
+    ReadTreeFile(
+        stream, table, tree, [] {}, nullptr, &observer);
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{
+                  "header 2579 whole 2 T", "group 0 at 2106 A", "ref 0.0 at 2242 sid 1 matched",
+                  "ref 0.1 at 2274 sid 9 unmatched", "end 0 size 300 taken 200 next 2406",
+                  "group 1 at 2406 B", "ref 1.0 at 2542 sid 1 matched",
+                  "end 1 size 200 taken 200 next 2606", "end"}));
+
+    // The reader's limit ends the load: no event follows it.
+    TreeSpec endless;
+    endless.groupCount = 2147483647;
+    endless.groups = {{u"A", {}, 0}};
+    RecordingTreeObserver limited;
+    limited.lastOnly = true;
+    TChannelTree full;
+    TMemoryReadStream repeats(TreeFile(endless));
+    EXPECT_THROW(ReadTreeFile(
+                     repeats, table, full, [] {}, nullptr, &limited),
+                 Error);
+    EXPECT_EQ(limited.count, 1 + 2 * (TChannelTree::kMaxNodes - 1));
+    EXPECT_EQ(limited.events.back(),
+              "end " + std::to_string(TChannelTree::kMaxNodes - 2) + " size 0 taken 136 next 2106");
 }
 
 // Where each layout puts its entries: a contiguous file with two groups of
