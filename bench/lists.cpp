@@ -138,13 +138,7 @@ std::vector<DatChannel> MakeChannels(std::size_t count, std::uint64_t seed) {
 namespace {
 
 TreeRef RefTo(const DatChannel& c, TRandom& random, bool shortLayout) {
-    TreeRef r;
-    r.tid = c.tid;
-    r.sid = c.sid;
-    r.satPos = c.satPos;
-    r.lnb = c.lnb;
-    r.nid = c.nid;
-    r.freq = c.freq;
+    TreeRef r = testing::FullRefOf(c);
     r.pcrPlace = static_cast<std::uint16_t>(random.Next());  // never compared
     if (shortLayout) {
         const bool second = random.Percent(kSecondCodePercent);

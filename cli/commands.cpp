@@ -137,17 +137,20 @@ int RunCheck(const TArguments& args, std::ostream& out, std::ostream&) {
     RefuseTwoReadsOfStandardInput(args);
     // Each file is read once, so that standard input can be one of them.
     TFileReadStream dat(OpenInput(*args.dat));
-    TChannelTable table;
-    ReadDatFile(
-        dat, table, [](std::int32_t, std::u16string_view) {}, dat.FullPath());
+    // The load gathers the findings as it reads; what the reader refuses
+    // ends the command with its error, as the window would show it.
     TCheckReport report;
-    CheckDatFile(dat, table, report);
+    TChannelTable table;
+    TDatCheck datCheck(report);
+    ReadDatFile(
+        dat, table, [](std::int32_t, std::u16string_view) {}, dat.FullPath(), &datCheck);
+    datCheck.Finish(table);
     if (args.tree) {
-        // Loading first reports what the reader refuses, as the window would.
         TFileReadStream treeFile(OpenInput(*args.tree));
         TChannelTree tree;
-        ReadTreeFile(treeFile, table, tree, [] {});
-        CheckTreeFile(treeFile, table, report);
+        TTreeCheck treeCheck(report);
+        ReadTreeFile(
+            treeFile, table, tree, [] {}, nullptr, &treeCheck);
     }
     if (args.json) {
         PrintFindingsJson(out, report, table);

@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include "arguments.h"
+#include "error.h"
 
 namespace ferrolist::cli {
 
@@ -39,8 +40,9 @@ int FinishOutput(std::ostream& out, const TStandardBuffer& buffer, std::ostream&
     if (buffer.Error() == 0 && out) return status;
     // A reader that stops reading wants no more output, and no message either.
     if (os::IsBrokenPipe(buffer.Error())) return kExitError;
-    err << kProgram << ": Cannot write standard output. "
-        << os::SystemText(buffer.Error() != 0 ? buffer.Error() : os::kInputOutputError)
+    err << kProgram << ": "
+        << msg::CannotWriteStandardOutput(
+               os::SystemText(buffer.Error() != 0 ? buffer.Error() : os::kInputOutputError))
         << std::endl;
     return kExitError;
 }

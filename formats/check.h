@@ -3,9 +3,9 @@
 // other cleanly, references that find no channel, and channel data that a
 // DVB98 file cannot carry whole.
 //
-// The scans walk the files exactly as the readers do, with the same limits,
-// so they never do more work than a load; each kind keeps its count and only
-// its first few examples.
+// The findings are gathered as observers of the readers, so a scan walks a
+// file exactly as a load does, with the same limits; each kind keeps its
+// count and only its first few examples.
 #pragma once
 
 #include <array>
@@ -16,7 +16,9 @@
 
 #include "channel_tree.h"
 #include "channels.h"
+#include "dat_reader.h"
 #include "stream.h"
+#include "tree_reader.h"
 
 namespace ferrolist {
 
@@ -117,11 +119,60 @@ class TCheckReport {
     std::array<TFinding, kFindingKinds> findings_;
 };
 
-// Scans a DAT channel file. table must be what ReadDatFile made of the same
-// file; the stream is read from offset 0.
+// The DAT findings, gathered as ReadDatFile reads the file: pass it as the
+// reader's observer, then call Finish with the table the reading made.
+class TDatCheck final : public TDatObserver {
+  public:
+    explicit TDatCheck(TCheckReport& report) : report_(report) {}
+
+    void OnDatHeader(std::int64_t fileSize, std::size_t delivered) override;
+    void OnDatCount(std::int32_t count) override;
+    void OnDatRecord(const TDatRecordSeen& record) override;
+    void OnDatEnd() override;
+
+    // The findings about the table's entries: names and identities.
+    void Finish(const TChannelTable& table);
+    // Whether the reader accepted the header's count.
+    bool Counted() const { return counted_; }
+
+  private:
+    TCheckReport& report_;
+    bool counted_ = false;
+    std::int32_t count_ = 0;  // records the header counts, once accepted
+    std::int64_t held_ = 0;   // records the file holds in full
+    TFindingExample firstNotHeld_{-1, -1, 0, 0};
+    std::vector<bool> identityInFile_;  // per record read: its identity lay in the file
+};
+
+// The TREE findings, gathered as ReadTreeFile reads the file against the
+// table: pass it as the reader's observer.
+class TTreeCheck final : public TTreeObserver {
+  public:
+    explicit TTreeCheck(TCheckReport& report) : report_(report) {}
+
+    void OnTreeHeader(const TTreeHeaderSeen& header) override;
+    void OnGroup(const TTreeGroupSeen& group) override;
+    void OnReference(const TTreeReferenceSeen& reference) override;
+    void OnGroupEnd(const TTreeGroupEnd& group) override;
+    void OnTreeEnd() override;
+
+  private:
+    void CheckTitle();
+
+    TCheckReport& report_;
+    TTreeHeaderSeen header_{};
+    bool titleChecked_ = false;
+    std::int64_t channelsInGroup_ = 0;  // matched references of the group being read
+};
+
+// Scans a DAT channel file from offset 0, reading it as a load does. table
+// must be what ReadDatFile made of the same file. A count the reader
+// refuses ends the scan after the header: the load reports it.
 void CheckDatFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report);
 
-// Scans a TREE file against the channel table, from offset 0.
+// Scans a TREE file against the channel table from offset 0, reading it as
+// a load does into a tree of its own. Where a load stops at the reader's
+// limits of nodes and references, the scan stops too: the load reports it.
 void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report);
 
 }  // namespace ferrolist

@@ -113,12 +113,21 @@ void TakeIdentity(const TRecord& record, TChannelIDStruct& id) {
     record.TakeInto(id.m_Freq, base + 12);
 }
 
+TDatRecordSeen SeenOf(std::int32_t index, std::int64_t start, const TRecord& record) {
+    return {index, start, record.Delivered(), record.Get<std::uint16_t>(dat::kLength),
+            record.Get<std::uint8_t>(dat::kAudioIndex)};
+}
+
 }  // namespace
 
 void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow,
-                 const std::string& path) {
+                 const std::string& path, TDatObserver* observer) {
     const TBlock<dat::kHeaderSize> header(stream);
+    if (observer != nullptr) [[unlikely]]
+        observer->OnDatHeader(stream.Size(), header.Delivered());
     SizeTable(table, header.Get<std::int32_t>(dat::kCountOffset), stream.Size(), path);
+    if (observer != nullptr) [[unlikely]]
+        observer->OnDatCount(table.Cnt);
 
     TTableFill fill(table);
     for (std::int32_t i = 0; i < table.Cnt; ++i) {
@@ -134,10 +143,14 @@ void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& 
         onRow(i, RowText(entry));
         TakeRest(record, entry);
         entry.nnn = static_cast<std::uint16_t>(i);  // modulo 65536
+        if (observer != nullptr) [[unlikely]]
+            observer->OnDatRecord(SeenOf(i, start, record));
 
         // The next record starts L bytes after this one, whatever was read.
         stream.SetPosition(start + length);
     }
+    if (observer != nullptr) [[unlikely]]
+        observer->OnDatEnd();
 }
 
 }  // namespace ferrolist

@@ -55,14 +55,41 @@ inline constexpr std::int64_t kMaxEntries = kMaxTableBytes / sizeof(TChannels);
 // its name has been read. An exception ends the load.
 using TRowCallback = std::function<void(std::int32_t index, std::u16string_view rowText)>;
 
+// What the reader passes over in one record, as it reads it.
+struct TDatRecordSeen {
+    std::int32_t index = 0;
+    std::int64_t start = 0;     // file offset of the record's first byte
+    std::size_t delivered = 0;  // of the dat::kRecordRead bytes taken
+    std::uint16_t length = 0;   // the next record starts at start + length
+    std::uint8_t audioIndex = 0;
+
+    // Whether the field of size bytes at offset came from the file.
+    bool Holds(std::size_t offset, std::size_t size) const { return offset + size <= delivered; }
+};
+
+// Learns what ReadDatFile passes over, in file order. Each hook does nothing
+// unless overridden; an exception from one ends the load.
+class TDatObserver {
+  public:
+    virtual ~TDatObserver() = default;
+    // The header as read, before its count is judged.
+    virtual void OnDatHeader(std::int64_t /*fileSize*/, std::size_t /*delivered*/) {}
+    // The table now holds count entries, one per record to be read.
+    virtual void OnDatCount(std::int32_t /*count*/) {}
+    virtual void OnDatRecord(const TDatRecordSeen& /*record*/) {}
+    // Every counted record has been read.
+    virtual void OnDatEnd() {}
+};
+
 // Reads a DAT channel file into the table. Resizing keeps the entries that
 // stay in place; bytes past the end of the file leave fields as they were.
 // Throws Error "Range check error" for a negative count and "Out of memory"
 // for a table that cannot be had, both before changing anything; for a count
 // beyond the table's budget the message goes on with the file's name (as
 // the messages give it, see TFileReadStream::FullPath; empty for none), the
-// count and what the file could hold.
+// count and what the file could hold. observer, when given, learns what the
+// reading passes over.
 void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& onRow,
-                 const std::string& path = {});
+                 const std::string& path = {}, TDatObserver* observer = nullptr);
 
 }  // namespace ferrolist

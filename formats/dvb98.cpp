@@ -4,7 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "error.h"
 #include "utf16.h"
 
 namespace ferrolist {
@@ -57,6 +56,17 @@ void PrefetchLinkedRecord(const TChannelTree& tree, const TChannelTable& table, 
     __builtin_prefetch(&r.Name[dvb::kNameSize - 1]);
     __builtin_prefetch(&r.ChID);
     __builtin_prefetch(&r.AC3PID);
+}
+
+// The record a channel node links to. Links always designate the current
+// table (every DAT load matches the tree again): one past it is a bug of
+// the program, not something a file can cause.
+const TChannels& LinkedRecord(const TChannelTable& table, const TTreeNode& node) {
+    const auto link = static_cast<std::size_t>(*node.Data);
+    if (link >= table.DtCh.size()) {
+        throw std::logic_error("a channel node links past the channel table");
+    }
+    return table.DtCh[link];
 }
 
 }  // namespace
@@ -118,9 +128,7 @@ TEntryText EntryTextOf(const TChannelTree& tree, const TChannelTable& table,
                        std::size_t flatIndex) {
     const TTreeNode& node = tree[flatIndex];
     if (!node.Data) return {node.Text, dvb::kGroupTextSize};
-    const auto link = static_cast<std::size_t>(*node.Data);
-    if (link >= table.DtCh.size()) throw Error(msg::kRangeCheck);
-    const TName& name = table.DtCh[link].Name;
+    const TName& name = LinkedRecord(table, node).Name;
     return {std::u16string_view(name.data(), name.size()), dvb::kNameSize};
 }
 
@@ -164,13 +172,7 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
         const TTreeNode& node = tree[k];
         dvb::TEntry entry;
         if (node.Data) {
-            const auto link = static_cast<std::size_t>(*node.Data);
-            // Links always designate the current table; anything else is a
-            // bug of the program, not something a file can cause.
-            if (link >= table.DtCh.size()) {
-                throw std::logic_error("a channel node links past the channel table");
-            }
-            entry = EncodeChannelEntry(table.DtCh[link]);
+            entry = EncodeChannelEntry(LinkedRecord(table, node));
         } else {
             entry = EncodeGroupEntry(node.Text);
         }

@@ -49,5 +49,9 @@ std::string StreamTooLong(std::size_t maxBytes) {
 std::string CannotWrite(const std::string& fullPath, const std::string& systemText) {
     return FileMessage("Cannot write file", fullPath, systemText);
 }
+std::string CannotWriteStandardOutput(const std::string& systemText) {
+    return std::string("Cannot write ") + kStandardOutput + ". " + systemText;
+}
+std::string SystemError(unsigned long code) { return "System error " + std::to_string(code); }
 
 }  // namespace ferrolist::msg

@@ -53,6 +53,11 @@ std::string CannotCreate(const std::string& fullPath, const std::string& systemT
 std::string CannotRead(const std::string& fullPath, const std::string& systemText);
 // "Cannot write file "<full path>". <system text>"
 std::string CannotWrite(const std::string& fullPath, const std::string& systemText);
+// "Cannot write standard output. <system text>": output that is not a
+// file's, such as a command's report.
+std::string CannotWriteStandardOutput(const std::string& systemText);
+// "System error <code>": the reason for an error the system has no text for.
+std::string SystemError(unsigned long code);
 }  // namespace msg
 
 }  // namespace ferrolist

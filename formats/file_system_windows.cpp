@@ -455,7 +455,7 @@ std::string SystemText(int error) {
     }
     std::string result = ToUtf8(view);
     if (text != nullptr) LocalFree(text);
-    if (result.empty()) result = "System error " + std::to_string(static_cast<DWORD>(error));
+    if (result.empty()) result = msg::SystemError(static_cast<DWORD>(error));
     return result;
 }
 

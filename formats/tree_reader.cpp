@@ -84,6 +84,27 @@ std::size_t ExpectedNodes(std::int64_t fileSize, std::size_t entrySize) {
         body / step + 2, static_cast<std::int64_t>(TChannelTree::kMaxNodes)));
 }
 
+TTreeHeaderSeen HeaderSeen(const TReadStream& stream, const TBlock<tree::kHeaderSize>& header) {
+    return {stream.Size(), header.Complete(), header.Get<std::int32_t>(tree::kGroupCount),
+            header.Text(tree::kTitle)};
+}
+
+// Called once the entry has been passed over whole.
+TTreeReferenceSeen ReferenceSeen(const TReadStream& stream, std::int32_t group, std::int32_t entry,
+                                 std::size_t entrySize, const TChannelRef& ref, bool matched) {
+    return {group, entry, stream.Position() - static_cast<std::int64_t>(entrySize), ref, matched};
+}
+
+// Called once the reader has moved to where the next group starts.
+TTreeGroupEnd GroupEnd(const TReadStream& stream, std::int32_t index, std::int64_t start,
+                       const TBlock<tree::kGroupHeaderSize>& group, std::int32_t entryCount,
+                       std::size_t entrySize) {
+    const std::int64_t taken =
+        static_cast<std::int64_t>(tree::kGroupHeaderSize) +
+        std::max<std::int64_t>(entryCount, 0) * static_cast<std::int64_t>(entrySize);
+    return {index, start, group.Get<std::int32_t>(tree::kGroupSize), taken, stream.Position()};
+}
+
 }  // namespace
 
 TChannelIndex::TChannelIndex(const TChannelTable& table) : table_(table) {}
@@ -145,8 +166,11 @@ std::optional<std::int32_t> TChannelIndex::Find(const TChannelRef& ref) const {
 }
 
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
-                  const TGroupCallback& onGroupDone, std::int64_t* references) {
+                  const TGroupCallback& onGroupDone, std::int64_t* references,
+                  TTreeObserver* observer) {
     const TBlock<tree::kHeaderSize> header(stream);
+    if (observer != nullptr) [[unlikely]]
+        observer->OnTreeHeader(HeaderSeen(stream, header));
     const auto layout = tree::LayoutFor(header.Get<std::int32_t>(tree::kLayoutCode));
     const std::size_t entrySize = tree::EntrySize(layout);
 
@@ -165,6 +189,8 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
         const TBlock<tree::kGroupHeaderSize> group(stream);
         if (!group.Complete()) break;  // the file ends: no further group can follow
         const std::int32_t groupNode = tree.AddChild(title, NodeText(group.Text(tree::kGroupName)));
+        if (observer != nullptr) [[unlikely]]
+            observer->OnGroup({g, start, group.Text(tree::kGroupName)});
 
         const auto entryCount =
             layout == tree::Layout::None ? 0 : group.Get<std::int32_t>(tree::kEntryCount);
@@ -178,17 +204,27 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
             if (references != nullptr) ++*references;
 
             const TChannelRef ref = RefOf(layout, entry);
-            if (const auto match = index.Find(ref)) {
+            const auto match = index.Find(ref);
+            if (match) {
                 const auto& channel = table.DtCh[static_cast<std::size_t>(*match)];
                 const std::int32_t node = tree.AddChild(groupNode, ToText(channel.Name));
                 tree.SetData(node, *match, ref);
+            }
+            if (observer != nullptr) [[unlikely]] {
+                observer->OnReference(
+                    ReferenceSeen(stream, g, e, entrySize, ref, match.has_value()));
             }
         }
 
         stream.SetPosition(start);
         stream.Seek(group.Get<std::int32_t>(tree::kGroupSize));
+        if (observer != nullptr) [[unlikely]] {
+            observer->OnGroupEnd(GroupEnd(stream, g, start, group, entryCount, entrySize));
+        }
         onGroupDone();
     }
+    if (observer != nullptr) [[unlikely]]
+        observer->OnTreeEnd();
 }
 
 std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,

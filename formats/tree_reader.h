@@ -81,6 +81,48 @@ class TChannelIndex {
 // Called after each group has been read to its end.
 using TGroupCallback = std::function<void()>;
 
+// What the reader passes over, as it reads it.
+struct TTreeHeaderSeen {
+    std::int64_t fileSize = 0;
+    bool complete = false;  // the file holds the whole header
+    std::int32_t groupCount = 0;
+    TName title{};
+};
+struct TTreeGroupSeen {  // a group whose header was read whole and gave its node
+    std::int32_t index = 0;
+    std::int64_t start = 0;  // file offset of the group's first byte
+    TName name{};
+};
+struct TTreeReferenceSeen {  // an entry read whole
+    std::int32_t group = 0;
+    std::int32_t entry = 0;  // within the group
+    std::int64_t offset = 0;
+    TChannelRef ref{};
+    bool matched = false;  // it gave a channel node
+};
+struct TTreeGroupEnd {
+    std::int32_t index = 0;
+    std::int64_t start = 0;
+    std::int32_t size = 0;   // the group's own size field
+    std::int64_t taken = 0;  // bytes its header and counted entries take
+    // Where the reader goes on: start + size, or start itself when that lies
+    // before the file.
+    std::int64_t next = 0;
+};
+
+// Learns what ReadTreeFile passes over, in file order. Each hook does
+// nothing unless overridden; an exception from one ends the load.
+class TTreeObserver {
+  public:
+    virtual ~TTreeObserver() = default;
+    virtual void OnTreeHeader(const TTreeHeaderSeen& /*header*/) {}
+    virtual void OnGroup(const TTreeGroupSeen& /*group*/) {}
+    virtual void OnReference(const TTreeReferenceSeen& /*reference*/) {}
+    virtual void OnGroupEnd(const TTreeGroupEnd& /*group*/) {}
+    // The groups have been read as far as the file and its count go.
+    virtual void OnTreeEnd() {}
+};
+
 // Reads a TREE file into an empty tree, linking each reference to the first
 // matching table entry. Reading ends at the end of the file: a group whose
 // header the file does not hold in full, or an entry it does not hold in
@@ -88,9 +130,11 @@ using TGroupCallback = std::function<void()>;
 // or the number of references read would pass its limit; the nodes read so
 // far stay.
 // references, when given, counts the references read whole, matched or not,
-// as the reading goes (so also when an error ends it).
+// as the reading goes (so also when an error ends it). observer, when given,
+// learns what the reading passes over.
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
-                  const TGroupCallback& onGroupDone, std::int64_t* references = nullptr);
+                  const TGroupCallback& onGroupDone, std::int64_t* references = nullptr,
+                  TTreeObserver* observer = nullptr);
 
 // Called with the flat indices of the nodes about to be removed, in
 // increasing order, while the tree still holds them unchanged.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "tables.h"
+
 namespace ferrolist::fuzz {
 
 namespace {
@@ -48,13 +50,6 @@ TChannels NamedChannel(const TChannelIDStruct& id, std::size_t ordinal) {
     return c;
 }
 
-TChannelTable TableOf(std::vector<TChannels> entries) {
-    TChannelTable table;
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].nnn = static_cast<std::uint16_t>(i);
-    table.Cnt = static_cast<std::int32_t>(entries.size());
-    table.DtCh = std::move(entries);
-    return table;
-}
 }  // namespace
 
 std::uint8_t TInputCursor::U8() { return at_ < size_ ? data_[at_++] : 0; }
@@ -104,7 +99,7 @@ TChannelTable FirstTable(const TTreeInput& input) {
     for (std::size_t i = 0; i < input.channels.size(); ++i) {
         entries.push_back(NamedChannel(input.channels[i], i));
     }
-    return TableOf(std::move(entries));
+    return testing::TableOf(std::move(entries));
 }
 
 TChannelTable RelinkTable(const TTreeInput& input) {
@@ -112,7 +107,7 @@ TChannelTable RelinkTable(const TTreeInput& input) {
     for (std::size_t i = input.channels.size(); i-- > 0;) {
         if (input.keepMask >> i & 1) entries.push_back(NamedChannel(input.channels[i], i));
     }
-    return TableOf(std::move(entries));
+    return testing::TableOf(std::move(entries));
 }
 
 TConversionInput TConversionInput::Parse(const std::uint8_t* data, std::size_t size) {

@@ -394,5 +394,50 @@ TEST(ReadDatFile, HeaderCutShortCountsAsZero) {
     EXPECT_EQ(table.Cnt, 0);
 }
 
+// What an observer learns, as lines: the reader's own walk, so that it
+// can be compared with the byte offsets the file was built with.
+struct RecordingDatObserver final : TDatObserver {
+    std::vector<std::string> events;
+    void OnDatHeader(std::int64_t size, std::size_t delivered) override {
+        events.push_back("header " + std::to_string(size) + " " + std::to_string(delivered));
+    }
+    void OnDatCount(std::int32_t count) override {
+        events.push_back("count " + std::to_string(count));
+    }
+    void OnDatRecord(const TDatRecordSeen& r) override {
+        events.push_back("record " + std::to_string(r.index) + " at " + std::to_string(r.start) +
+                         " got " + std::to_string(r.delivered) + " length " +
+                         std::to_string(r.length) + " audio " + std::to_string(r.audioIndex));
+    }
+    void OnDatEnd() override { events.push_back("end"); }
+};
+
+TEST(ReadDatFile, TellsItsObserverEachRecordWhereTheLengthsPutIt) {
+    DatChannel longOne = Full(1, u"A");
+    longOne.length = 900;  // 24 bytes more than the reader takes
+    DatChannel cut = Full(2, u"B");
+    cut.audioIndex = 30;
+    Bytes file = DatFileWithCount(3, {longOne, cut});
+    file.resize(20 + 900 + 831);  // the second record ends after its audio index
+    TChannelTable table;
+    RecordingDatObserver observer;
+    TMemoryReadStream stream(file);
+    ReadDatFile(
+        stream, table, [](std::int32_t, std::u16string_view) {}, {}, &observer);
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"header 1751 20", "count 3",
+                                        "record 0 at 20 got 876 length 900 audio 0",
+                                        "record 1 at 920 got 831 length 876 audio 30",
+                                        "record 2 at 1796 got 0 length 0 audio 0", "end"}));
+
+    // A count the reader refuses is seen, but no table and no record.
+    RecordingDatObserver refused;
+    TMemoryReadStream negative(DatFileWithCount(-1, {}));
+    EXPECT_THROW(ReadDatFile(
+                     negative, table, [](std::int32_t, std::u16string_view) {}, {}, &refused),
+                 Error);
+    EXPECT_EQ(refused.events, std::vector<std::string>{"header 20 20"});
+}
+
 }  // namespace
 }  // namespace ferrolist

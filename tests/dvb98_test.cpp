@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,18 @@ TEST(EntryTextOf, AChannelNodeGivesItsRecordsNameAndAGroupItsOwnText) {
     const TEntryText channel = EntryTextOf(f.tree, f.table, 2);
     EXPECT_EQ(TextUpToNul(channel.text), RowText(f.table.DtCh[0]));
     EXPECT_EQ(channel.width, dvb::kNameSize);
+}
+
+// Only a bug can leave a link past the table: it is no error of a file's,
+// so it is not reported as one.
+TEST(EntryTextOf, ALinkPastTheTableIsAProgrammingError) {
+    auto f = Sample();
+    f.table.DtCh.clear();
+    f.table.Cnt = 0;
+    EXPECT_THROW(EntryTextOf(f.tree, f.table, 2), std::logic_error);
+    EXPECT_NO_THROW(EntryTextOf(f.tree, f.table, 1));
+    std::vector<bool> selected(f.tree.Size(), true);
+    EXPECT_THROW(SummarizeWrite(f.tree, f.table, selected), std::logic_error);
 }
 
 TEST(Walk, WalksEveryNodeOfATreeLargerThanSixteenBits) {

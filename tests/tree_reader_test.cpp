@@ -3,47 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builders.h"
 #include "dat_reader.h"
 #include "error.h"
+#include "tables.h"
 
 namespace ferrolist {
 namespace {
 
 using testing::Bytes;
+using testing::ChannelOf;
+using testing::FullRefOf;
+using testing::TableOf;
 using testing::TreeFile;
 using testing::TreeGroup;
 using testing::TreeRef;
 using testing::TreeSpec;
-
-TChannels Channel(std::uint16_t sid, std::int32_t freq, std::u16string name,
-                  std::uint16_t satPos = 192) {
-    TChannels c;
-    c.ChID = {1107, sid, satPos, 1, 1, 0, freq};
-    std::copy(name.begin(), name.end(), c.Name.begin());
-    return c;
-}
-
-TChannelTable Table(std::vector<TChannels> entries) {
-    TChannelTable t;
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].nnn = static_cast<std::uint16_t>(i);
-    t.DtCh = std::move(entries);
-    t.Cnt = static_cast<std::int32_t>(t.DtCh.size());
-    return t;
-}
-
-TreeRef FullRef(const TChannels& c) {
-    TreeRef r;
-    r.tid = c.ChID.m_TID;
-    r.sid = c.ChID.m_SID;
-    r.satPos = c.ChID.m_SatPosition;
-    r.lnb = c.ChID.m_LNB;
-    r.nid = c.ChID.m_NID;
-    r.freq = c.ChID.m_Freq;
-    return r;
-}
 
 TreeRef ShortRef(std::uint16_t sid, std::uint16_t freqCode, std::uint16_t satPos = 192) {
     TreeRef r;
@@ -80,13 +58,13 @@ std::vector<std::string> Outline(const TChannelTree& tree) {
 }
 
 TEST(ReadTreeFile, BuildsTitleGroupsAndMatchedChannelsInFileOrder) {
-    const auto table = Table({Channel(1, 11778000, u"One"), Channel(2, 12000000, u"Two")});
+    const auto table = TableOf({ChannelOf(1, 11778000, u"One"), ChannelOf(2, 12000000, u"Two")});
     TreeSpec treeSpec;
     treeSpec.layoutCode = 108;
     treeSpec.title = u"My list";
-    treeSpec.groups = {{u"News", {FullRef(table.DtCh[1]), FullRef(table.DtCh[0])}},
+    treeSpec.groups = {{u"News", {FullRefOf(table.DtCh[1]), FullRefOf(table.DtCh[0])}},
                        {u"Empty", {}},
-                       {u"Again", {FullRef(table.DtCh[1]), FullRef(table.DtCh[1])}}};
+                       {u"Again", {FullRefOf(table.DtCh[1]), FullRefOf(table.DtCh[1])}}};
     const auto loaded = Read(TreeFile(treeSpec), table);
     EXPECT_EQ(Outline(loaded.tree),
               (std::vector<std::string>{"0:My list", "1:News", "2:Two->1", "2:One->0", "1:Empty",
@@ -107,11 +85,84 @@ TEST(ReadTreeFile, GroupCountZeroOrLessGivesTheTitleAlone) {
         treeSpec.title = std::u16string(u"Ti\0tle", 6);
         treeSpec.groupCount = count;
         treeSpec.groups = {{u"G", {}}};
-        const auto loaded = Read(TreeFile(treeSpec), Table({}));
+        const auto loaded = Read(TreeFile(treeSpec), TableOf({}));
         EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:Ti"}));
         EXPECT_EQ(loaded.tree[0].Text.size(), 64u);
         EXPECT_EQ(loaded.groupsDone, 0);
     }
+}
+
+// What an observer learns, as lines; with lastOnly, how many and the last.
+struct RecordingTreeObserver final : TTreeObserver {
+    bool lastOnly = false;
+    std::size_t count = 0;
+    std::vector<std::string> events;
+    void Push(std::string event) {
+        ++count;
+        if (lastOnly) events.clear();
+        events.push_back(std::move(event));
+    }
+    void OnTreeHeader(const TTreeHeaderSeen& h) override {
+        Push("header " + std::to_string(h.fileSize) + (h.complete ? " whole " : " cut ") +
+             std::to_string(h.groupCount) + " " + Utf8(h.title));
+    }
+    void OnGroup(const TTreeGroupSeen& g) override {
+        Push("group " + std::to_string(g.index) + " at " + std::to_string(g.start) + " " +
+             Utf8(g.name));
+    }
+    void OnReference(const TTreeReferenceSeen& r) override {
+        Push("ref " + std::to_string(r.group) + "." + std::to_string(r.entry) + " at " +
+             std::to_string(r.offset) + " sid " + std::to_string(r.ref.sid) +
+             (r.matched ? " matched" : " unmatched"));
+    }
+    void OnGroupEnd(const TTreeGroupEnd& g) override {
+        Push("end " + std::to_string(g.index) + " size " + std::to_string(g.size) + " taken " +
+             std::to_string(g.taken) + " next " + std::to_string(g.next));
+    }
+    void OnTreeEnd() override { Push("end"); }
+
+    static std::string Utf8(const TName& text) {
+        const std::u16string_view units = TextUpToNul({text.data(), text.size()});
+        return std::string(units.begin(), units.end());  // ASCII only here
+    }
+};
+
+TEST(ReadTreeFile, TellsItsObserverWhatItPassesOverAndWhereEachGroupLeads) {
+    const auto table = TableOf({ChannelOf(1, 11778000, u"One")});
+    TreeSpec treeSpec;
+    treeSpec.title = u"T";
+    // Short layout: 32-byte entries. Group A is 300 bytes long, more than its
+    // 136 + 2 x 32; group B's entries run past the end of the file.
+    treeSpec.groups = {{u"A", {ShortRef(1, 23556), ShortRef(9, 1)}, 300},
+                       {u"B", {ShortRef(1, 23556), ShortRef(1, 23556)}}};
+    Bytes file = TreeFile(treeSpec);
+    file.resize(2106 + 300 + 136 + 32 + 5);
+    RecordingTreeObserver observer;
+    TChannelTree tree;
+    TMemoryReadStream stream(file);
+    ReadTreeFile(
+        stream, table, tree, [] {}, nullptr, &observer);
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{
+                  "header 2579 whole 2 T", "group 0 at 2106 A", "ref 0.0 at 2242 sid 1 matched",
+                  "ref 0.1 at 2274 sid 9 unmatched", "end 0 size 300 taken 200 next 2406",
+                  "group 1 at 2406 B", "ref 1.0 at 2542 sid 1 matched",
+                  "end 1 size 200 taken 200 next 2606", "end"}));
+
+    // The reader's limit ends the load: no event follows it.
+    TreeSpec endless;
+    endless.groupCount = 2147483647;
+    endless.groups = {{u"A", {}, 0}};
+    RecordingTreeObserver limited;
+    limited.lastOnly = true;
+    TChannelTree full;
+    TMemoryReadStream repeats(TreeFile(endless));
+    EXPECT_THROW(ReadTreeFile(
+                     repeats, table, full, [] {}, nullptr, &limited),
+                 Error);
+    EXPECT_EQ(limited.count, 1 + 2 * (TChannelTree::kMaxNodes - 1));
+    EXPECT_EQ(limited.events.back(),
+              "end " + std::to_string(TChannelTree::kMaxNodes - 2) + " size 0 taken 136 next 2106");
 }
 
 // Where each layout puts its entries: a contiguous file with two groups of
@@ -126,8 +177,8 @@ class Layouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layouts, EntriesLieOneAfterAnotherFromTheGroupHeader) {
     const auto [code, entrySize, reads] = GetParam();
-    const auto table = Table({Channel(1, 11778000, u"A"), Channel(2, 11778000, u"B"),
-                              Channel(3, 11778000, u"C"), Channel(4, 11778000, u"D")});
+    const auto table = TableOf({ChannelOf(1, 11778000, u"A"), ChannelOf(2, 11778000, u"B"),
+                                ChannelOf(3, 11778000, u"C"), ChannelOf(4, 11778000, u"D")});
     Bytes file(2106, 0);
     testing::PutI32(file, 4, code);
     testing::PutI32(file, 8, 2106);
@@ -144,7 +195,7 @@ TEST_P(Layouts, EntriesLieOneAfterAnotherFromTheGroupHeader) {
             if (code >= 110 && code <= 999) {
                 testing::PutShortIdentity(file, off, ShortRef(c.ChID.m_SID, 23556));
             } else {
-                testing::PutFullIdentity(file, off, FullRef(c));
+                testing::PutFullIdentity(file, off, FullRefOf(c));
             }
         }
         file.resize(at + groupSize);
@@ -172,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, Layouts,
 TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
     // Layout 110, two groups of two: headers at 2106 and 2306, entries at
     // 2242, 2274, 2442 and 2474.
-    const auto table =
-        Table({Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C"), Channel(4, 0, u"D")});
+    const auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C"),
+                                ChannelOf(4, 0, u"D")});
     TreeSpec treeSpec;
     treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}, 200},
                        {u"G2", {ShortRef(3, 0), ShortRef(4, 0)}}};
@@ -189,7 +240,7 @@ TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
 }
 
 TEST(ReadTreeFile, NextGroupIsFoundOnlyByTheGroupSize) {
-    const auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B")});
+    const auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B")});
     // A larger size skips bytes; a size inside the entries makes the next
     // group start there (here at the second entry, read as a group header).
     TreeSpec gap;
@@ -207,7 +258,7 @@ TEST(ReadTreeFile, NextGroupIsFoundOnlyByTheGroupSize) {
 }
 
 TEST(ReadTreeFile, NegativeGroupSizeMovesBackOrIsRefusedBeforeTheStart) {
-    const auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B")});
+    const auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B")});
     TreeSpec treeSpec;
     treeSpec.groupCount = 4;
     const std::int64_t firstSize = 136 + 32;
@@ -224,7 +275,7 @@ TEST(ReadTreeFile, NegativeGroupSizeMovesBackOrIsRefusedBeforeTheStart) {
 }
 
 TEST(ReadTreeFile, FirstGroupOffsetMovesRelativeAndIsRefusedBeforeTheStart) {
-    const auto table = Table({Channel(1, 0, u"A")});
+    const auto table = TableOf({ChannelOf(1, 0, u"A")});
     TreeSpec treeSpec;
     treeSpec.firstGroup = 3000;
     treeSpec.groups = {{u"Far", {ShortRef(1, 0)}}};
@@ -243,24 +294,24 @@ TEST(ReadTreeFile, FirstGroupOffsetMovesRelativeAndIsRefusedBeforeTheStart) {
 }
 
 TEST(ReadTreeFile, EntryCountZeroOrLessAndNoTableGiveGroupsOnly) {
-    const auto table = Table({Channel(1, 0, u"A")});
+    const auto table = TableOf({ChannelOf(1, 0, u"A")});
     TreeSpec treeSpec;
     treeSpec.groups = {{u"None", {ShortRef(1, 0)}, std::nullopt, 0},
                        {u"Neg", {ShortRef(1, 0)}, std::nullopt, -5}};
     EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
               (std::vector<std::string>{"0:", "1:None", "1:Neg"}));
     treeSpec.groups = {{u"G", {ShortRef(1, 0)}}};
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), Table({})).tree),
+    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), TableOf({})).tree),
               (std::vector<std::string>{"0:", "1:G"}));
 }
 
 TEST(IdentityMatch, IgnoresThePCRPlaceAndTakesTheLowestIndex) {
-    TChannels a = Channel(5, 11778000, u"First");
+    TChannels a = ChannelOf(5, 11778000, u"First");
     TChannels b = a;
     b.ChID.m_PCR = 99;  // differs only in m_PCR: both qualify
     std::copy_n(u"Second", 6, b.Name.begin());
-    const auto table = Table({Channel(4, 11778000, u"Other"), a, b});
-    TreeRef r1 = FullRef(a);
+    const auto table = TableOf({ChannelOf(4, 11778000, u"Other"), a, b});
+    TreeRef r1 = FullRefOf(a);
     TreeRef r2 = r1;
     r2.pcrPlace = 1234;
     TreeRef wrongFreq = r1;
@@ -273,11 +324,11 @@ TEST(IdentityMatch, IgnoresThePCRPlaceAndTakesTheLowestIndex) {
 }
 
 TEST(IdentityMatch, EveryComparedFieldMatters) {
-    const TChannels c = Channel(5, 11778000, u"C");
-    const auto table = Table({c});
+    const TChannels c = ChannelOf(5, 11778000, u"C");
+    const auto table = TableOf({c});
     std::vector<TreeRef> refs;
     for (int field = 0; field < 6; ++field) {
-        TreeRef r = FullRef(c);
+        TreeRef r = FullRefOf(c);
         switch (field) {
             case 0:
                 r.tid ^= 1;
@@ -316,11 +367,11 @@ class ShortMatch : public ::testing::TestWithParam<ShortCase> {};
 
 TEST_P(ShortMatch, FrequencyCodeTriesBothHalves) {
     const auto [f, freq, matches] = GetParam();
-    TChannels c = Channel(77, freq, u"S");
+    TChannels c = ChannelOf(77, freq, u"S");
     c.ChID.m_TID = 9;  // TID, LNB and NID take no part
     c.ChID.m_LNB = 9;
     c.ChID.m_NID = 9;
-    const TChannelTable table = Table({c});
+    const TChannelTable table = TableOf({c});
     TChannelIndex index(table);
     EXPECT_EQ(index.MatchShort(77, f, 192).has_value(), matches) << f << " " << freq;
 }
@@ -343,8 +394,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShortMatchTable, SidAndSatellitePositionMustAgreeAndTheLowestIndexWins) {
     // Index 1 passes test B, index 2 test A: the lower index wins whichever
     // test it passed.
-    const auto table = Table({Channel(77, 11778000, u"OtherSat", 130), Channel(77, -4606000, u"B"),
-                              Channel(77, 11778000, u"A"), Channel(78, 11778000, u"OtherSid")});
+    const auto table =
+        TableOf({ChannelOf(77, 11778000, u"OtherSat", 130), ChannelOf(77, -4606000, u"B"),
+                 ChannelOf(77, 11778000, u"A"), ChannelOf(78, 11778000, u"OtherSid")});
     TChannelIndex index(table);
     EXPECT_EQ(index.MatchShort(77, 23556, 192), 1);
     EXPECT_EQ(index.MatchShort(77, 23556, 130), 0);
@@ -369,7 +421,7 @@ TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
                   static_cast<std::int32_t>(500 * (next() % 4)) - (next() % 2 ? 16384000 : 0)};
         entries.push_back(c);
     }
-    const auto table = Table(entries);
+    const auto table = TableOf(entries);
     TChannelIndex index(table);
     for (int q = 0; q < 500; ++q) {
         TChannelIDStruct id = table.DtCh[next() % 3000].ChID;
@@ -398,7 +450,7 @@ TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
 }
 
 TEST(ReadTreeFile, ReadingEndsAtTheEndOfTheFile) {
-    const auto table = Table({Channel(1, 0, u"A"), TChannels{}});
+    const auto table = TableOf({ChannelOf(1, 0, u"A"), TChannels{}});
     TreeSpec treeSpec;
     treeSpec.groupCount = 2147483647;
     treeSpec.groups = {{u"G", {ShortRef(1, 0)}, std::nullopt, 2147483647}};
@@ -416,7 +468,7 @@ TEST(ReadTreeFile, ShortHeaderCountsMissingBytesAsZero) {
     treeSpec.groups = {{u"G", {}}};
     Bytes file = TreeFile(treeSpec);
     file.resize(50);  // the title's first units and no group
-    const auto loaded = Read(file, Table({}));
+    const auto loaded = Read(file, TableOf({}));
     ASSERT_EQ(loaded.tree.Size(), 1u);
     EXPECT_EQ(Shown(loaded.tree[0]), u"Short");
 }
@@ -427,7 +479,7 @@ TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
     treeSpec.groups = {{u"Loop", {}, 0}};
     TMemoryReadStream stream(TreeFile(treeSpec));
     TChannelTree tree;
-    EXPECT_THROW(ReadTreeFile(stream, Table({}), tree, [] {}), Error);
+    EXPECT_THROW(ReadTreeFile(stream, TableOf({}), tree, [] {}), Error);
     EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
 }
 
@@ -439,7 +491,7 @@ TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
     TMemoryReadStream stream(TreeFile(treeSpec));
     TChannelTree tree;
     try {
-        ReadTreeFile(stream, Table({Channel(1, 0, u"A")}), tree, [] {});
+        ReadTreeFile(stream, TableOf({ChannelOf(1, 0, u"A")}), tree, [] {});
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("16777216"), std::string::npos) << e.what();
@@ -448,7 +500,7 @@ TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
 }
 
 TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
-    auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C")});
+    auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
     TreeSpec treeSpec;
     treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}},
                        {u"G2", {ShortRef(3, 0), ShortRef(2, 0)}}};
@@ -456,7 +508,7 @@ TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     loaded.tree.SetText(1, u"Edited");
 
     // The new table drops channel 2 and moves channel 3 to the front.
-    table = Table({Channel(3, 0, u"C new"), Channel(1, 0, u"A")});
+    table = TableOf({ChannelOf(3, 0, u"C new"), ChannelOf(1, 0, u"A")});
     EXPECT_EQ(RelinkTree(loaded.tree, table), 2u);
     EXPECT_EQ(Outline(loaded.tree),
               (std::vector<std::string>{"0:", "1:Edited", "2:A->1", "1:G2", "2:C new->0"}));
@@ -465,14 +517,14 @@ TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     EXPECT_EQ(loaded.tree[4].Parent, 3);
     EXPECT_EQ(loaded.tree[4].Row, 0);
 
-    EXPECT_EQ(RelinkTree(loaded.tree, Table({})), 2u);
+    EXPECT_EQ(RelinkTree(loaded.tree, TableOf({})), 2u);
     EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:Edited", "1:G2"}));
 }
 
 // The nodes that go are named before anything changes, in flat order, so
 // that a view can take them away as rows while the tree still holds them.
 TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
-    auto table = Table({Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C")});
+    auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
     TreeSpec treeSpec;
     treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0), ShortRef(3, 0)}},
                        {u"G2", {ShortRef(2, 0), ShortRef(1, 0)}}};
@@ -487,14 +539,14 @@ TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        {{Channel(1, 0, u"A"), Channel(2, 0, u"B"), Channel(3, 0, u"C")}, {}, before},
-        {{Channel(3, 0, u"C")}, {2, 3, 6, 7}, {"0:", "1:G1", "2:C->0", "1:G2"}},
+        {{ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")}, {}, before},
+        {{ChannelOf(3, 0, u"C")}, {2, 3, 6, 7}, {"0:", "1:G1", "2:C->0", "1:G2"}},
         {{}, {2, 3, 4, 6, 7}, {"0:", "1:G1", "1:G2"}},
     };
     for (const Case& c : cases) {
         auto relinked = Read(TreeFile(treeSpec), table);
         std::vector<std::vector<std::int32_t>> calls;
-        const auto removed = RelinkTree(relinked.tree, Table(c.next), [&](const auto& going) {
+        const auto removed = RelinkTree(relinked.tree, TableOf(c.next), [&](const auto& going) {
             EXPECT_EQ(Outline(relinked.tree), before);  // nothing changed yet
             calls.push_back(going);
         });

@@ -55,10 +55,10 @@ const std::vector<DatChannel>& Channels() {
 }
 
 TreeSpec FavouritesTree() {
-    TreeRef nowhere = RefTo(Channel(99, u""));
+    TreeRef nowhere = FullRefOf(Channel(99, u""));
     return Tree(u"Favourites list",
-                {{u"News", {RefTo(Channels()[1]), RefTo(Channels()[3]), nowhere}},
-                 {u"Films", {RefTo(Channels()[0])}},
+                {{u"News", {FullRefOf(Channels()[1]), FullRefOf(Channels()[3]), nowhere}},
+                 {u"Films", {FullRefOf(Channels()[0])}},
                  {u"Empty", {}}});
 }
 

@@ -166,10 +166,11 @@ void TModelsTest::treeModelIsSound() {
     TChannelTreeModel model(tree, table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.BeginRebuild();
-    Load(
-        DatFile({a, b}),
-        TreeFile(Tree(u"Title", {{u"G1", {RefTo(b), RefTo(a)}}, {u"G2", {}}, {u"G3", {RefTo(b)}}})),
-        table, tree);
+    Load(DatFile({a, b}),
+         TreeFile(
+             Tree(u"Title",
+                  {{u"G1", {FullRefOf(b), FullRefOf(a)}}, {u"G2", {}}, {u"G3", {FullRefOf(b)}}})),
+         table, tree);
     model.EndRebuild();
 
     // Every node's index carries its flat index and leads back to its parent.
@@ -264,8 +265,9 @@ void TModelsTest::tooltipsInTheWindow() {
     TWindow window;
     const auto a = Channel(1, u"Alpha"), b = Channel(2, u"Bravo");
     window.LoadDat(window.Write(QStringLiteral("in.dat"), DatFile({a, b})));
-    window.LoadTree(window.Write(QStringLiteral("in.tree"),
-                                 TreeFile(Tree(u"T", {{u"G", {RefTo(b), RefTo(b), RefTo(a)}}}))));
+    window.LoadTree(
+        window.Write(QStringLiteral("in.tree"),
+                     TreeFile(Tree(u"T", {{u"G", {FullRefOf(b), FullRefOf(b), FullRefOf(a)}}}))));
     const auto& table = window.form().ChannelTable();
     QCOMPARE(window.form().LstDt->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
              ChannelDetails(table.DtCh[0]));

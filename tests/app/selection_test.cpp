@@ -33,7 +33,7 @@ enum Modifier { None, Ctrl, Shift };
 TreeSpec SatelliteTree(const std::vector<DatChannel>& channels) {
     const auto refs = [&](std::initializer_list<int> rows) {
         std::vector<TreeRef> r;
-        for (int row : rows) r.push_back(RefTo(channels[static_cast<std::size_t>(row)]));
+        for (int row : rows) r.push_back(FullRefOf(channels[static_cast<std::size_t>(row)]));
         return r;
     };
     return Tree(
@@ -342,8 +342,8 @@ void TSelectionTest::rowsPastThe16BitOrdinal() {
     window_->LoadDat(window_->Write(QStringLiteral("many.dat"), CompactDatFile(kMany)));
     QCOMPARE(form().LstDt->model()->rowCount(), kMany);
     QCOMPARE(form().ChannelTable().DtCh[70000].nnn, 4464);
-    const std::vector<TreeRef> refs = {RefTo(ListChannel(70000)), RefTo(ListChannel(3)),
-                                       RefTo(ListChannel(65539))};
+    const std::vector<TreeRef> refs = {FullRefOf(ListChannel(70000)), FullRefOf(ListChannel(3)),
+                                       FullRefOf(ListChannel(65539))};
     window_->LoadTree(
         window_->Write(QStringLiteral("many.tree"), TreeFile(Tree(u"Many", {{u"G", refs}}))));
     QCOMPARE(window_->Node(2).data().toString(), QStringLiteral("E70000"));

@@ -36,9 +36,9 @@ std::vector<DatChannel> Channels() {
 
 TreeSpec SatTree() {
     const std::vector<DatChannel> c = Channels();
-    TreeRef missing = RefTo(Channel(99, u"gone"));
-    return Tree(u"Sat \u2713", {{u"News", {RefTo(c[0]), RefTo(c[1]), missing}},
-                                {kLongGroup, {RefTo(c[2]), RefTo(c[3])}},
+    TreeRef missing = FullRefOf(Channel(99, u"gone"));
+    return Tree(u"Sat \u2713", {{u"News", {FullRefOf(c[0]), FullRefOf(c[1]), missing}},
+                                {kLongGroup, {FullRefOf(c[2]), FullRefOf(c[3])}},
                                 {u"Empty", {}}});
 }
 

@@ -45,17 +45,6 @@ DatChannel Channel(std::uint16_t sid, const std::u16string& name) {
     return c;
 }
 
-TreeRef RefTo(const DatChannel& c) {
-    TreeRef r;
-    r.tid = c.tid;
-    r.sid = c.sid;
-    r.satPos = c.satPos;
-    r.lnb = c.lnb;
-    r.nid = c.nid;
-    r.freq = c.freq;
-    return r;
-}
-
 TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups) {
     TreeSpec treeSpec;
     treeSpec.layoutCode = 107;
@@ -72,7 +61,7 @@ const std::vector<DatChannel>& Lettered() {
 }
 
 TreeSpec LetteredTree() {
-    const auto ref = [](std::size_t c) { return RefTo(Lettered()[c]); };
+    const auto ref = [](std::size_t c) { return FullRefOf(Lettered()[c]); };
     return Tree(u"T", {{u"G1", {ref(0), ref(1), ref(2), ref(3)}},
                        {u"G2", {}},
                        {u"G3", {ref(1), ref(5), ref(0), ref(2)}},

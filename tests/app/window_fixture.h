@@ -55,7 +55,7 @@ class TFakeDialogs final : public TDialogs {
 // A channel with an identity of its own, made from one number.
 DatChannel Channel(std::uint16_t sid, const std::u16string& name);
 // The full identity of a channel, as a TREE reference (layouts 106 to 109).
-TreeRef RefTo(const DatChannel& channel);
+using ferrolist::testing::FullRefOf;
 // A TREE file of layout 107: title and groups of references.
 TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups);
 

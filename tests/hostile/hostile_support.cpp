@@ -12,6 +12,7 @@
 #include "error.h"
 #include "file_system.h"
 #include "stream.h"
+#include "tables.h"
 #include "tree_reader.h"
 
 namespace ferrolist::hostile {
@@ -88,19 +89,9 @@ std::vector<std::string> Outline(const TChannelTree& tree) {
 }
 
 TChannels Channel(std::uint16_t sid, std::int32_t freq, std::uint16_t satPos) {
-    TChannels c;
-    c.ChID = {1107, sid, satPos, 1, 1, 0, freq};
-    const std::string name = "S" + std::to_string(sid);
-    std::copy(name.begin(), name.end(), c.Name.begin());
-    return c;
-}
-
-TChannelTable TableOf(std::vector<TChannels> entries) {
-    TChannelTable table;
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].nnn = static_cast<std::uint16_t>(i);
-    table.Cnt = static_cast<std::int32_t>(entries.size());
-    table.DtCh = std::move(entries);
-    return table;
+    const std::string digits = std::to_string(sid);
+    return testing::ChannelOf(sid, freq, u"S" + std::u16string(digits.begin(), digits.end()),
+                              satPos);
 }
 
 TSaveSample SaveSample(std::size_t channels) {

@@ -9,6 +9,7 @@
 
 #include "channel_tree.h"
 #include "channels.h"
+#include "tables.h"
 
 namespace ferrolist::hostile {
 
@@ -52,7 +53,7 @@ std::vector<std::string> Outline(const TChannelTree& tree);
 
 // A table of channels named after their service id, e.g. "S7".
 TChannels Channel(std::uint16_t sid, std::int32_t freq, std::uint16_t satPos = 192);
-TChannelTable TableOf(std::vector<TChannels> entries);
+using testing::TableOf;
 
 // A title, one group and as many channel nodes as channels, linked to a
 // table of as many, every node selected.

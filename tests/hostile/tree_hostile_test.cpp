@@ -15,6 +15,7 @@
 #include "builders.h"
 #include "error.h"
 #include "hostile_support.h"
+#include "tables.h"
 #include "tree_reader.h"
 
 namespace ferrolist::hostile {
@@ -43,13 +44,7 @@ bool IsShortLayout(std::int32_t code) { return code >= 110 && code <= 999; }
 // A reference to table entry i in the layout of code.
 TreeRef RefTo(std::size_t i, std::int32_t code) {
     const TChannels& c = Table().DtCh[i];
-    TreeRef r;
-    r.tid = c.ChID.m_TID;
-    r.sid = c.ChID.m_SID;
-    r.satPos = c.ChID.m_SatPosition;
-    r.lnb = c.ChID.m_LNB;
-    r.nid = c.ChID.m_NID;
-    r.freq = c.ChID.m_Freq;
+    TreeRef r = testing::FullRefOf(c);
     if (IsShortLayout(code)) r.freqCode = static_cast<std::uint16_t>(c.ChID.m_Freq / 500);
     return r;
 }
