@@ -92,7 +92,6 @@ class TForm1 final : public QWidget {
     // ended without an error.
     template <class Work>
     bool Guarded(Work&& work);
-    void ShowError(const char* message);
     void ShowErrorText(const QString& message);
 
     void LoadDat(const QString& path);

@@ -2,7 +2,10 @@
 # Installs the Debian packages that Ferrolist needs for one purpose, when any
 # of them is missing. Run as root (or with sudo available).
 #
-#   scripts/deps.sh run    build the window and the command line and run them
+#   scripts/deps.sh run    build the window and the command line and run them;
+#                          Qt's translation tools build the window's German
+#                          translation, and Qt's own translations make its
+#                          dialogs German too
 #   scripts/deps.sh test   the above, and build and run the tests
 #   scripts/deps.sh ci     the above, and what only .ci/run and bench/run use:
 #                          clang with the sanitizer and fuzzer runtimes and
@@ -10,7 +13,8 @@
 #                          Benchmark and GNU time
 set -euo pipefail
 
-run=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev)
+run=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n)
 test=(libgtest-dev libgmock-dev jq util-linux)
 ci=(clang libclang-rt-14-dev llvm xvfb xauth libbenchmark-dev time)
 
