@@ -236,7 +236,9 @@ void TForm1::BindEvents() {
     connect(TreeTr, &TClickTreeView::selectAllPressed, this, &TForm1::TreeTrSelectAllPressed);
     // A renamed node may change what its entry keeps.
     connect(treeModel_, &QAbstractItemModel::dataChanged, this, [this] {
-        if (!inCommand_) UpdateStatus();
+        if (inCommand_) return;
+        FitTree();
+        UpdateStatus();
     });
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
     connect(LblURL, &TLinkLabel::mouseEntered, this, &TForm1::LblURLMouseEnter);
@@ -315,7 +317,14 @@ void TForm1::LoadDat(const QString& path) {
 void TForm1::ShowLoadedRows(int rows) {
     const QScopedValueRollback<bool> command(inCommand_, true);
     listModel_->ShowRows(rows);
-    treeModel_->Relink(TreeTr->selectionModel());
+    saveSummary_.FitTable(table_);
+    try {
+        treeModel_->Relink(TreeTr->selectionModel());
+    } catch (...) {
+        FitTree();
+        throw;
+    }
+    FitTree();
     SyncListSelection();
 }
 
@@ -340,10 +349,12 @@ void TForm1::LoadTree(const QString& path) {
         ReadTreeFile(file, table_, tree_, groupDone, &treeReferences_);
     } catch (...) {
         treeModel_->EndRebuild();  // the nodes read so far stay
+        FitTree();
         UpdateStatus();
         throw;
     }
     treeModel_->EndRebuild();
+    FitTree();
     UpdateStatus();
     RememberFolder(path);
 }
@@ -441,19 +452,24 @@ void TForm1::CreateStatusLine() {
 
 void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 
-// One walk over the tree counts its nodes, one sums up what Save writes.
+// What the status line says of the tree and of what Save writes is worked
+// out once per change of the tree; a change of the selection only counts.
+void TForm1::FitTree() {
+    Guarded([this] { saveSummary_.FitTree(tree_, table_); });
+}
+
 void TForm1::UpdateStatus(const std::vector<bool>& selected) {
     Guarded([&] {
         TStatusFacts facts;
         facts.datName = datName_;
         facts.channels = static_cast<std::uint64_t>(listModel_->rowCount());
         facts.treeName = treeName_;
-        facts.nodes = CountNodes(tree_);
+        facts.nodes = saveSummary_.Nodes();
         const auto channelNodes = static_cast<std::int64_t>(facts.nodes.channels);
         facts.unmatched =
             static_cast<std::uint64_t>(std::max<std::int64_t>(0, treeReferences_ - channelNodes));
         facts.anySelected = TreeTr->selectionModel()->hasSelection();
-        facts.save = SummarizeWrite(tree_, table_, selected);
+        facts.save = saveSummary_.Summarize(selected);
         Label4->setText(StatusText(facts));
     });
 }

@@ -11,6 +11,7 @@
 #include "channel_tree.h"
 #include "channels.h"
 #include "dialogs.h"
+#include "save_summary.h"
 
 class QGroupBox;
 class QLabel;
@@ -104,6 +105,7 @@ class TForm1 final : public QWidget {
 
     // The status line, the keyboard and the layout beyond the default size.
     void CreateStatusLine();
+    void FitTree();
     void UpdateStatus();
     void UpdateStatus(const std::vector<bool>& selected);
     struct TShortcut;
@@ -116,6 +118,7 @@ class TForm1 final : public QWidget {
     TDialogs& dialogs_;
     TChannelTable table_;  // DtCh with Cnt
     TChannelTree tree_;
+    TSaveSummary saveSummary_;  // what Save writes of a selection, worked out per load
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     bool centred_ = false;

@@ -42,6 +42,13 @@ TreeSpec SatTree() {
                                 {u"Empty", {}}});
 }
 
+// The same channels, the first under the long name, the others under short
+// plain ones.
+std::vector<DatChannel> Renamed() {
+    return {Channel(1, kLongName), Channel(2, u"Plain two"), Channel(3, u"Short"),
+            Channel(4, u"Plain")};
+}
+
 // 1,200 channels, of which only the one of the long name is in the tree.
 std::vector<DatChannel> Many() {
     constexpr int kCount = 1200;
@@ -158,6 +165,16 @@ void TStatusTest::statusTexts_data() {
                        "Save writes 5 entries (4 groups, 1 channel), 320 bytes; "
                        "2 names shortened, 1 changed"),
         320);
+    // The same channels under other names: the entries' names are the new
+    // ones, what the tree showed before counts no longer.
+    row("a DAT load renames the channels", "en_US",
+        {QStringLiteral("dat"), QStringLiteral("tree"), QStringLiteral("all"),
+         QStringLiteral("renamed")},
+        QStringLiteral("renamed.dat: 4 channels\n"
+                       "sat.tree: 3 groups, 4 channel nodes, 1 reference matching no channel\n"
+                       "Save writes 7 entries (3 groups, 4 channels), 448 bytes; "
+                       "2 names shortened, 0 changed"),
+        448);
     row("grouped digits in German", "de_DE", {QStringLiteral("many")},
         QStringLiteral("many.dat: 1.200 channels\nNo TREE file loaded\n"
                        "Save writes nothing: no node is selected"),
@@ -173,6 +190,8 @@ void TStatusTest::statusTexts() {
     for (const QString& step : steps) {
         if (step == QLatin1String("dat")) {
             window_->LoadDat(window_->Write(QStringLiteral("list.dat"), DatFile(Channels())));
+        } else if (step == QLatin1String("renamed")) {
+            window_->LoadDat(window_->Write(QStringLiteral("renamed.dat"), DatFile(Renamed())));
         } else if (step == QLatin1String("many")) {
             window_->LoadDat(window_->Write(QStringLiteral("many.dat"), DatFile(Many())));
         } else if (step == QLatin1String("tree")) {
