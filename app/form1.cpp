@@ -145,6 +145,7 @@ void TForm1::CreateControls() {
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(at);
         b->setWordWrap(wordWrap);
+        b->wrapWhenTooWide();
         b->setEnabled(enabled);
         return b;
     };

@@ -184,7 +184,7 @@ Gespeichert als: %2</translation>
     </message>
     <message>
         <source>Free software, no warranty</source>
-        <translation>Freie Software, ohne Gewährleistung</translation>
+        <translation>Freie Software, ohne Gewähr</translation>
     </message>
     <message>
         <source>by the Ferrolist authors</source>

@@ -170,15 +170,16 @@ void TTranslationTest::captions_data() {
         << QStringList{"DAT files (*.dat)", "TREE files (*.tree)", "DVB98 (*.dvb)", "NewList"}
         << "\n\rFree software, no warranty\n\rby the Ferrolist authors"
         << "No DAT file loaded\nNo TREE file loaded\nSave writes nothing: no node is selected";
-    QTest::newRow("German")
-        << true
-        << QStringList{"DAT-Datei laden",  "TREE-Datei laden", "Speichern",       "Alle auswählen",
-                       "Auswahl aufheben", "Alle auswählen",   "Auswahl aufheben"}
-        << QStringList{"DAT-Datei:", "TREE-Datei:"}
-        << QStringList{"DAT-Dateien (*.dat)", "TREE-Dateien (*.tree)", "DVB98 (*.dvb)", "NeueListe"}
-        << "\n\rFreie Software, ohne Gewährleistung\n\rvon den Ferrolist-Autoren"
-        << "Keine DAT-Datei geladen\nKeine TREE-Datei geladen\n"
-           "Speichern schreibt nichts: Kein Knoten ist ausgewählt";
+    QTest::newRow("German") << true
+                            << QStringList{"DAT-Datei laden", "TREE-Datei laden", "Speichern",
+                                           "Alle auswählen",  "Auswahl aufheben", "Alle auswählen",
+                                           "Auswahl aufheben"}
+                            << QStringList{"DAT-Datei:", "TREE-Datei:"}
+                            << QStringList{"DAT-Dateien (*.dat)", "TREE-Dateien (*.tree)",
+                                           "DVB98 (*.dvb)", "NeueListe"}
+                            << "\n\rFreie Software, ohne Gewähr\n\rvon den Ferrolist-Autoren"
+                            << "Keine DAT-Datei geladen\nKeine TREE-Datei geladen\n"
+                               "Speichern schreibt nichts: Kein Knoten ist ausgewählt";
 }
 
 void TTranslationTest::captions() {
@@ -196,6 +197,9 @@ void TTranslationTest::captions() {
     QCOMPARE((QStringList{c.datFilter, c.treeFilter, c.dvbFilter, c.saveName}), dialogs);
     QVERIFY2(c.about.endsWith(notice), qPrintable(c.about));
     QCOMPARE(c.status, status);
+    // A caption too wide for its button wraps, as "Select all" in German.
+    QCOMPARE(window.form().BtnSlDt->captionLines(), german ? 2 : 1);
+    QCOMPARE(window.form().BtnSlDt->wordWrap(), german);
     // The dialogs the window runs show the translated filters.
     window.dialogs.Cancel();
     window.Click(window.form().BtnLdDt);
