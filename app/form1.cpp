@@ -290,7 +290,12 @@ void TForm1::LoadDat(const QString& path) {
     int rows = 0;
     try {
         ReadDatFile(
-            file, table_, [&rows](std::int32_t, std::u16string_view) { ++rows; }, file.FullPath());
+            file, table_,
+            [&](std::int32_t index, std::u16string_view rowText) {
+                saveSummary_.FitName(index, rowText);
+                ++rows;
+            },
+            file.FullPath());
     } catch (...) {
         ShowLoadedRows(rows);
         throw;
@@ -318,7 +323,7 @@ void TForm1::LoadDat(const QString& path) {
 void TForm1::ShowLoadedRows(int rows) {
     const QScopedValueRollback<bool> command(inCommand_, true);
     listModel_->ShowRows(rows);
-    saveSummary_.FitTable(table_);
+    saveSummary_.FitTable(table_, static_cast<std::size_t>(rows));
     try {
         treeModel_->Relink(TreeTr->selectionModel());
     } catch (...) {

@@ -21,13 +21,30 @@ std::uint8_t FitOf(std::u16string_view text, std::size_t width) {
                                      (fit.changed ? kChanged : 0));
 }
 
+// What a channel entry does to a name shown as rowText (up to its first
+// NUL), in one plain pass: a kept unit above U+00FF is a kept character that
+// changes (a surrogate always is), and a longer name is shortened.
+std::uint8_t RowFitOf(std::u16string_view rowText) {
+    std::uint8_t fit = rowText.size() > dvb::kNameSize ? kShortened : 0;
+    for (std::size_t i = 0; i < rowText.size() && i < dvb::kNameSize; ++i) {
+        if (rowText[i] > dvb::kLastWholeUnit) return static_cast<std::uint8_t>(fit | kChanged);
+    }
+    return fit;
+}
+
 }  // namespace
 
-void TSaveSummary::FitTable(const TChannelTable& table) {
+void TSaveSummary::FitName(std::int32_t index, std::u16string_view rowText) {
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= entryFits_.size()) entryFits_.resize(at + 1);
+    entryFits_[at] = RowFitOf(rowText);
+}
+
+void TSaveSummary::FitTable(const TChannelTable& table, std::size_t reported) {
     entryFits_.resize(table.DtCh.size());
-    for (std::size_t i = 0; i < table.DtCh.size(); ++i) {
+    for (std::size_t i = reported; i < table.DtCh.size(); ++i) {
         const TName& name = table.DtCh[i].Name;
-        entryFits_[i] = FitOf(std::u16string_view(name.data(), name.size()), dvb::kNameSize);
+        entryFits_[i] = RowFitOf(TextUpToNul(std::u16string_view(name.data(), name.size())));
     }
 }
 

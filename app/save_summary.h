@@ -3,7 +3,9 @@
 // node's text at each change of the selection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "channel_tree.h"
@@ -14,9 +16,12 @@ namespace ferrolist::app {
 
 class TSaveSummary {
   public:
-    // The names of the table's entries, after each DAT load, also one that
-    // failed (it may have changed some of them). FitTree follows.
-    void FitTable(const TChannelTable& table);
+    // The name of entry index as a DAT load fills it in (its row text).
+    void FitName(std::int32_t index, std::u16string_view rowText);
+    // After each DAT load, also one that failed: the entries from reported
+    // on, which the load did not fill in (a failed load may leave names of
+    // the table before there), are fitted from the table. FitTree follows.
+    void FitTable(const TChannelTable& table, std::size_t reported);
     // The nodes, after each change of the tree (a load, a relinking, a
     // renamed node) and after FitTable, with the table last fitted.
     void FitTree(const TChannelTree& tree, const TChannelTable& table);
