@@ -235,11 +235,12 @@ void TForm1::BindEvents() {
     connect(TreeTr, &TClickTreeView::leftClicked, this, &TForm1::TreeTrClick);
     connect(TreeTr, &TClickTreeView::selectionMoved, this, &TForm1::TreeTrSelectionMoved);
     connect(TreeTr, &TClickTreeView::selectAllPressed, this, &TForm1::TreeTrSelectAllPressed);
-    // A renamed node may change what its entry keeps.
+    // A renamed node may change what its entry keeps; an edit that a
+    // command commits (a Select all closes the editor) is counted by the
+    // command's own update.
     connect(treeModel_, &QAbstractItemModel::dataChanged, this, [this] {
-        if (inCommand_) return;
-        FitTree();
-        UpdateStatus();
+        treeFitted_ = false;
+        if (!inCommand_) UpdateStatus();
     });
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
     connect(LblURL, &TLinkLabel::mouseEntered, this, &TForm1::LblURLMouseEnter);
@@ -324,13 +325,8 @@ void TForm1::ShowLoadedRows(int rows) {
     const QScopedValueRollback<bool> command(inCommand_, true);
     listModel_->ShowRows(rows);
     saveSummary_.FitTable(table_, static_cast<std::size_t>(rows));
-    try {
-        treeModel_->Relink(TreeTr->selectionModel());
-    } catch (...) {
-        FitTree();
-        throw;
-    }
-    FitTree();
+    treeFitted_ = false;
+    treeModel_->Relink(TreeTr->selectionModel());
     SyncListSelection();
 }
 
@@ -355,12 +351,12 @@ void TForm1::LoadTree(const QString& path) {
         ReadTreeFile(file, table_, tree_, groupDone, &treeReferences_);
     } catch (...) {
         treeModel_->EndRebuild();  // the nodes read so far stay
-        FitTree();
+        treeFitted_ = false;
         UpdateStatus();
         throw;
     }
     treeModel_->EndRebuild();
-    FitTree();
+    treeFitted_ = false;
     UpdateStatus();
     RememberFolder(path);
 }
@@ -459,13 +455,14 @@ void TForm1::CreateStatusLine() {
 void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 
 // What the status line says of the tree and of what Save writes is worked
-// out once per change of the tree; a change of the selection only counts.
-void TForm1::FitTree() {
-    Guarded([this] { saveSummary_.FitTree(tree_, table_); });
-}
-
+// out again after a change of the tree; a change of the selection only
+// counts.
 void TForm1::UpdateStatus(const std::vector<bool>& selected) {
     Guarded([&] {
+        if (!treeFitted_) {
+            saveSummary_.FitTree(tree_, table_);
+            treeFitted_ = true;
+        }
         TStatusFacts facts;
         facts.datName = datName_;
         facts.channels = static_cast<std::uint64_t>(listModel_->rowCount());

@@ -105,7 +105,6 @@ class TForm1 final : public QWidget {
 
     // The status line, the keyboard and the layout beyond the default size.
     void CreateStatusLine();
-    void FitTree();
     void UpdateStatus();
     void UpdateStatus(const std::vector<bool>& selected);
     struct TShortcut;
@@ -119,6 +118,7 @@ class TForm1 final : public QWidget {
     TChannelTable table_;  // DtCh with Cnt
     TChannelTree tree_;
     TSaveSummary saveSummary_;  // what Save writes of a selection, worked out per load
+    bool treeFitted_ = true;    // saveSummary_ has the tree as it is
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     bool centred_ = false;

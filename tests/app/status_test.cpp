@@ -267,8 +267,12 @@ void TStatusTest::countsAgreeWithTheWriter() {
     auto* editor = form().TreeTr->findChild<QLineEdit*>();
     QVERIFY(editor != nullptr);
     editor->setText(QString(40, QLatin1Char('h')));
-    QTest::keyClick(editor, Qt::Key_Return);
-    window_->Click(form().BtnSlTr);
+    // Select all makes the title the current node, which closes the editor:
+    // the new name is committed inside the command, which counts it. (A
+    // click on the button does the same where the editor keeps the focus
+    // until then, as on xcb.)
+    form().BtnSlTrClick();
+    QCOMPARE(window_->Node(1).data(Qt::DisplayRole).toString(), QString(40, QLatin1Char('h')));
     check("group renamed");
 }
 
