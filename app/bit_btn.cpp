@@ -16,6 +16,11 @@ void TBitBtn::setWordWrap(bool on) {
     update();
 }
 
+void TBitBtn::wrapWhenTooWide() {
+    if (!wordWrap_ && fontMetrics().horizontalAdvance(text()) > captionRect().width())
+        setWordWrap(true);
+}
+
 QRect TBitBtn::captionRect() const {
     QStyleOptionButton option;
     initStyleOption(&option);

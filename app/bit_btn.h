@@ -14,6 +14,9 @@ class TBitBtn final : public QPushButton {
     // button's width; text() stays the caption as given.
     void setWordWrap(bool on);
     bool wordWrap() const { return wordWrap_; }
+    // Turns word wrap on when the caption is wider than the button, as a
+    // translated caption may be.
+    void wrapWhenTooWide();
     // How many lines the caption takes inside the button.
     int captionLines() const;
 

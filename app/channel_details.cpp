@@ -1,11 +1,14 @@
 #include "channel_details.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace ferrolist::app {
 
 namespace {
 constexpr int kUnitsPerThousand = 1000;
+
+QString Tr(const char* text) { return QCoreApplication::translate("ChannelDetails", text); }
 
 // value / 1000 with up to three decimals, trailing zeros dropped.
 QString Thousandths(qint64 value) {
@@ -30,28 +33,31 @@ QString PolarisationText(std::uint32_t pol) {
 
 QString ChannelDetails(const TChannels& c) {
     const auto yesNo = [](std::uint32_t flag) {
-        return flag != 0 ? QStringLiteral("yes") : QStringLiteral("no");
+        return flag != 0 ? Tr(QT_TRANSLATE_NOOP("ChannelDetails", "yes"))
+                         : Tr(QT_TRANSLATE_NOOP("ChannelDetails", "no"));
     };
     return QStringList{
-        QStringLiteral("Frequency: %1 MHz").arg(FrequencyMHz(c.ChID.m_Freq)),
-        QStringLiteral("Polarisation: %1").arg(PolarisationText(c.Pol)),
-        QStringLiteral("Symbol rate: %1 kS/s").arg(Thousandths(c.SR)),
-        QStringLiteral("SID: %1").arg(c.ChID.m_SID),
-        QStringLiteral("TSID: %1").arg(c.ChID.m_TID),
-        QStringLiteral("NID: %1").arg(c.ChID.m_NID),
-        QStringLiteral("Satellite position: %1").arg(c.ChID.m_SatPosition),
-        QStringLiteral("Video PID: %1").arg(c.VideoPID),
-        QStringLiteral("Audio PID: %1").arg(c.AudioPID),
-        QStringLiteral("Teletext PID: %1").arg(c.TTPID),
-        QStringLiteral("PCR PID: %1").arg(c.PCRPID),
-        QStringLiteral("Scrambled: %1").arg(yesNo(c.Crypt)),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "Frequency: %1 MHz"))
+            .arg(FrequencyMHz(c.ChID.m_Freq)),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "Polarisation: %1")).arg(PolarisationText(c.Pol)),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "Symbol rate: %1 kS/s")).arg(Thousandths(c.SR)),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "SID: %1")).arg(c.ChID.m_SID),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "TSID: %1")).arg(c.ChID.m_TID),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "NID: %1")).arg(c.ChID.m_NID),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "Satellite position: %1")).arg(c.ChID.m_SatPosition),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "Video PID: %1")).arg(c.VideoPID),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "Audio PID: %1")).arg(c.AudioPID),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "Teletext PID: %1")).arg(c.TTPID),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "PCR PID: %1")).arg(c.PCRPID),
+        Tr(QT_TRANSLATE_NOOP("ChannelDetails", "Scrambled: %1")).arg(yesNo(c.Crypt)),
     }
         .join(QLatin1Char('\n'));
 }
 
 QString GroupDetails(int channelNodes) {
-    return channelNodes == 1 ? QStringLiteral("1 channel")
-                             : QStringLiteral("%1 channels").arg(channelNodes);
+    return channelNodes == 1
+               ? Tr(QT_TRANSLATE_NOOP("ChannelDetails", "1 channel"))
+               : Tr(QT_TRANSLATE_NOOP("ChannelDetails", "%1 channels")).arg(channelNodes);
 }
 
 }  // namespace ferrolist::app

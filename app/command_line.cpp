@@ -13,16 +13,20 @@ QString Tr(const char* text) { return QCoreApplication::translate("ferrolist::ap
 
 TCommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        Tr("Converts a DAT channel file and a TREE file into a DVB98 channel list."));
+    parser.setApplicationDescription(Tr(QT_TRANSLATE_NOOP(
+        "ferrolist::app::main",
+        "Converts a DAT channel file and a TREE file into a DVB98 channel list.")));
     // Qt's own help option would add --help-all, which lists Qt's options.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  Tr("Displays this help."));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        Tr(QT_TRANSLATE_NOOP("ferrolist::app::main", "Displays this help.")));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(Tr("files"),
-                                 Tr("A .dat file and a .tree file to load at once, in any order."),
-                                 Tr("[FILE.dat] [FILE.tree]"));
+    parser.addPositionalArgument(
+        Tr(QT_TRANSLATE_NOOP("ferrolist::app::main", "files")),
+        Tr(QT_TRANSLATE_NOOP("ferrolist::app::main",
+                             "A .dat file and a .tree file to load at once, in any order.")),
+        Tr(QT_TRANSLATE_NOOP("ferrolist::app::main", "[FILE.dat] [FILE.tree]")));
 
     TCommandLine line;
     const bool parsed = parser.parse(arguments);
@@ -36,8 +40,11 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
     } else if (!parsed) {
         line.action = TCommandLine::Action::Error;
         const QString program = QCoreApplication::applicationName().toLower();
-        line.text = program + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n') +
-                    Tr("Try '%1 --help' for more information.").arg(program) + QLatin1Char('\n');
+        line.text =
+            program + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n') +
+            Tr(QT_TRANSLATE_NOOP("ferrolist::app::main", "Try '%1 --help' for more information."))
+                .arg(program) +
+            QLatin1Char('\n');
     } else {
         line.files = parser.positionalArguments();
     }

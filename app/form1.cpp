@@ -35,6 +35,7 @@
 #include "qt_text.h"
 #include "status_line.h"
 #include "stream.h"
+#include "translations.h"
 #include "tree_reader.h"
 
 namespace ferrolist::app {
@@ -74,14 +75,16 @@ constexpr QRgb kLinkHoverColour = qRgb(255, 0, 0);
 // separated by a line feed followed by a carriage return.
 const char* const kAboutLineBreak = "\n\r";
 const char* const kAboutTitle = "Ferrolist v" FERROLIST_VERSION;
-const char* const kAboutNotice1 = "Free software, no warranty";
-const char* const kAboutNotice2 = "by the Ferrolist authors";
+const char* const kAboutNotice1 =
+    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Free software, no warranty");
+const char* const kAboutNotice2 =
+    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "by the Ferrolist authors");
 
-const char* const kDatFilter = "DAT files (*.dat)";
-const char* const kTreeFilter = "TREE files (*.tree)";
-const char* const kDvbFilter = "DVB98 (*.dvb)";
+const char* const kDatFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DAT files (*.dat)");
+const char* const kTreeFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "TREE files (*.tree)");
+const char* const kDvbFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DVB98 (*.dvb)");
 const char* const kDvbSuffix = "dvb";
-const char* const kSaveName = "NewList";
+const char* const kSaveName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
 
 QFont TahomaFont(int pixels) {
     QFont font(QString::fromLatin1(kFontFamily));
@@ -138,44 +141,45 @@ TForm1::~TForm1() {
 void TForm1::CreateControls() {
     const auto button = [this](const char* name, const char* caption, const QRect& at,
                                bool wordWrap, bool enabled) {
-        auto* b = new TBitBtn(QString::fromLatin1(caption), this);
+        auto* b = new TBitBtn(tr(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(at);
         b->setWordWrap(wordWrap);
+        b->wrapWhenTooWide();
         b->setEnabled(enabled);
         return b;
     };
     const auto label = [](const char* name, const char* caption, QWidget* parent) {
-        auto* l = new QLabel(QString::fromLatin1(caption), parent);
+        auto* l = new QLabel(tr(caption), parent);
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
 
-    BtnLdDt = button("BtnLdDt", "Load DAT file", kBtnLdDt, true, true);
-    Label1 = label("Label1", "DAT file:", this);
+    BtnLdDt = button("BtnLdDt", QT_TR_NOOP("Load DAT file"), kBtnLdDt, true, true);
+    Label1 = label("Label1", QT_TR_NOOP("DAT file:"), this);
     Label1->move(kLabel1At);
     Label1->adjustSize();  // sized to its text
-    Label2 = label("Label2", "TREE file:", this);
+    Label2 = label("Label2", QT_TR_NOOP("TREE file:"), this);
     Label2->move(kLabel2At);
     Label2->adjustSize();
-    BtnLdTr = button("BtnLdTr", "Load TREE file", kBtnLdTr, true, false);
-    BtnSvDt = button("BtnSvDt", "Save", kBtnSvDt, false, false);
-    BtnClDt = button("BtnClDt", "Clear selection", kBtnClDt, true, false);
-    BtnSlDt = button("BtnSlDt", "Select all", kBtnSlDt, false, false);
+    BtnLdTr = button("BtnLdTr", QT_TR_NOOP("Load TREE file"), kBtnLdTr, true, false);
+    BtnSvDt = button("BtnSvDt", QT_TR_NOOP("Save"), kBtnSvDt, false, false);
+    BtnClDt = button("BtnClDt", QT_TR_NOOP("Clear selection"), kBtnClDt, true, false);
+    BtnSlDt = button("BtnSlDt", QT_TR_NOOP("Select all"), kBtnSlDt, false, false);
     LstDt = new QListView(this);
     LstDt->setObjectName(QStringLiteral("LstDt"));
     LstDt->setGeometry(kLstDt);
     TreeTr = new TClickTreeView(this);
     TreeTr->setObjectName(QStringLiteral("TreeTr"));
     TreeTr->setGeometry(kTreeTr);
-    ODD = {TFileDialog::Kind::Open, QString::fromLatin1(kDatFilter), {}, {}, {}};
-    ODT = {TFileDialog::Kind::Open, QString::fromLatin1(kTreeFilter), {}, {}, {}};
-    BtnSlTr = button("BtnSlTr", "Select all", kBtnSlTr, false, false);
-    BtnClTr = button("BtnClTr", "Clear selection", kBtnClTr, true, false);
+    ODD = {TFileDialog::Kind::Open, tr(kDatFilter), {}, {}, {}};
+    ODT = {TFileDialog::Kind::Open, tr(kTreeFilter), {}, {}, {}};
+    BtnSlTr = button("BtnSlTr", QT_TR_NOOP("Select all"), kBtnSlTr, false, false);
+    BtnClTr = button("BtnClTr", QT_TR_NOOP("Clear selection"), kBtnClTr, true, false);
     SD = {TFileDialog::Kind::Save,
-          QString::fromLatin1(kDvbFilter),
+          tr(kDvbFilter),
           QString::fromLatin1(kDvbSuffix),
-          QString::fromLatin1(kSaveName),
+          tr(kSaveName),
           {}};
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -231,8 +235,11 @@ void TForm1::BindEvents() {
     connect(TreeTr, &TClickTreeView::leftClicked, this, &TForm1::TreeTrClick);
     connect(TreeTr, &TClickTreeView::selectionMoved, this, &TForm1::TreeTrSelectionMoved);
     connect(TreeTr, &TClickTreeView::selectAllPressed, this, &TForm1::TreeTrSelectAllPressed);
-    // A renamed node may change what its entry keeps.
+    // A renamed node may change what its entry keeps; an edit that a
+    // command commits (a Select all closes the editor) is counted by the
+    // command's own update.
     connect(treeModel_, &QAbstractItemModel::dataChanged, this, [this] {
+        treeFitted_ = false;
         if (!inCommand_) UpdateStatus();
     });
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
@@ -256,16 +263,14 @@ bool TForm1::Guarded(Work&& work) {
         work();
         return true;
     } catch (const Error& error) {
-        ShowError(error.what());
+        ShowErrorText(MessageText(error.Message()));
     } catch (const std::bad_alloc&) {
-        ShowError(msg::kOutOfMemory);
+        ShowErrorText(MessageText(msg::kOutOfMemory));
     } catch (const std::exception& error) {
-        ShowError(error.what());
+        ShowErrorText(MessageToQString(error.what()));
     }
     return false;
 }
-
-void TForm1::ShowError(const char* message) { ShowErrorText(MessageToQString(message)); }
 
 void TForm1::ShowErrorText(const QString& message) {
     dialogs_.ShowError(this, ErrorBoxText(message));
@@ -286,7 +291,12 @@ void TForm1::LoadDat(const QString& path) {
     int rows = 0;
     try {
         ReadDatFile(
-            file, table_, [&rows](std::int32_t, std::u16string_view) { ++rows; }, file.FullPath());
+            file, table_,
+            [&](std::int32_t index, std::u16string_view rowText) {
+                saveSummary_.FitName(index, rowText);
+                ++rows;
+            },
+            file.FullPath());
     } catch (...) {
         ShowLoadedRows(rows);
         throw;
@@ -314,6 +324,8 @@ void TForm1::LoadDat(const QString& path) {
 void TForm1::ShowLoadedRows(int rows) {
     const QScopedValueRollback<bool> command(inCommand_, true);
     listModel_->ShowRows(rows);
+    saveSummary_.FitTable(table_, static_cast<std::size_t>(rows));
+    treeFitted_ = false;
     treeModel_->Relink(TreeTr->selectionModel());
     SyncListSelection();
 }
@@ -339,10 +351,12 @@ void TForm1::LoadTree(const QString& path) {
         ReadTreeFile(file, table_, tree_, groupDone, &treeReferences_);
     } catch (...) {
         treeModel_->EndRebuild();  // the nodes read so far stay
+        treeFitted_ = false;
         UpdateStatus();
         throw;
     }
     treeModel_->EndRebuild();
+    treeFitted_ = false;
     UpdateStatus();
     RememberFolder(path);
 }
@@ -440,19 +454,25 @@ void TForm1::CreateStatusLine() {
 
 void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 
-// One walk over the tree counts its nodes, one sums up what Save writes.
+// What the status line says of the tree and of what Save writes is worked
+// out again after a change of the tree; a change of the selection only
+// counts.
 void TForm1::UpdateStatus(const std::vector<bool>& selected) {
     Guarded([&] {
+        if (!treeFitted_) {
+            saveSummary_.FitTree(tree_, table_);
+            treeFitted_ = true;
+        }
         TStatusFacts facts;
         facts.datName = datName_;
         facts.channels = static_cast<std::uint64_t>(listModel_->rowCount());
         facts.treeName = treeName_;
-        facts.nodes = CountNodes(tree_);
+        facts.nodes = saveSummary_.Nodes();
         const auto channelNodes = static_cast<std::int64_t>(facts.nodes.channels);
         facts.unmatched =
             static_cast<std::uint64_t>(std::max<std::int64_t>(0, treeReferences_ - channelNodes));
         facts.anySelected = TreeTr->selectionModel()->hasSelection();
-        facts.save = SummarizeWrite(tree_, table_, selected);
+        facts.save = saveSummary_.Summarize(selected);
         Label4->setText(StatusText(facts));
     });
 }
@@ -541,9 +561,8 @@ void TForm1::LblURLMouseLeave() { SetTextColour(LblURL, kLinkColour); }
 
 void TForm1::FormCreate() {
     const QString lineBreak = QString::fromLatin1(kAboutLineBreak);
-    Label3->setText(QString::fromLatin1(kAboutTitle) + lineBreak +
-                    QString::fromLatin1(kAboutNotice1) + lineBreak +
-                    QString::fromLatin1(kAboutNotice2));
+    Label3->setText(QString::fromLatin1(kAboutTitle) + lineBreak + tr(kAboutNotice1) + lineBreak +
+                    tr(kAboutNotice2));
 }
 
 // --- Window -------------------------------------------------------------------

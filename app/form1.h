@@ -11,6 +11,7 @@
 #include "channel_tree.h"
 #include "channels.h"
 #include "dialogs.h"
+#include "save_summary.h"
 
 class QGroupBox;
 class QLabel;
@@ -92,7 +93,6 @@ class TForm1 final : public QWidget {
     // ended without an error.
     template <class Work>
     bool Guarded(Work&& work);
-    void ShowError(const char* message);
     void ShowErrorText(const QString& message);
 
     void LoadDat(const QString& path);
@@ -117,6 +117,8 @@ class TForm1 final : public QWidget {
     TDialogs& dialogs_;
     TChannelTable table_;  // DtCh with Cnt
     TChannelTree tree_;
+    TSaveSummary saveSummary_;  // what Save writes of a selection, worked out per load
+    bool treeFitted_ = true;    // saveSummary_ has the tree as it is
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     bool centred_ = false;

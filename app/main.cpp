@@ -2,12 +2,14 @@
 // channel list, in one window.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 #include <cstdio>
 
 #include "app_icon.h"
 #include "command_line.h"
 #include "dialogs.h"
 #include "form1.h"
+#include "translations.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     // that they work without a display.
     {
         const QCoreApplication early(argc, argv);
+        const ferrolist::app::TTranslations translations(QLocale::system());
         const TCommandLine line = ferrolist::app::ParseCommandLine(QCoreApplication::arguments());
         if (line.action == TCommandLine::Action::Help ||
             line.action == TCommandLine::Action::Version) {
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    // German for a German locale (LANG=de_DE.UTF-8), English otherwise.
+    const ferrolist::app::TTranslations translations(QLocale::system());
     QApplication::setDesktopFileName(QStringLiteral("ferrolist"));
     QApplication::setWindowIcon(ferrolist::app::AppIcon());
     // Qt has taken its own options (-platform, -style ...) off the arguments.

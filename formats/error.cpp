@@ -1,53 +1,125 @@
 #include "error.h"
 
+#include <algorithm>
+#include <array>
+
 namespace ferrolist::msg {
 
 namespace {
-std::string FileMessage(const char* what, const std::string& fullPath, const std::string& text) {
-    return std::string(what) + " \"" + fullPath + "\". " + text;
+
+const char* const kCannotOpen = FERROLIST_MESSAGE("ferrolist::msg", "Cannot open file \"%1\". %2");
+const char* const kCannotCreate =
+    FERROLIST_MESSAGE("ferrolist::msg", "Cannot create file \"%1\". %2");
+const char* const kCannotRead = FERROLIST_MESSAGE("ferrolist::msg", "Cannot read file \"%1\". %2");
+const char* const kCannotWrite =
+    FERROLIST_MESSAGE("ferrolist::msg", "Cannot write file \"%1\". %2");
+const char* const kStreamTooLong = FERROLIST_MESSAGE(
+    "ferrolist::msg", "It holds more than %1 MiB, the most read from a pipe or a device");
+const char* const kTooManyNodes =
+    FERROLIST_MESSAGE("ferrolist::msg", "%1: a tree holds at most %2 nodes");
+const char* const kTooManyReferences = FERROLIST_MESSAGE(
+    "ferrolist::msg", "Reading stopped after %1 channel references: the TREE file asks for more");
+// CountBeyondTable: "Out of memory" first, then the file named or not, then
+// what its bytes could hold when their number is known.
+const char* const kCountOfFile = FERROLIST_MESSAGE(
+    "ferrolist::msg",
+    "%1: the header of \"%2\" counts %3 channels, but a channel table holds at most %4");
+const char* const kCountOfDatFile = FERROLIST_MESSAGE(
+    "ferrolist::msg",
+    "%1: the header of the DAT file counts %2 channels, but a channel table holds at most %3");
+const char* const kFileCouldHold =
+    FERROLIST_MESSAGE("ferrolist::msg", "%1; the file's %2 bytes could hold %3 of %4 bytes");
+const char* const kRecord = FERROLIST_MESSAGE("ferrolist::msg", "%1 record");
+const char* const kRecords = FERROLIST_MESSAGE("ferrolist::msg", "%1 records");
+
+// The reasons that a caller may hand over as plain text.
+constexpr std::array kReasons = {kNotRegularFile, kNotWritableKind, kNoReader, kIsAFolder};
+
+TMessage ReasonOf(const TMessage& reason) {
+    if (!reason.IsPlain()) return reason;
+    const std::string text = reason.Text();
+    const auto own =
+        std::find_if(kReasons.begin(), kReasons.end(), [&](const char* r) { return text == r; });
+    return own != kReasons.end() ? TMessage(*own) : reason;
 }
+
+TMessage FileMessage(const char* what, const std::string& fullPath, const TMessage& reason) {
+    return TMessage(what, {fullPath, ReasonOf(reason)});
+}
+
+TMessage Number(std::int64_t value) { return std::to_string(value); }
+
 }  // namespace
 
-std::string CountBeyondTable(const std::string& fullPath, std::int64_t count,
-                             std::int64_t maxEntries, std::int64_t fileBytes,
-                             std::int64_t headerBytes, std::int64_t recordBytes) {
-    std::string text = std::string(kOutOfMemory) + ": the header of ";
-    text += fullPath.empty() ? std::string("the DAT file") : "\"" + fullPath + "\"";
-    text += " counts " + std::to_string(count) + " channels, but a channel table holds at most " +
-            std::to_string(maxEntries);
-    if (fileBytes >= 0) {
-        const std::int64_t fit =
-            fileBytes > headerBytes ? (fileBytes - headerBytes) / recordBytes : 0;
-        text += "; the file's " + std::to_string(fileBytes) + " bytes could hold " +
-                std::to_string(fit) + (fit == 1 ? " record" : " records") + " of " +
-                std::to_string(recordBytes) + " bytes";
+std::string TMessage::Text(const TTranslate& translate) const {
+    if (IsPlain()) return plain_;
+    const std::string pattern = translate(template_);
+    std::string text;
+    text.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const bool place =
+            c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9';
+        const std::size_t arg = place ? static_cast<std::size_t>(pattern[i + 1] - '1') : 0;
+        if (place && arg < args_.size()) {
+            text += args_[arg].Text(translate);
+            ++i;
+        } else {
+            text += c;
+        }
     }
     return text;
 }
 
-std::string CannotOpen(const std::string& fullPath, const std::string& systemText) {
-    return FileMessage("Cannot open file", fullPath, systemText);
+std::string TMessage::Text() const {
+    return Text([](const char* templateText) { return std::string(templateText); });
 }
-std::string CannotCreate(const std::string& fullPath, const std::string& systemText) {
-    return FileMessage("Cannot create file", fullPath, systemText);
+
+TMessage CountBeyondTable(const std::string& fullPath, std::int64_t count, std::int64_t maxEntries,
+                          std::int64_t fileBytes, std::int64_t headerBytes,
+                          std::int64_t recordBytes) {
+    TMessage text =
+        fullPath.empty()
+            ? TMessage(kCountOfDatFile, {kOutOfMemory, Number(count), Number(maxEntries)})
+            : TMessage(kCountOfFile, {kOutOfMemory, fullPath, Number(count), Number(maxEntries)});
+    if (fileBytes < 0) return text;
+    const std::int64_t fit = fileBytes > headerBytes ? (fileBytes - headerBytes) / recordBytes : 0;
+    return TMessage(kFileCouldHold,
+                    {std::move(text), Number(fileBytes),
+                     TMessage(fit == 1 ? kRecord : kRecords, {Number(fit)}), Number(recordBytes)});
 }
-std::string TooManyNodes(std::size_t maxNodes) {
-    return std::string(kInsertItem) + ": a tree holds at most " + std::to_string(maxNodes) +
-           " nodes";
+
+TMessage CannotOpen(const std::string& fullPath, const TMessage& reason) {
+    return FileMessage(kCannotOpen, fullPath, reason);
 }
-std::string TooManyReferences(std::int64_t maxReads) {
-    return "Reading stopped after " + std::to_string(maxReads) +
-           " channel references: the TREE file asks for more";
+TMessage CannotCreate(const std::string& fullPath, const TMessage& reason) {
+    return FileMessage(kCannotCreate, fullPath, reason);
 }
-std::string CannotRead(const std::string& fullPath, const std::string& systemText) {
-    return FileMessage("Cannot read file", fullPath, systemText);
+TMessage TooManyNodes(std::size_t maxNodes) {
+    return TMessage(kTooManyNodes, {kInsertItem, std::to_string(maxNodes)});
 }
-std::string StreamTooLong(std::size_t maxBytes) {
-    return "It holds more than " + std::to_string(maxBytes >> 20) +
-           " MiB, the most read from a pipe or a device";
+TMessage TooManyReferences(std::int64_t maxReads) {
+    return TMessage(kTooManyReferences, {Number(maxReads)});
 }
-std::string CannotWrite(const std::string& fullPath, const std::string& systemText) {
-    return FileMessage("Cannot write file", fullPath, systemText);
+TMessage CannotRead(const std::string& fullPath, const TMessage& reason) {
+    return FileMessage(kCannotRead, fullPath, reason);
+}
+TMessage StreamTooLong(std::size_t maxBytes) {
+    constexpr int kMiBShift = 20;
+    return TMessage(kStreamTooLong, {std::to_string(maxBytes >> kMiBShift)});
+}
+TMessage CannotWrite(const std::string& fullPath, const TMessage& reason) {
+    return FileMessage(kCannotWrite, fullPath, reason);
+}
+
+const std::vector<const char*>& Templates() {
+    static const std::vector<const char*> all = {
+        kRangeCheck,     kOutOfMemory,   kInsertItem,   kNotRegularFile,    kNotWritableKind,
+        kNoReader,       kIsAFolder,     kCannotOpen,   kCannotCreate,      kCannotRead,
+        kCannotWrite,    kStreamTooLong, kTooManyNodes, kTooManyReferences, kCountOfFile,
+        kCountOfDatFile, kFileCouldHold, kRecord,       kRecords,
+    };
+    return all;
 }
 std::string CannotWriteStandardOutput(const std::string& systemText) {
     return std::string("Cannot write ") + kStandardOutput + ". " + systemText;

@@ -4,60 +4,121 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+// Marks a message template for the window's translation tool (lupdate takes
+// it for QT_TRANSLATE_NOOP); the text stays what it is.
+#define FERROLIST_MESSAGE(context, text) text
 
 namespace ferrolist {
 
+namespace msg {
+
+// A message: an English template with the places %1 to %9, and what fills
+// them, each a plain text (a path, a number, the system's text) or a message
+// of its own. Its English text is what the command line prints; the window
+// translates each template before it fills it in.
+class TMessage {
+  public:
+    // A template, given as the literal it is (a message of the core's own).
+    TMessage(const char* templateText, std::vector<TMessage> args = {})
+        : template_(templateText), args_(std::move(args)) {}
+    // A plain text, never translated.
+    TMessage(std::string plainText) : plain_(std::move(plainText)) {}
+
+    bool IsPlain() const { return template_ == nullptr; }
+    const char* Template() const { return template_; }
+    const std::vector<TMessage>& Args() const { return args_; }
+
+    // The text with each template passed through translate first; a place
+    // without an argument stays as it stands.
+    using TTranslate = std::function<std::string(const char* templateText)>;
+    std::string Text(const TTranslate& translate) const;
+    std::string Text() const;  // English
+    operator std::string() const { return Text(); }
+
+  private:
+    const char* template_ = nullptr;
+    std::string plain_;
+    std::vector<TMessage> args_;
+};
+
+// The context the templates take in the window's translations.
+inline constexpr const char* kContext = "ferrolist::msg";
+
+}  // namespace msg
+
 class Error : public std::runtime_error {
   public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    explicit Error(msg::TMessage message)
+        : std::runtime_error(message.Text()),
+          message_(std::make_shared<const msg::TMessage>(std::move(message))) {}
+
+    const msg::TMessage& Message() const { return *message_; }
+
+  private:
+    std::shared_ptr<const msg::TMessage> message_;  // shared: an exception copies without throwing
 };
 
 // Message texts shared by the readers, the writer and the window.
 namespace msg {
-inline constexpr const char* kRangeCheck = "Range check error";
-inline constexpr const char* kOutOfMemory = "Out of memory";
-inline constexpr const char* kInsertItem = "Unable to insert an item";
+inline constexpr const char* kRangeCheck = FERROLIST_MESSAGE("ferrolist::msg", "Range check error");
+inline constexpr const char* kOutOfMemory = FERROLIST_MESSAGE("ferrolist::msg", "Out of memory");
+inline constexpr const char* kInsertItem =
+    FERROLIST_MESSAGE("ferrolist::msg", "Unable to insert an item");
 
-// The names the messages give the standard streams.
+// The names the messages give the standard streams (the window reads and
+// writes files only).
 inline constexpr const char* kStandardInput = "standard input";
 inline constexpr const char* kStandardOutput = "standard output";
 // Reasons that stand where the system's text would.
-inline constexpr const char* kNotRegularFile = "It is not a regular file";
-inline constexpr const char* kNotWritableKind =
-    "It is neither a regular file nor a FIFO nor a character device";
-inline constexpr const char* kNoReader = "No program is reading from it";
+inline constexpr const char* kNotRegularFile =
+    FERROLIST_MESSAGE("ferrolist::msg", "It is not a regular file");
+inline constexpr const char* kNotWritableKind = FERROLIST_MESSAGE(
+    "ferrolist::msg", "It is neither a regular file nor a FIFO nor a character device");
+inline constexpr const char* kNoReader =
+    FERROLIST_MESSAGE("ferrolist::msg", "No program is reading from it");
 // Windows has no text of its own for a folder named as a file.
-inline constexpr const char* kIsAFolder = "It is a folder";
+inline constexpr const char* kIsAFolder = FERROLIST_MESSAGE("ferrolist::msg", "It is a folder");
 // A stream longer than a reader may take in.
-std::string StreamTooLong(std::size_t maxBytes);
+TMessage StreamTooLong(std::size_t maxBytes);
 // A DAT header that counts more channels than a table may hold: "Out of
 // memory", then the file, its count, the table's limit and how many records
 // of recordBytes the file's bytes could hold at all. An empty fullPath leaves
 // the file's name out, a negative fileBytes the last part.
-std::string CountBeyondTable(const std::string& fullPath, std::int64_t count,
-                             std::int64_t maxEntries, std::int64_t fileBytes,
-                             std::int64_t headerBytes, std::int64_t recordBytes);
+TMessage CountBeyondTable(const std::string& fullPath, std::int64_t count, std::int64_t maxEntries,
+                          std::int64_t fileBytes, std::int64_t headerBytes,
+                          std::int64_t recordBytes);
 
 // "Unable to insert an item: a tree holds at most <max> nodes"
-std::string TooManyNodes(std::size_t maxNodes);
+TMessage TooManyNodes(std::size_t maxNodes);
 // "Reading stopped after <max> channel references: the TREE file asks for more"
-std::string TooManyReferences(std::int64_t maxReads);
+TMessage TooManyReferences(std::int64_t maxReads);
 
-// "Cannot open file "<full path>". <system text>"
-std::string CannotOpen(const std::string& fullPath, const std::string& systemText);
-// "Cannot create file "<full path>". <system text>"
-std::string CannotCreate(const std::string& fullPath, const std::string& systemText);
-// "Cannot read file "<full path>". <system text>"
-std::string CannotRead(const std::string& fullPath, const std::string& systemText);
-// "Cannot write file "<full path>". <system text>"
-std::string CannotWrite(const std::string& fullPath, const std::string& systemText);
+// A reason given as a plain text that is one of the reasons above becomes
+// that reason; any other text (the system's) stays as it is.
+// "Cannot open file "<full path>". <reason>"
+TMessage CannotOpen(const std::string& fullPath, const TMessage& reason);
+// "Cannot create file "<full path>". <reason>"
+TMessage CannotCreate(const std::string& fullPath, const TMessage& reason);
+// "Cannot read file "<full path>". <reason>"
+TMessage CannotRead(const std::string& fullPath, const TMessage& reason);
+// "Cannot write file "<full path>". <reason>"
+TMessage CannotWrite(const std::string& fullPath, const TMessage& reason);
 // "Cannot write standard output. <system text>": output that is not a
-// file's, such as a command's report.
+// file's, such as a command's report (the command line's own, in English).
 std::string CannotWriteStandardOutput(const std::string& systemText);
-// "System error <code>": the reason for an error the system has no text for.
+// "System error <code>": the reason for an error the system has no text for,
+// a plain text as the system's own would be.
 std::string SystemError(unsigned long code);
+
+// Every template above and those the messages are built from, for checking
+// that each has its translation.
+const std::vector<const char*>& Templates();
 }  // namespace msg
 
 }  // namespace ferrolist

@@ -15,14 +15,19 @@ struct TRun {
     QString err;
 };
 
-// Runs the program with no display. With the xcb platform chosen, a
-// program that made its application window object would fail at once.
-TRun Run(const QStringList& arguments, const QString& platform) {
+// Runs the program with no display, in the locale lang. With the xcb
+// platform chosen, a program that made its application window object would
+// fail at once.
+TRun Run(const QStringList& arguments, const QString& platform,
+         const QString& lang = u"C.UTF-8"_s) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"DISPLAY"_s);
     environment.remove(u"WAYLAND_DISPLAY"_s);
     environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+    for (const QString& name : {u"LANGUAGE"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
+        environment.remove(name);
+    environment.insert(u"LANG"_s, lang);
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(FERROLIST_PROGRAM), arguments);
     constexpr int kWaitMs = 60'000;
@@ -47,6 +52,7 @@ class TProgramTest : public QObject {
     void helpAndVersionNeedNoDisplay();
     void unknownOption_data();
     void unknownOption();
+    void germanLocaleSpeaksGerman();
 };
 
 void TProgramTest::helpAndVersionNeedNoDisplay_data() {
@@ -101,6 +107,23 @@ void TProgramTest::unknownOption() {
     QVERIFY2(run.err.endsWith(u"ferrolist: Unknown option '%1'.\n"
                               u"Try 'ferrolist --help' for more information.\n"_s.arg(option)),
              qPrintable(run.err));
+}
+
+// The same program in German, chosen by the locale alone.
+void TProgramTest::germanLocaleSpeaksGerman() {
+    const TRun help = Run({u"--help"_s}, u"xcb"_s, u"de_DE.UTF-8"_s);
+    QCOMPARE(help.status, 0);
+    QVERIFY2(help.out.contains(
+                 u"Wandelt eine DAT-Kanaldatei und eine TREE-Datei in eine DVB98-Kanalliste um."_s),
+             qPrintable(help.out));
+    // Qt's own words ("Usage", "options") are German where Qt's translation is installed.
+    QVERIFY2(help.out.split(u'\n').front().endsWith(u" [DATEI.dat] [DATEI.tree]"_s),
+             qPrintable(help.out));
+    const TRun unknown = Run({u"--bogus"_s}, u"offscreen"_s, u"de_DE.UTF-8"_s);
+    QCOMPARE(unknown.status, 2);
+    QVERIFY2(
+        unknown.err.endsWith(u"\u201Eferrolist --help\u201C liefert weitere Informationen.\n"_s),
+        qPrintable(unknown.err));
 }
 
 QTEST_GUILESS_MAIN(TProgramTest)

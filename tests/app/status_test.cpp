@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include "channel_tree_model.h"
+#include "dvb98.h"
 #include "link_label.h"
+#include "status_line.h"
 #include "window_fixture.h"
 
 using namespace ferrolist;
@@ -42,6 +44,13 @@ TreeSpec SatTree() {
                                 {u"Empty", {}}});
 }
 
+// The same channels, the first under the long name, the others under short
+// plain ones.
+std::vector<DatChannel> Renamed() {
+    return {Channel(1, kLongName), Channel(2, u"Plain two"), Channel(3, u"Short"),
+            Channel(4, u"Plain")};
+}
+
 // 1,200 channels, of which only the one of the long name is in the tree.
 std::vector<DatChannel> Many() {
     constexpr int kCount = 1200;
@@ -64,6 +73,7 @@ class TStatusTest : public QObject {
     void statusTexts_data();
     void statusTexts();
     void renamingUpdatesTheStatus();
+    void countsAgreeWithTheWriter();
     void nodesMarkedWhenTheEntryAltersTheirText();
     void shortcutsRunEnabledButtons();
     void buttonsNameTheirShortcut_data();
@@ -158,6 +168,16 @@ void TStatusTest::statusTexts_data() {
                        "Save writes 5 entries (4 groups, 1 channel), 320 bytes; "
                        "2 names shortened, 1 changed"),
         320);
+    // The same channels under other names: the entries' names are the new
+    // ones, what the tree showed before counts no longer.
+    row("a DAT load renames the channels", "en_US",
+        {QStringLiteral("dat"), QStringLiteral("tree"), QStringLiteral("all"),
+         QStringLiteral("renamed")},
+        QStringLiteral("renamed.dat: 4 channels\n"
+                       "sat.tree: 3 groups, 4 channel nodes, 1 reference matching no channel\n"
+                       "Save writes 7 entries (3 groups, 4 channels), 448 bytes; "
+                       "2 names shortened, 0 changed"),
+        448);
     row("grouped digits in German", "de_DE", {QStringLiteral("many")},
         QStringLiteral("many.dat: 1.200 channels\nNo TREE file loaded\n"
                        "Save writes nothing: no node is selected"),
@@ -173,6 +193,8 @@ void TStatusTest::statusTexts() {
     for (const QString& step : steps) {
         if (step == QLatin1String("dat")) {
             window_->LoadDat(window_->Write(QStringLiteral("list.dat"), DatFile(Channels())));
+        } else if (step == QLatin1String("renamed")) {
+            window_->LoadDat(window_->Write(QStringLiteral("renamed.dat"), DatFile(Renamed())));
         } else if (step == QLatin1String("many")) {
             window_->LoadDat(window_->Write(QStringLiteral("many.dat"), DatFile(Many())));
         } else if (step == QLatin1String("tree")) {
@@ -194,6 +216,64 @@ void TStatusTest::statusTexts() {
     const QString saved = window_->PathOf(QStringLiteral("out.dvb"));
     window_->Save(saved);
     QCOMPARE(ReadAll(saved).size(), bytes);
+}
+
+// Names at the edges of what a channel entry keeps, through a load, a second
+// load that renames the channels and a renamed group: the line counts what
+// the writer's own summary counts.
+void TStatusTest::countsAgreeWithTheWriter() {
+    const std::u16string thirty(30, u'x');
+    const std::vector<std::u16string> names = {
+        thirty,                                    // exactly what the entry keeps
+        thirty + u"y",                             // one unit more
+        std::u16string(29, u'x') + u"\u00FF",      // the highest unit kept whole
+        std::u16string(29, u'x') + u"\u0100",      // the first that is not, still kept
+        thirty + u"\u0100",                        // beyond the entry: only shortened
+        std::u16string(29, u'x') + u"\U0001F600",  // a pair that the entry cuts
+        std::u16string(u"ab\0\u0100", 4),          // after the NUL: not shown
+        u"\xDC00 lone",                            // a lone low surrogate
+    };
+    const auto load = [&](const QString& file, bool reversed) {
+        std::vector<DatChannel> channels;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            channels.push_back(Channel(static_cast<std::uint16_t>(i + 1),
+                                       names[reversed ? names.size() - 1 - i : i]));
+        window_->LoadDat(window_->Write(file, DatFile(channels)));
+        return channels;
+    };
+    const std::vector<DatChannel> channels = load(QStringLiteral("edges.dat"), false);
+    std::vector<TreeRef> refs;
+    for (const DatChannel& c : channels) refs.push_back(RefTo(c));
+    window_->LoadTree(
+        window_->Write(QStringLiteral("edges.tree"),
+                       TreeFile(Tree(u"T", {{u"G", refs}, {std::u16string(33, u'g'), {}}}))));
+    const auto check = [&](const char* when) {
+        std::vector<bool> selected(form().ChannelTree().Size(), false);
+        for (std::size_t k : window_->SelectedNodes()) selected[k] = true;
+        TStatusFacts facts;
+        facts.anySelected = true;
+        facts.save = SummarizeWrite(form().ChannelTree(), form().ChannelTable(), selected);
+        QVERIFY2(Status().endsWith(StatusText(facts).section(QLatin1Char('\n'), 2)),
+                 qPrintable(QString::fromLatin1(when) + QStringLiteral(": ") + Status()));
+    };
+    window_->Click(form().BtnSlTr);
+    check("loaded");
+    QVERIFY(Status().endsWith(QStringLiteral("4 names shortened, 3 changed")));
+    load(QStringLiteral("reversed.dat"), true);
+    check("renamed by a DAT load");
+    window_->ClickNode(1);
+    form().TreeTr->setFocus();
+    QTest::keyClick(form().TreeTr, Qt::Key_F2);
+    auto* editor = form().TreeTr->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    editor->setText(QString(40, QLatin1Char('h')));
+    // Select all makes the title the current node, which closes the editor:
+    // the new name is committed inside the command, which counts it. (A
+    // click on the button does the same where the editor keeps the focus
+    // until then, as on xcb.)
+    form().BtnSlTrClick();
+    QCOMPARE(window_->Node(1).data(Qt::DisplayRole).toString(), QString(40, QLatin1Char('h')));
+    check("group renamed");
 }
 
 // A group renamed in place: the line counts what its new name loses.

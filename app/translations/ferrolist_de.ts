@@ -1,0 +1,360 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ChannelDetails</name>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
+    <message>
+        <source>Frequency: %1 MHz</source>
+        <translation>Frequenz: %1 MHz</translation>
+    </message>
+    <message>
+        <source>Polarisation: %1</source>
+        <translation>Polarisation: %1</translation>
+    </message>
+    <message>
+        <source>Symbol rate: %1 kS/s</source>
+        <translation>Symbolrate: %1 kS/s</translation>
+    </message>
+    <message>
+        <source>SID: %1</source>
+        <translation>SID: %1</translation>
+    </message>
+    <message>
+        <source>TSID: %1</source>
+        <translation>TSID: %1</translation>
+    </message>
+    <message>
+        <source>NID: %1</source>
+        <translation>NID: %1</translation>
+    </message>
+    <message>
+        <source>Satellite position: %1</source>
+        <translation>Satellitenposition: %1</translation>
+    </message>
+    <message>
+        <source>Video PID: %1</source>
+        <translation>Video-PID: %1</translation>
+    </message>
+    <message>
+        <source>Audio PID: %1</source>
+        <translation>Audio-PID: %1</translation>
+    </message>
+    <message>
+        <source>Teletext PID: %1</source>
+        <translation>Videotext-PID: %1</translation>
+    </message>
+    <message>
+        <source>PCR PID: %1</source>
+        <translation>PCR-PID: %1</translation>
+    </message>
+    <message>
+        <source>Scrambled: %1</source>
+        <translation>Verschlüsselt: %1</translation>
+    </message>
+    <message>
+        <source>1 channel</source>
+        <translation>1 Kanal</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 Kanäle</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLine</name>
+    <message>
+        <source>No DAT file loaded</source>
+        <translation>Keine DAT-Datei geladen</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 channel</source>
+        <translation>%1 Kanal</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 Kanäle</translation>
+    </message>
+    <message>
+        <source>No TREE file loaded</source>
+        <translation>Keine TREE-Datei geladen</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3, %4 matching no channel</source>
+        <translation>%1: %2, %3, %4 ohne passenden Kanal</translation>
+    </message>
+    <message>
+        <source>%1 group</source>
+        <translation>%1 Gruppe</translation>
+    </message>
+    <message>
+        <source>%1 groups</source>
+        <translation>%1 Gruppen</translation>
+    </message>
+    <message>
+        <source>%1 channel node</source>
+        <translation>%1 Kanalknoten</translation>
+    </message>
+    <message>
+        <source>%1 channel nodes</source>
+        <translation>%1 Kanalknoten</translation>
+    </message>
+    <message>
+        <source>%1 reference</source>
+        <translation>%1 Verweis</translation>
+    </message>
+    <message>
+        <source>%1 references</source>
+        <translation>%1 Verweise</translation>
+    </message>
+    <message>
+        <source>Save writes nothing: no node is selected</source>
+        <translation>Speichern schreibt nichts: Kein Knoten ist ausgewählt</translation>
+    </message>
+    <message>
+        <source>Save writes nothing: no selected node gives an entry</source>
+        <translation>Speichern schreibt nichts: Kein ausgewählter Knoten ergibt einen Eintrag</translation>
+    </message>
+    <message>
+        <source>Save writes %1 (%2, %3), %4</source>
+        <translation>Speichern schreibt %1 (%2, %3), %4</translation>
+    </message>
+    <message>
+        <source>%1 entry</source>
+        <translation>%1 Eintrag</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 Einträge</translation>
+    </message>
+    <message>
+        <source>%1 byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1; %2 shortened, %3 changed</source>
+        <translation>%1; %2 gekürzt, %3 geändert</translation>
+    </message>
+    <message>
+        <source>%1 name</source>
+        <translation>%1 Name</translation>
+    </message>
+    <message>
+        <source>%1 names</source>
+        <translation>%1 Namen</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::app::TChannelTreeModel</name>
+    <message>
+        <source>Shown: %1
+Saved as: %2</source>
+        <translation>Angezeigt: %1
+Gespeichert als: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::app::TForm1</name>
+    <message>
+        <source>&quot;%1&quot; is a second DAT file besides &quot;%2&quot;.</source>
+        <translation>„%1“ ist eine zweite DAT-Datei neben „%2“.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a second TREE file besides &quot;%2&quot;.</source>
+        <translation>„%1“ ist eine zweite TREE-Datei neben „%2“.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is neither a DAT file (.dat) nor a TREE file (.tree).</source>
+        <translation>„%1“ ist weder eine DAT-Datei (.dat) noch eine TREE-Datei (.tree).</translation>
+    </message>
+    <message>
+        <source>Free software, no warranty</source>
+        <translation>Freie Software, ohne Gewähr</translation>
+    </message>
+    <message>
+        <source>by the Ferrolist authors</source>
+        <translation>von den Ferrolist-Autoren</translation>
+    </message>
+    <message>
+        <source>DAT files (*.dat)</source>
+        <translation>DAT-Dateien (*.dat)</translation>
+    </message>
+    <message>
+        <source>TREE files (*.tree)</source>
+        <translation>TREE-Dateien (*.tree)</translation>
+    </message>
+    <message>
+        <source>DVB98 (*.dvb)</source>
+        <translation>DVB98 (*.dvb)</translation>
+    </message>
+    <message>
+        <source>NewList</source>
+        <translation>NeueListe</translation>
+    </message>
+    <message>
+        <source>Load DAT file</source>
+        <translation>DAT-Datei laden</translation>
+    </message>
+    <message>
+        <source>DAT file:</source>
+        <translation>DAT-Datei:</translation>
+    </message>
+    <message>
+        <source>TREE file:</source>
+        <translation>TREE-Datei:</translation>
+    </message>
+    <message>
+        <source>Load TREE file</source>
+        <translation>TREE-Datei laden</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Clear selection</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Nothing was loaded: one DAT file and one TREE file can be loaded together.</source>
+        <translation>Nichts wurde geladen: Zusammen lassen sich nur eine DAT-Datei und eine TREE-Datei laden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not loaded, because the DAT file did not load.</source>
+        <translation>„%1“ wurde nicht geladen, weil die DAT-Datei nicht geladen werden konnte.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not loaded: a TREE file loads once a DAT file has been loaded.</source>
+        <translation>„%1“ wurde nicht geladen: Eine TREE-Datei lässt sich erst laden, wenn eine DAT-Datei geladen ist.</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::app::main</name>
+    <message>
+        <source>Converts a DAT channel file and a TREE file into a DVB98 channel list.</source>
+        <translation>Wandelt eine DAT-Kanaldatei und eine TREE-Datei in eine DVB98-Kanalliste um.</translation>
+    </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation>Zeigt diese Hilfe an.</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>A .dat file and a .tree file to load at once, in any order.</source>
+        <translation>Eine .dat-Datei und eine .tree-Datei, die gleich geladen werden, in beliebiger Reihenfolge.</translation>
+    </message>
+    <message>
+        <source>[FILE.dat] [FILE.tree]</source>
+        <translation>[DATEI.dat] [DATEI.tree]</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>„%1 --help“ liefert weitere Informationen.</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::msg</name>
+    <message>
+        <source>Range check error</source>
+        <translation>Fehler bei Bereichsprüfung</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Zu wenig Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>Unable to insert an item</source>
+        <translation>Element kann nicht eingefügt werden</translation>
+    </message>
+    <message>
+        <source>It is not a regular file</source>
+        <translation>Das ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>It is neither a regular file nor a FIFO nor a character device</source>
+        <translation>Das ist weder eine reguläre Datei noch ein FIFO noch ein zeichenorientiertes Gerät</translation>
+    </message>
+    <message>
+        <source>No program is reading from it</source>
+        <translation>Kein Programm liest daraus</translation>
+    </message>
+    <message>
+        <source>It is a folder</source>
+        <translation>Das ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Datei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Datei „%1“ kann nicht erstellt werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Datei „%1“ kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. %2</source>
+        <translation>Datei „%1“ kann nicht geschrieben werden. %2</translation>
+    </message>
+    <message>
+        <source>It holds more than %1 MiB, the most read from a pipe or a device</source>
+        <translation>Das sind mehr als %1 MiB, die höchstens aus einer Pipe oder einem Gerät gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1: a tree holds at most %2 nodes</source>
+        <translation>%1: Ein Baum fasst höchstens %2 Knoten</translation>
+    </message>
+    <message>
+        <source>Reading stopped after %1 channel references: the TREE file asks for more</source>
+        <translation>Lesen nach %1 Kanalverweisen abgebrochen: Die TREE-Datei verlangt mehr</translation>
+    </message>
+    <message>
+        <source>%1: the header of &quot;%2&quot; counts %3 channels, but a channel table holds at most %4</source>
+        <translation>%1: Der Kopf von „%2“ zählt %3 Kanäle, eine Kanaltabelle fasst aber höchstens %4</translation>
+    </message>
+    <message>
+        <source>%1: the header of the DAT file counts %2 channels, but a channel table holds at most %3</source>
+        <translation>%1: Der Kopf der DAT-Datei zählt %2 Kanäle, eine Kanaltabelle fasst aber höchstens %3</translation>
+    </message>
+    <message>
+        <source>%1; the file&apos;s %2 bytes could hold %3 of %4 bytes</source>
+        <translation>%1; die %2 Bytes der Datei könnten %3 zu je %4 Bytes fassen</translation>
+    </message>
+    <message>
+        <source>%1 record</source>
+        <translation>%1 Datensatz</translation>
+    </message>
+    <message>
+        <source>%1 records</source>
+        <translation>%1 Datensätze</translation>
+    </message>
+</context>
+</TS>
