@@ -206,9 +206,9 @@ void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport
     } catch (const Error& e) {
         // The reader's limits end the scan where they end a load, which
         // reports them; the findings up to there stand.
-        const std::string_view message = e.what();
-        if (message != msg::TooManyNodes(TChannelTree::kMaxNodes) &&
-            message != msg::TooManyReferences(tree::kMaxEntryReads)) {
+        const char* kind = e.Message().Template();
+        if (kind != msg::TooManyNodes(TChannelTree::kMaxNodes).Template() &&
+            kind != msg::TooManyReferences(tree::kMaxEntryReads).Template()) {
             throw;
         }
     }

@@ -243,7 +243,7 @@ void TStatusTest::countsAgreeWithTheWriter() {
     };
     const std::vector<DatChannel> channels = load(QStringLiteral("edges.dat"), false);
     std::vector<TreeRef> refs;
-    for (const DatChannel& c : channels) refs.push_back(RefTo(c));
+    for (const DatChannel& c : channels) refs.push_back(FullRefOf(c));
     window_->LoadTree(
         window_->Write(QStringLiteral("edges.tree"),
                        TreeFile(Tree(u"T", {{u"G", refs}, {std::u16string(33, u'g'), {}}}))));

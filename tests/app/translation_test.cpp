@@ -238,8 +238,8 @@ void TTranslationTest::statusLineAfterALoad() {
         QStringLiteral("list.tree"),
         TreeFile(
             Tree(u"Sat",
-                 {{u"News", {RefTo(channels[0]), RefTo(channels[1]), RefTo(Channel(99, u"gone"))}},
-                  {u"More", {RefTo(channels[2])}}}))));
+                 {{u"News", {FullRefOf(channels[0]), FullRefOf(channels[1]), FullRefOf(Channel(99, u"gone"))}},
+                  {u"More", {FullRefOf(channels[2])}}}))));
     window.Click(window.form().BtnSlTr);
     QCOMPARE(window.form().Label4->text(), status);
     const QString tip = window.Node(3).data(Qt::ToolTipRole).toString();
