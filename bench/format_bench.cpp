@@ -8,6 +8,9 @@
 //   dvb_walk/N           WriteDvb98 of N selected nodes into memory
 //   dvb_walk_table_order/N  the same with the links in table order
 //   dvb_plain_write/N    one TMemoryWriteStream::Write of as many bytes
+//   tree_cap             ReadTreeFile of a file that fills the tree to its
+//                        node limit; tree_cap_bytes is the heap the tree
+//                        holds then
 //
 // Besides Google Benchmark's own options it takes --figures FILE: the median
 // CPU time of each case, in seconds, one "name seconds" line per case. The
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -44,6 +48,12 @@ constexpr std::size_t kLarge = 65536;
 constexpr std::size_t kSmall = 8192;
 constexpr std::size_t kGroupSize = 100;
 constexpr std::int32_t kNoMatch = -1;
+
+// Figures that are not times, "name value" lines written with the medians.
+std::map<std::string, double>& OtherFigures() {
+    static std::map<std::string, double> figures;
+    return figures;
+}
 
 // One generated list: its DAT bytes, the table read from them and its TREE
 // files, built once per size and kept for every case.
@@ -176,6 +186,57 @@ void TreeLinear(benchmark::State& state, std::int32_t layout, std::size_t n) {
     state.counters["matched"] = static_cast<double>(links.size());
 }
 
+// A file whose every reference matches, with exactly as many references as
+// fill the tree to its limit: the title, one group node per kGroupSize
+// references and one channel node per reference.
+const testing::Bytes& CapTreeFile() {
+    static const testing::Bytes bytes = [] {
+        const auto nodesFor = [](std::size_t refs) {
+            return 1 + (refs + kGroupSize - 1) / kGroupSize + refs;
+        };
+        std::size_t refs = TChannelTree::kMaxNodes * kGroupSize / (kGroupSize + 1);
+        while (nodesFor(refs) > TChannelTree::kMaxNodes) --refs;
+        while (nodesFor(refs + 1) <= TChannelTree::kMaxNodes) ++refs;
+        bench::TTreeOptions options;
+        options.layoutCode = bench::kIdentityLayout;
+        options.refs = refs;
+        options.missPercent = 0;
+        options.groupSize = kGroupSize;
+        return testing::TreeFile(bench::MakeTree(bench::MakeChannels(kLarge), options));
+    }();
+    return bytes;
+}
+
+// The heap in use, as the allocator counts it.
+double HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+void TreeCap(benchmark::State& state) {
+    const TList& list = ListOf(kLarge);
+    ferrolist::TMemoryReadStream stream(CapTreeFile());
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        TChannelTree tree;
+        stream.SetPosition(0);
+        ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
+        nodes = tree.Size();
+        benchmark::DoNotOptimize(nodes);
+    }
+    if (nodes != TChannelTree::kMaxNodes) state.SkipWithError("the tree did not reach its limit");
+    // What one loaded tree keeps on the heap.
+    const double before = HeapInUse();
+    {
+        TChannelTree tree;
+        stream.SetPosition(0);
+        ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
+        OtherFigures()["tree_cap_bytes"] = HeapInUse() - before;
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["MiB"] = OtherFigures()["tree_cap_bytes"] / (1024.0 * 1024.0);
+}
+
 // ---- DVB98 ------------------------------------------------------------------
 
 enum class TLinkOrder { Shuffled, Table };
@@ -273,6 +334,7 @@ class TFigureReporter : public benchmark::ConsoleReporter {
             const double median = times.size() % 2 ? times[m] : (times[m - 1] + times[m]) / 2;
             out << name << ' ' << median << '\n';
         }
+        for (const auto& [name, value] : OtherFigures()) out << name << ' ' << value << '\n';
     }
 
   private:
@@ -310,7 +372,8 @@ void Register() {
         benchmark::RegisterBenchmark(("dvb_plain_write/" + Size(n)).c_str(), DvbPlainWrite, n)
             ->Unit(kMillisecond);
     }
-    // Not a figure: shows what the scattered links cost the walk.
+    benchmark::RegisterBenchmark("tree_cap", TreeCap)->Unit(kMillisecond);
+    // Against dvb_walk: what the scattered links cost the walk.
     benchmark::RegisterBenchmark(("dvb_walk_table_order/" + Size(kLarge)).c_str(), DvbWalk, kLarge,
                                  TLinkOrder::Table)
         ->Unit(kMillisecond);
