@@ -17,11 +17,11 @@
 // cases are single-threaded and CPU time leaves out the time the process
 // waits for a core, so ratios hold on a machine busy with other work.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <malloc.h>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -120,7 +120,7 @@ void DatCopy(benchmark::State& state, std::size_t n) {
 std::vector<std::int32_t> Links(const TChannelTree& tree) {
     std::vector<std::int32_t> links;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        if (tree[k].Data) links.push_back(*tree[k].Data);
+        if (const auto link = tree.Link(k)) links.push_back(*link);
     }
     return links;
 }
@@ -256,6 +256,7 @@ TChannelTree SelectedTree(const TChannelTable& table, std::size_t n,
     }
 
     TChannelTree tree;
+    tree.LinkTo(table);
     const std::int32_t title = tree.AddRoot(u"Bench list");
     std::int32_t group = -1;
     std::size_t inGroup = kGroupSize;
@@ -268,9 +269,7 @@ TChannelTree SelectedTree(const TChannelTable& table, std::size_t n,
             continue;
         }
         const std::int32_t entry = order[next++ % order.size()];
-        const std::int32_t node = tree.AddChild(
-            group, ferrolist::ToText(table.DtCh[static_cast<std::size_t>(entry)].Name));
-        tree.SetData(node, entry, {});
+        tree.AddChannel(group, entry, {});
         ++inGroup;
     }
     return tree;

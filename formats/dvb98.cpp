@@ -49,8 +49,8 @@ std::string TextOf(const std::uint8_t* bytes, std::size_t width) {
 constexpr std::size_t kPrefetchDistance = 32;
 
 void PrefetchLinkedRecord(const TChannelTree& tree, const TChannelTable& table, std::size_t k) {
-    if (k >= tree.Size() || !tree[k].Data) return;
-    const auto link = static_cast<std::size_t>(*tree[k].Data);
+    if (k >= tree.Size() || !tree.IsChannel(k)) return;
+    const auto link = static_cast<std::size_t>(*tree.Link(k));
     if (link >= table.DtCh.size()) return;
     const TChannels& r = table.DtCh[link];
     __builtin_prefetch(&r.Name[0]);
@@ -111,14 +111,14 @@ TTextFit FitText(std::u16string_view text, std::size_t width) {
 
 bool Qualifies(const TChannelTree& tree, std::size_t flatIndex) {
     const std::int32_t first = tree.FirstChild(flatIndex);
-    return first < 0 || tree[static_cast<std::size_t>(first)].Count() == 0;
+    return first < 0 || tree.Count(static_cast<std::size_t>(first)) == 0;
 }
 
 TEntryText EntryTextOf(const TChannelTree& tree, const TChannelTable& table,
                        std::size_t flatIndex) {
-    const TTreeNode& node = tree[flatIndex];
-    if (!node.Data) return {node.Text, dvb::kGroupTextSize};
-    const auto link = static_cast<std::size_t>(*node.Data);
+    const auto data = tree.Link(flatIndex);
+    if (!data) return {tree.Text(flatIndex), dvb::kGroupTextSize};
+    const auto link = static_cast<std::size_t>(*data);
     if (link >= table.DtCh.size()) throw Error(msg::kRangeCheck);
     const TName& name = table.DtCh[link].Name;
     return {std::u16string_view(name.data(), name.size()), dvb::kNameSize};
@@ -140,7 +140,7 @@ TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& tabl
     TWriteSummary summary;
     for (std::size_t k = 0; k < tree.Size() && k < selected.size(); ++k) {
         if (!selected[k] || !Qualifies(tree, k)) continue;
-        ++(tree[k].Data ? summary.channels : summary.groups);
+        ++(tree.IsChannel(k) ? summary.channels : summary.groups);
         const TEntryText entry = EntryTextOf(tree, table, k);
         const TTextFit fit = FitText(TextUpToNul(entry.text), entry.width);
         summary.shortened += fit.shortened;
@@ -161,10 +161,9 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
     for (std::size_t k = 0; k < tree.Size(); ++k) {
         PrefetchLinkedRecord(tree, table, k + kPrefetchDistance);
         if (k >= selected.size() || !selected[k] || !Qualifies(tree, k)) continue;
-        const TTreeNode& node = tree[k];
         dvb::TEntry entry;
-        if (node.Data) {
-            const auto link = static_cast<std::size_t>(*node.Data);
+        if (const auto data = tree.Link(k)) {
+            const auto link = static_cast<std::size_t>(*data);
             // Links always designate the current table; anything else is a
             // bug of the program, not something a file can cause.
             if (link >= table.DtCh.size()) {
@@ -172,7 +171,7 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
             }
             entry = EncodeChannelEntry(table.DtCh[link]);
         } else {
-            entry = EncodeGroupEntry(node.Text);
+            entry = EncodeGroupEntry(tree.Text(k));
         }
         block.insert(block.end(), entry.begin(), entry.end());
         if (block.size() >= kWriteBlock) flush();

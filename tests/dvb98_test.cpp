@@ -177,11 +177,11 @@ Fixture Sample(bool firstGroupEmpty = false) {
     const auto title = f.tree.AddRoot(Text64(u"Title"));
     if (firstGroupEmpty) f.tree.AddChild(title, Text64(u"Empty first"));
     const auto a = f.tree.AddChild(title, Text64(u"A"));
-    f.tree.SetData(f.tree.AddChild(a, Text64(u"ch0")), 0, {});
-    f.tree.SetData(f.tree.AddChild(a, Text64(u"ch1")), 1, {});
+    f.tree.AddChannel(a, 0, {});
+    f.tree.AddChannel(a, 1, {});
     f.tree.AddChild(title, Text64(u"B"));
     const auto c = f.tree.AddChild(title, Text64(u"C"));
-    f.tree.SetData(f.tree.AddChild(c, Text64(u"ch0 again")), 0, {});
+    f.tree.AddChannel(c, 0, {});
     return f;
 }
 
@@ -294,7 +294,7 @@ TEST(Walk, WalksEveryNodeOfATreeLargerThanSixteenBits) {
     f.table.Cnt = 1;
     const auto title = f.tree.AddRoot(Text64(u"T"));
     const auto g = f.tree.AddChild(title, Text64(u"G"));
-    for (int i = 0; i < 70000; ++i) f.tree.SetData(f.tree.AddChild(g, u""), 0, {});
+    for (int i = 0; i < 70000; ++i) f.tree.AddChannel(g, 0, {});
     std::vector<bool> selected(f.tree.Size(), false);
     selected.back() = true;
     TMemoryWriteStream out;
@@ -334,7 +334,7 @@ TEST_F(SaveFile, WritesTheEntriesAndReplacesAnExistingFile) {
     const auto target = dir_ / "list.dvb";
     Put(target, "old contents");
     SaveDvb98File(target.string(), f.tree, f.table, {0, 1, 1, 0, 0, 0, 0});
-    Bytes expected = Of(EncodeGroupEntry(f.tree[1].Text));
+    Bytes expected = Of(EncodeGroupEntry(f.tree.Text(1)));
     const Bytes channel = Of(EncodeChannelEntry(f.table.DtCh[0]));
     expected.insert(expected.end(), channel.begin(), channel.end());
     EXPECT_EQ(Contents(target), expected);
@@ -409,7 +409,7 @@ TEST_F(SaveFile, WritingThroughASymbolicLinkReplacesTheFileItPointsTo) {
     std::filesystem::create_symlink(real, link);
     SaveDvb98File(link.string(), f.tree, f.table, {0, 1});
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(Contents(real), Of(EncodeGroupEntry(f.tree[1].Text)));
+    EXPECT_EQ(Contents(real), Of(EncodeGroupEntry(f.tree.Text(1))));
 }
 
 TEST(FileReadStream, OpenFailureNamesTheFullPathAndTheCause) {
