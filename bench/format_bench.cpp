@@ -232,6 +232,8 @@ void TreeCap(benchmark::State& state) {
         stream.SetPosition(0);
         ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
         OtherFigures()["tree_cap_bytes"] = HeapInUse() - before;
+        // What the tree counts from its own capacities, beside what the heap grew by.
+        state.counters["held MiB"] = static_cast<double>(tree.HeldBytes()) / (1024.0 * 1024.0);
     }
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["MiB"] = OtherFigures()["tree_cap_bytes"] / (1024.0 * 1024.0);
