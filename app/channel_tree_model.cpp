@@ -15,7 +15,23 @@
 namespace ferrolist::app {
 
 namespace {
-constexpr int kGroupLevel = 1;
+
+// Calls onRun(firstRow, lastRow) for each run of neighbouring children for
+// which marked(child) holds, the children walked from first on.
+template <class Marked, class OnRun>
+void ForEachRun(const TChannelTree& tree, std::int32_t first, Marked marked, OnRun onRun) {
+    int row = 0, runStart = -1;
+    for (std::int32_t child = first; child != TChannelTree::kNone;
+         child = tree.NextSibling(static_cast<std::size_t>(child)), ++row) {
+        const bool inRun = marked(child);
+        if (inRun && runStart < 0) runStart = row;
+        if (!inRun && runStart >= 0) {
+            onRun(runStart, row - 1);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0) onRun(runStart, row - 1);
+}
 
 // Internal ids, as the header describes them.
 static_assert(sizeof(quintptr) >= 8, "an internal id holds two rows");
@@ -52,16 +68,10 @@ TChannelTreeModel::TChannelTreeModel(TChannelTree& tree, const TChannelTable& ta
                                      QObject* parent)
     : QAbstractItemModel(parent), tree_(tree), table_(table) {}
 
-void TChannelTreeModel::EndRebuild() {
-    editedChannels_.clear();
-    endResetModel();
-}
-
 // --- Nodes and rows ---------------------------------------------------------
 
-const std::vector<std::int32_t>& TChannelTreeModel::ChildrenOf(std::int32_t parentNode) const {
-    return parentNode == kNoParent ? tree_.Roots()
-                                   : tree_[static_cast<std::size_t>(parentNode)].Children;
+std::int32_t TChannelTreeModel::ChildOf(std::int32_t parentNode, int storedRow) const {
+    return tree_.Child(parentNode, storedRow);
 }
 
 int TChannelTreeModel::StoredRow(std::int32_t parentNode, int row) const {
@@ -84,44 +94,42 @@ int TChannelTreeModel::HiddenRows(std::int32_t parentNode) const {
 std::int32_t TChannelTreeModel::ParentNodeOf(quintptr id) const {
     if (id == kTopId) return kNoParent;
     const std::int32_t grandparent = ParentNodeOf(ParentId(id));
-    return ChildrenOf(grandparent)[static_cast<std::size_t>(StoredRow(grandparent, ParentRow(id)))];
+    return ChildOf(grandparent, StoredRow(grandparent, ParentRow(id)));
 }
 
 std::size_t TChannelTreeModel::NodeOf(const QModelIndex& index) const {
     const std::int32_t parent = ParentNodeOf(index.internalId());
-    return static_cast<std::size_t>(
-        ChildrenOf(parent)[static_cast<std::size_t>(StoredRow(parent, index.row()))]);
+    return static_cast<std::size_t>(ChildOf(parent, StoredRow(parent, index.row())));
 }
 
 // By the node's own row: right for any node none of whose siblings is being
 // removed.
 QModelIndex TChannelTreeModel::IndexOfNode(std::size_t flatIndex) const {
     if (flatIndex >= tree_.Size()) return {};
-    const TTreeNode& node = tree_[flatIndex];
-    if (node.Parent == kNoParent) return createIndex(node.Row, 0, kTopId);
-    const QModelIndex parent = IndexOfNode(static_cast<std::size_t>(node.Parent));
+    const std::int32_t row = tree_.Row(flatIndex);
+    const std::int32_t parentNode = tree_.Parent(flatIndex);
+    if (parentNode == kNoParent) return createIndex(row, 0, kTopId);
+    const QModelIndex parent = IndexOfNode(static_cast<std::size_t>(parentNode));
     if (!parent.isValid() || !HasRoomForChildren(parent.internalId())) return {};
-    return createIndex(node.Row, 0, ChildrenId(parent.internalId(), parent.row()));
+    return createIndex(row, 0, ChildrenId(parent.internalId(), parent.row()));
 }
 
 QItemSelection TChannelTreeModel::SelectionOf(const std::vector<bool>& nodes) const {
     QItemSelection selection;
-    const auto addChildren = [&](const QModelIndex& parent, const std::vector<std::int32_t>& rows) {
-        for (std::size_t first = 0; first < rows.size(); ++first) {
-            if (!nodes[static_cast<std::size_t>(rows[first])]) continue;
-            std::size_t last = first;
-            while (last + 1 < rows.size() && nodes[static_cast<std::size_t>(rows[last + 1])])
-                ++last;
-            selection.append(QItemSelectionRange(index(static_cast<int>(first), 0, parent),
-                                                 index(static_cast<int>(last), 0, parent)));
-            first = last;
-        }
+    const auto addChildren = [&](const QModelIndex& parent, std::int32_t first) {
+        ForEachRun(
+            tree_, first,
+            [&](std::int32_t child) { return nodes[static_cast<std::size_t>(child)]; },
+            [&](int top, int bottom) {
+                selection.append(
+                    QItemSelectionRange(index(top, 0, parent), index(bottom, 0, parent)));
+            });
     };
-    addChildren(QModelIndex(), tree_.Roots());
+    if (!tree_.Roots().empty()) addChildren(QModelIndex(), tree_.Roots().front());
     for (std::size_t k = 0; k < tree_.Size(); ++k) {
-        if (tree_[k].Count() == 0) continue;
+        if (tree_.Count(k) == 0) continue;
         if (const QModelIndex parent = IndexOfNode(k); parent.isValid())
-            addChildren(parent, tree_[k].Children);
+            addChildren(parent, tree_.FirstChild(k));
     }
     return selection;
 }
@@ -137,10 +145,8 @@ std::vector<bool> TChannelTreeModel::SelectedNodes(const QItemSelection& selecti
         const QModelIndex parentIndex = range.parent();
         const std::int32_t parent =
             parentIndex.isValid() ? static_cast<std::int32_t>(NodeOf(parentIndex)) : kNoParent;
-        const std::vector<std::int32_t>& siblings = ChildrenOf(parent);
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            selected[static_cast<std::size_t>(
-                siblings[static_cast<std::size_t>(StoredRow(parent, row))])] = true;
+            selected[static_cast<std::size_t>(ChildOf(parent, StoredRow(parent, row)))] = true;
         }
     }
     return selected;
@@ -149,58 +155,39 @@ std::vector<bool> TChannelTreeModel::SelectedNodes(const QItemSelection& selecti
 // --- Relinking --------------------------------------------------------------
 
 void TChannelTreeModel::Relink(QItemSelectionModel* selection) {
-    // RelinkTree names every channel node after its new entry; the labels the
-    // user gave go back afterwards.
-    std::vector<std::pair<QPersistentModelIndex, std::u16string>> labels;
-    for (const QPersistentModelIndex& edited : editedChannels_) {
-        if (edited.isValid()) labels.emplace_back(edited, tree_[NodeOf(edited)].Text);
-    }
-    TStaying staying;
+    TStayingSelection staying;
     try {
         RelinkTree(tree_, table_, [&](const std::vector<std::int32_t>& going) {
-            staying = Staying(going, selection);
-            if (!staying.selected.empty()) selection->clearSelection();
+            staying = StayingSelection(going, selection);
+            if (!staying.empty()) selection->clearSelection();
             RemoveRowsOf(going);
         });
     } catch (...) {
         // The tree may stand anywhere between its old and its new shape.
         hidden_.clear();
         beginResetModel();
-        editedChannels_.clear();
         endResetModel();
         throw;
     }
     hidden_.clear();  // the tree has dropped the rows the views saw go
-    editedChannels_.clear();
-    for (auto& [edited, text] : labels) {
-        if (!edited.isValid()) continue;  // its node went
-        tree_.SetText(NodeOf(edited), std::move(text));
-        editedChannels_.append(edited);
-    }
-    if (!staying.selected.empty())
-        selection->select(SelectionOf(staying.selected), QItemSelectionModel::Select);
-    ShowChangedTexts(staying.texts);
+    if (!staying.empty()) selection->select(SelectionOf(staying), QItemSelectionModel::Select);
+    ShowChannelTexts();
 }
 
 // The tree still holds every node; the nodes that stay keep their order.
-TChannelTreeModel::TStaying TChannelTreeModel::Staying(const std::vector<std::int32_t>& going,
-                                                       const QItemSelectionModel* selection) const {
-    TStaying staying;
-    const std::size_t stay = tree_.Size() - going.size();
-    staying.texts.reserve(stay);
-    std::vector<bool> selected;
-    if (!going.empty() && selection != nullptr && selection->hasSelection()) {
-        selected = SelectedNodes(selection->selection());
-        staying.selected.reserve(stay);
-    }
+TChannelTreeModel::TStayingSelection TChannelTreeModel::StayingSelection(
+    const std::vector<std::int32_t>& going, const QItemSelectionModel* selection) const {
+    TStayingSelection staying;
+    if (going.empty() || selection == nullptr || !selection->hasSelection()) return staying;
+    const std::vector<bool> selected = SelectedNodes(selection->selection());
+    staying.reserve(tree_.Size() - going.size());
     auto next = going.begin();
     for (std::size_t k = 0; k < tree_.Size(); ++k) {
         if (next != going.end() && static_cast<std::size_t>(*next) == k) {
             ++next;
             continue;
         }
-        staying.texts.push_back(tree_[k].Data ? tree_[k].Text : std::u16string());
-        if (!selected.empty()) staying.selected.push_back(selected[k]);
+        staying.push_back(selected[k]);
     }
     return staying;
 }
@@ -210,21 +197,22 @@ TChannelTreeModel::TStaying TChannelTreeModel::Staying(const std::vector<std::in
 // them. Runs come in flat order, so under each parent after the ones before.
 void TChannelTreeModel::RemoveRowsOf(const std::vector<std::int32_t>& going) {
     for (std::size_t i = 0; i < going.size();) {
-        const TTreeNode& node = tree_[static_cast<std::size_t>(going[i])];
-        Q_ASSERT(node.Children.empty());  // channel nodes are leaves
-        const int first = node.Row;
+        const auto node = static_cast<std::size_t>(going[i]);
+        Q_ASSERT(tree_.Count(node) == 0);  // channel nodes are leaves
+        const std::int32_t parent = tree_.Parent(node);
+        const int first = tree_.Row(node);
         int last = first;
         std::size_t next = i + 1;
         while (next < going.size()) {
-            const TTreeNode& after = tree_[static_cast<std::size_t>(going[next])];
-            if (after.Parent != node.Parent || after.Row != last + 1) break;
+            const auto after = static_cast<std::size_t>(going[next]);
+            if (tree_.Parent(after) != parent || tree_.Row(after) != last + 1) break;
             ++last;
             ++next;
         }
-        std::vector<THiddenRun>& runs = hidden_[node.Parent];
+        std::vector<THiddenRun>& runs = hidden_[parent];
         const int skipped = runs.empty() ? 0 : runs.back().skipped;
         const int shownFirst = first - skipped;
-        beginRemoveRows(IndexOfNode(static_cast<std::size_t>(node.Parent)), shownFirst,
+        beginRemoveRows(IndexOfNode(static_cast<std::size_t>(parent)), shownFirst,
                         shownFirst + (last - first));
         runs.push_back({shownFirst, skipped + (last - first + 1)});
         endRemoveRows();
@@ -232,24 +220,20 @@ void TChannelTreeModel::RemoveRowsOf(const std::vector<std::int32_t>& going) {
     }
 }
 
-// Only rows whose text changed are announced: a view works out the height of
-// every row it is told about.
-void TChannelTreeModel::ShowChangedTexts(const std::vector<std::u16string>& before) {
-    const auto changed = [&](std::int32_t node) {
-        const TTreeNode& n = tree_[static_cast<std::size_t>(node)];
-        return n.Data && n.Text != before[static_cast<std::size_t>(node)];
+// A channel node shows its entry's name, and the table's names changed in
+// place with the load: every channel row the user did not rename is
+// announced, one range per run of them under each parent.
+void TChannelTreeModel::ShowChannelTexts() {
+    const auto showsItsEntry = [&](std::int32_t node) {
+        const auto n = static_cast<std::size_t>(node);
+        return tree_.IsChannel(n) && !tree_.Edited(n);
     };
     for (std::size_t k = 0; k < tree_.Size(); ++k) {
-        const std::vector<std::int32_t>& rows = tree_[k].Children;
-        for (std::size_t first = 0; first < rows.size(); ++first) {
-            if (!changed(rows[first])) continue;
-            std::size_t last = first;
-            while (last + 1 < rows.size() && changed(rows[last + 1])) ++last;
-            const QModelIndex parent = IndexOfNode(k);
-            Q_EMIT dataChanged(index(static_cast<int>(first), 0, parent),
-                               index(static_cast<int>(last), 0, parent));
-            first = last;
-        }
+        if (tree_.Count(k) == 0) continue;
+        const QModelIndex parent = IndexOfNode(k);
+        ForEachRun(tree_, tree_.FirstChild(k), showsItsEntry, [&](int top, int bottom) {
+            Q_EMIT dataChanged(index(top, 0, parent), index(bottom, 0, parent));
+        });
     }
 }
 
@@ -272,24 +256,24 @@ int TChannelTreeModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid()) return static_cast<int>(tree_.Roots().size());
     if (!HasRoomForChildren(parent.internalId())) return 0;  // a channel node
     const auto node = static_cast<std::int32_t>(NodeOf(parent));
-    return tree_[static_cast<std::size_t>(node)].Count() - HiddenRows(node);
+    return tree_.Count(static_cast<std::size_t>(node)) - HiddenRows(node);
 }
 
 int TChannelTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant TChannelTreeModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    const TTreeNode& node = tree_[NodeOf(index)];
+    const std::size_t node = NodeOf(index);
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:  // an edit box holds the text as it shows
-            return ToQString(TextUpToNul(node.Text));
+            return ToQString(TextUpToNul(tree_.Text(node)));
         case kFullTextRole:
-            return ToQString(node.Text);
+            return ToQString(tree_.Text(node));
         case Qt::ToolTipRole:
-            return ToolTip(NodeOf(index));
+            return ToolTip(node);
         case Qt::DecorationRole:
-            if (!SavedTextIfOther(NodeOf(index))) return {};
+            if (!SavedTextIfOther(node)) return {};
             return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         default:
             return {};
@@ -302,29 +286,27 @@ QVariant TChannelTreeModel::data(const QModelIndex& index, int role) const {
 // that gives no entry.
 std::optional<QString> TChannelTreeModel::SavedTextIfOther(std::size_t flatIndex) const {
     if (!Qualifies(tree_, flatIndex)) return std::nullopt;
-    const TTreeNode& node = tree_[flatIndex];
-    if (node.Data && static_cast<std::size_t>(*node.Data) >= table_.DtCh.size())
-        return std::nullopt;
+    const auto link = tree_.Link(flatIndex);
+    if (link && static_cast<std::size_t>(*link) >= table_.DtCh.size()) return std::nullopt;
     const TEntryText entry = EntryTextOf(tree_, table_, flatIndex);
     const std::u16string written = WrittenText(entry.text, entry.width);
-    if (written == TextUpToNul(node.Text)) return std::nullopt;
+    if (written == TextUpToNul(tree_.Text(flatIndex))) return std::nullopt;
     return ToQString(written);
 }
 
 // The details of the entry the node links to, by the entry's own index, after
 // the text Save writes when it is not the one shown.
 QVariant TChannelTreeModel::ToolTip(std::size_t flatIndex) const {
-    const TTreeNode& node = tree_[flatIndex];
     QString details;
-    if (node.Data) {
-        const auto entry = static_cast<std::size_t>(*node.Data);
+    if (const auto link = tree_.Link(flatIndex)) {
+        const auto entry = static_cast<std::size_t>(*link);
         if (entry < table_.DtCh.size()) details = ChannelDetails(table_.DtCh[entry]);
-    } else if (node.Level == kGroupLevel) {
-        details = GroupDetails(node.Count());
+    } else if (tree_.Level(flatIndex) == TChannelTree::kGroupLevel) {
+        details = GroupDetails(tree_.Count(flatIndex));
     }
     if (const auto saved = SavedTextIfOther(flatIndex)) {
-        const QString texts =
-            tr("Shown: %1\nSaved as: %2").arg(ToQString(TextUpToNul(node.Text)), *saved);
+        const QString texts = tr("Shown: %1\nSaved as: %2")
+                                  .arg(ToQString(TextUpToNul(tree_.Text(flatIndex))), *saved);
         details = details.isEmpty() ? texts : texts + QStringLiteral("\n\n") + details;
     }
     if (details.isEmpty()) return {};
@@ -335,8 +317,6 @@ bool TChannelTreeModel::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
     const std::size_t node = NodeOf(index);
     tree_.SetText(node, value.toString().toStdU16String());
-    const QPersistentModelIndex edited(index);
-    if (tree_[node].Data && !editedChannels_.contains(edited)) editedChannels_.append(edited);
     Q_EMIT dataChanged(
         index, index,
         {Qt::DisplayRole, Qt::EditRole, kFullTextRole, Qt::DecorationRole, Qt::ToolTipRole});

@@ -11,12 +11,9 @@
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
-#include <QList>
-#include <QPersistentModelIndex>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -36,13 +33,13 @@ class TChannelTreeModel final : public QAbstractItemModel {
     // A new tree is built between these two calls; views forget its nodes,
     // their selection and what was expanded.
     void BeginRebuild() { beginResetModel(); }
-    void EndRebuild();
+    void EndRebuild() { endResetModel(); }
 
     // The table has changed: every channel node is matched again against it
     // (RelinkTree). The nodes that go leave the views as removed rows; every
     // other node keeps its place, expansion and, in selection (if given),
     // its selected state; it takes the name of its new entry, or keeps the
-    // label the user gave it.
+    // label the user gave it (the tree keeps those).
     void Relink(QItemSelectionModel* selection);
 
     QModelIndex IndexOfNode(std::size_t flatIndex) const;
@@ -76,29 +73,25 @@ class TChannelTreeModel final : public QAbstractItemModel {
     };
     static constexpr std::int32_t kNoParent = -1;
 
-    // What Relink keeps of the nodes that stay, by their flat index after
-    // RelinkTree: the texts of channel nodes, and the selection while Qt
-    // would split a selected range at every removed row.
-    struct TStaying {
-        std::vector<std::u16string> texts;
-        std::vector<bool> selected;  // empty: the selection stays as it is
-    };
+    // The selection of the nodes that stay, by their flat index after
+    // RelinkTree, kept while Qt would split a selected range at every
+    // removed row; empty: the selection stays as it is.
+    using TStayingSelection = std::vector<bool>;
 
     std::int32_t ParentNodeOf(quintptr id) const;
-    const std::vector<std::int32_t>& ChildrenOf(std::int32_t parentNode) const;
+    std::int32_t ChildOf(std::int32_t parentNode, int storedRow) const;
     int StoredRow(std::int32_t parentNode, int row) const;
     int HiddenRows(std::int32_t parentNode) const;
-    TStaying Staying(const std::vector<std::int32_t>& going,
-                     const QItemSelectionModel* selection) const;
+    TStayingSelection StayingSelection(const std::vector<std::int32_t>& going,
+                                       const QItemSelectionModel* selection) const;
     void RemoveRowsOf(const std::vector<std::int32_t>& going);
-    void ShowChangedTexts(const std::vector<std::u16string>& before);
+    void ShowChannelTexts();
     QVariant ToolTip(std::size_t flatIndex) const;
     std::optional<QString> SavedTextIfOther(std::size_t flatIndex) const;
 
     TChannelTree& tree_;
     const TChannelTable& table_;
     std::unordered_map<std::int32_t, std::vector<THiddenRun>> hidden_;  // by parent node
-    QList<QPersistentModelIndex> editedChannels_;  // channel nodes the user renamed
 };
 
 }  // namespace ferrolist::app

@@ -428,10 +428,10 @@ void TForm1::SyncListSelection() {
     int topRow = 0;
     const std::vector<bool> selected = SelectedTreeNodes();
     for (std::size_t k = 0; k < tree_.Size(); ++k) {
-        const TTreeNode& node = tree_[k];
-        if (!node.Data || !selected[k]) continue;
+        const auto link = tree_.Link(k);
+        if (!link || !selected[k]) continue;
         // Row i shows entry i; nnn would repeat rows from entry 65,536 on.
-        const std::int32_t row = *node.Data;
+        const std::int32_t row = *link;
         if (row < 0 || row >= rows) continue;  // not a row of the list
         listed[static_cast<std::size_t>(row)] = true;
         topRow = row;

@@ -1,6 +1,6 @@
 #include "save_summary.h"
 
-#include "error.h"
+#include <stdexcept>
 
 namespace ferrolist::app {
 
@@ -53,12 +53,12 @@ void TSaveSummary::FitTree(const TChannelTree& tree, const TChannelTable& table)
     nodes_ = CountNodes(tree);
     for (std::size_t k = 0; k < tree.Size(); ++k) {
         if (!Qualifies(tree, k)) continue;
-        const TTreeNode& node = tree[k];
+        const auto data = tree.Link(k);
         std::uint8_t facts = kGivesEntry;
-        if (!node.Data) {
+        if (!data) {
             facts |= FitOf(EntryTextOf(tree, table, k).text, dvb::kGroupTextSize);
-        } else if (const auto link = static_cast<std::size_t>(*node.Data);
-                   link < entryFits_.size() && link < table.DtCh.size()) {
+        } else if (const auto link = static_cast<std::size_t>(*data);
+                   *data >= 0 && link < entryFits_.size() && link < table.DtCh.size()) {
             facts |= kChannelEntry | entryFits_[link];
         } else {
             facts |= kChannelEntry | kBadLink;
@@ -72,7 +72,9 @@ TWriteSummary TSaveSummary::Summarize(const std::vector<bool>& selected) const {
     for (std::size_t k = 0; k < nodeFacts_.size() && k < selected.size(); ++k) {
         const std::uint8_t facts = nodeFacts_[k];
         if (!selected[k] || !(facts & kGivesEntry)) continue;
-        if (facts & kBadLink) throw Error(msg::kRangeCheck);
+        // Every DAT load matches the tree again: a link past the table is a
+        // bug of the program, as the writer holds too.
+        if (facts & kBadLink) throw std::logic_error("a channel node links past the channel table");
         ++(facts & kChannelEntry ? summary.channels : summary.groups);
         summary.shortened += (facts & kShortened) != 0;
         summary.changed += (facts & kChanged) != 0;

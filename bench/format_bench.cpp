@@ -8,12 +8,16 @@
 //   dvb_walk/N           WriteDvb98 of N selected nodes into memory
 //   dvb_walk_table_order/N  the same with the links in table order
 //   dvb_plain_write/N    one TMemoryWriteStream::Write of as many bytes
+//   tree_cap             ReadTreeFile of a file that fills the tree to its
+//                        node limit; tree_cap_bytes is the heap the tree
+//                        holds then
 //
 // Besides Google Benchmark's own options it takes --figures FILE: the median
 // CPU time of each case, in seconds, one "name seconds" line per case. The
 // cases are single-threaded and CPU time leaves out the time the process
 // waits for a core, so ratios hold on a machine busy with other work.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +48,12 @@ constexpr std::size_t kLarge = 65536;
 constexpr std::size_t kSmall = 8192;
 constexpr std::size_t kGroupSize = 100;
 constexpr std::int32_t kNoMatch = -1;
+
+// Figures that are not times, "name value" lines written with the medians.
+std::map<std::string, double>& OtherFigures() {
+    static std::map<std::string, double> figures;
+    return figures;
+}
 
 // One generated list: its DAT bytes, the table read from them and its TREE
 // files, built once per size and kept for every case.
@@ -110,7 +120,7 @@ void DatCopy(benchmark::State& state, std::size_t n) {
 std::vector<std::int32_t> Links(const TChannelTree& tree) {
     std::vector<std::int32_t> links;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        if (tree[k].Data) links.push_back(*tree[k].Data);
+        if (const auto link = tree.Link(k)) links.push_back(*link);
     }
     return links;
 }
@@ -176,6 +186,59 @@ void TreeLinear(benchmark::State& state, std::int32_t layout, std::size_t n) {
     state.counters["matched"] = static_cast<double>(links.size());
 }
 
+// A file whose every reference matches, with exactly as many references as
+// fill the tree to its limit: the title, one group node per kGroupSize
+// references and one channel node per reference.
+const testing::Bytes& CapTreeFile() {
+    static const testing::Bytes bytes = [] {
+        const auto nodesFor = [](std::size_t refs) {
+            return 1 + (refs + kGroupSize - 1) / kGroupSize + refs;
+        };
+        std::size_t refs = TChannelTree::kMaxNodes * kGroupSize / (kGroupSize + 1);
+        while (nodesFor(refs) > TChannelTree::kMaxNodes) --refs;
+        while (nodesFor(refs + 1) <= TChannelTree::kMaxNodes) ++refs;
+        bench::TTreeOptions options;
+        options.layoutCode = bench::kIdentityLayout;
+        options.refs = refs;
+        options.missPercent = 0;
+        options.groupSize = kGroupSize;
+        return testing::TreeFile(bench::MakeTree(bench::MakeChannels(kLarge), options));
+    }();
+    return bytes;
+}
+
+// The heap in use, as the allocator counts it.
+double HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+void TreeCap(benchmark::State& state) {
+    const TList& list = ListOf(kLarge);
+    ferrolist::TMemoryReadStream stream(CapTreeFile());
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        TChannelTree tree;
+        stream.SetPosition(0);
+        ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
+        nodes = tree.Size();
+        benchmark::DoNotOptimize(nodes);
+    }
+    if (nodes != TChannelTree::kMaxNodes) state.SkipWithError("the tree did not reach its limit");
+    // What one loaded tree keeps on the heap.
+    const double before = HeapInUse();
+    {
+        TChannelTree tree;
+        stream.SetPosition(0);
+        ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
+        OtherFigures()["tree_cap_bytes"] = HeapInUse() - before;
+        // What the tree counts from its own capacities, beside what the heap grew by.
+        state.counters["held MiB"] = static_cast<double>(tree.HeldBytes()) / (1024.0 * 1024.0);
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["MiB"] = OtherFigures()["tree_cap_bytes"] / (1024.0 * 1024.0);
+}
+
 // ---- DVB98 ------------------------------------------------------------------
 
 enum class TLinkOrder { Shuffled, Table };
@@ -195,6 +258,7 @@ TChannelTree SelectedTree(const TChannelTable& table, std::size_t n,
     }
 
     TChannelTree tree;
+    tree.LinkTo(table);
     const std::int32_t title = tree.AddRoot(u"Bench list");
     std::int32_t group = -1;
     std::size_t inGroup = kGroupSize;
@@ -207,9 +271,7 @@ TChannelTree SelectedTree(const TChannelTable& table, std::size_t n,
             continue;
         }
         const std::int32_t entry = order[next++ % order.size()];
-        const std::int32_t node = tree.AddChild(
-            group, ferrolist::ToText(table.DtCh[static_cast<std::size_t>(entry)].Name));
-        tree.SetData(node, entry, {});
+        tree.AddChannel(group, entry, {});
         ++inGroup;
     }
     return tree;
@@ -273,6 +335,7 @@ class TFigureReporter : public benchmark::ConsoleReporter {
             const double median = times.size() % 2 ? times[m] : (times[m - 1] + times[m]) / 2;
             out << name << ' ' << median << '\n';
         }
+        for (const auto& [name, value] : OtherFigures()) out << name << ' ' << value << '\n';
     }
 
   private:
@@ -310,7 +373,8 @@ void Register() {
         benchmark::RegisterBenchmark(("dvb_plain_write/" + Size(n)).c_str(), DvbPlainWrite, n)
             ->Unit(kMillisecond);
     }
-    // Not a figure: shows what the scattered links cost the walk.
+    benchmark::RegisterBenchmark("tree_cap", TreeCap)->Unit(kMillisecond);
+    // Against dvb_walk: what the scattered links cost the walk.
     benchmark::RegisterBenchmark(("dvb_walk_table_order/" + Size(kLarge)).c_str(), DvbWalk, kLarge,
                                  TLinkOrder::Table)
         ->Unit(kMillisecond);

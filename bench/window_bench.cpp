@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     for (const auto& w : windows) {
         const TChannelTree& tree = w->form->ChannelTree();
         std::size_t channelNodes = 0;
-        for (std::size_t k = 0; k < tree.Size(); ++k) channelNodes += tree[k].Data ? 1 : 0;
+        for (std::size_t k = 0; k < tree.Size(); ++k) channelNodes += tree.IsChannel(k) ? 1 : 0;
         // The references point at distinct channels: every channel node has its own row.
         Check(static_cast<std::size_t>(SelectedRows(*w->form)) == channelNodes,
               "tree \"Select all\"");

@@ -50,13 +50,13 @@ TSelectSpec::Range ParseItem(std::string_view selectSpec, std::string_view item)
 std::vector<std::size_t> GroupNodes(const TChannelTree& tree) {
     std::vector<std::size_t> groups;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        if (tree[k].Level == TTreeNode::kGroupLevel) groups.push_back(k);
+        if (tree.Level(k) == TChannelTree::kGroupLevel) groups.push_back(k);
     }
     return groups;
 }
 
 std::string GroupText(const TChannelTree& tree, std::size_t node) {
-    return Utf8Text(TextUpToNul(tree[node].Text));
+    return Utf8Text(TextUpToNul(tree.Text(node)));
 }
 
 [[noreturn]] void NoSuchGroup(const std::string& name, const TChannelTree& tree,
@@ -65,7 +65,7 @@ std::string GroupText(const TChannelTree& tree, std::size_t node) {
     if (groups.empty()) throw TUsageError(TCommand::Convert, message + ": the tree has no groups");
     message += "; the groups are ";
     for (std::size_t k = 0; k < groups.size() && k < kListedGroups; ++k) {
-        message += (k == 0 ? "" : ", ") + QuotedText(TextUpToNul(tree[groups[k]].Text));
+        message += (k == 0 ? "" : ", ") + QuotedText(TextUpToNul(tree.Text(groups[k])));
     }
     if (groups.size() > kListedGroups) {
         message += " and " + std::to_string(groups.size() - kListedGroups) + " more";
@@ -145,9 +145,9 @@ void SelectGroups(const std::vector<std::string>& names, const TChannelTree& tre
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (std::find(names.begin(), names.end(), texts[g]) == names.end()) continue;
-        const TTreeNode& group = tree[groups[g]];
         selected[groups[g]] = true;
-        for (const std::int32_t child : group.Children) {
+        for (std::int32_t child = tree.FirstChild(groups[g]); child != TChannelTree::kNone;
+             child = tree.NextSibling(static_cast<std::size_t>(child))) {
             selected[static_cast<std::size_t>(child)] = true;
         }
     }

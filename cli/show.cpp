@@ -35,17 +35,17 @@ void AppendHex(std::string& out, const std::uint8_t* bytes, std::size_t n) {
     out += '"';
 }
 
-std::u16string_view VisibleText(const std::u16string& text) { return TextUpToNul(text); }
+std::u16string_view VisibleText(std::u16string_view text) { return TextUpToNul(text); }
 
 // As the window shows a polarisation flag.
 const char* PolText(bool pol) { return pol ? "H" : "V"; }
 
 // What a node is, by its depth.
-const char* NodeKind(const TTreeNode& node) {
-    switch (node.Level) {
-        case TTreeNode::kTitleLevel:
+const char* NodeKind(const TChannelTree& tree, std::size_t flatIndex) {
+    switch (tree.Level(flatIndex)) {
+        case TChannelTree::kTitleLevel:
             return "title";
-        case TTreeNode::kGroupLevel:
+        case TChannelTree::kGroupLevel:
             return "group";
         default:
             break;
@@ -121,11 +121,10 @@ void PrintChannelTable(std::ostream& out, const TChannelTable& table) {
 
 void PrintTreeOutline(std::ostream& out, const TChannelTree& tree) {
     for (std::size_t k = 0; k < tree.Size() && out; ++k) {
-        const TTreeNode& node = tree[k];
         std::string line = Format("%7zu  ", k);
-        line.append(kIndent * static_cast<std::size_t>(node.Level), ' ');
-        if (node.Data) line += "#" + std::to_string(*node.Data) + " ";
-        line += ReadableText(VisibleText(node.Text));
+        line.append(kIndent * static_cast<std::size_t>(tree.Level(k)), ' ');
+        if (const auto link = tree.Link(k)) line += "#" + std::to_string(*link) + " ";
+        line += ReadableText(VisibleText(tree.Text(k)));
         out << line << '\n';
     }
     const TNodeCounts counts = CountNodes(tree);
@@ -167,17 +166,17 @@ void AppendChannelJson(std::string& s, const TChannels& c) {
 }
 
 void AppendTreeNodeJson(std::string& s, const TChannelTree& tree, std::size_t flatIndex) {
-    const TTreeNode& node = tree[flatIndex];
+    const auto link = tree.Link(flatIndex);
     s += '{';
     AppendJsonKey(s, "index", true);
     s += std::to_string(flatIndex);
     AppendJsonKey(s, "kind");
-    s += "\"" + std::string(NodeKind(node)) + "\"";
-    AppendJsonNumber(s, "depth", node.Level);
+    s += "\"" + std::string(NodeKind(tree, flatIndex)) + "\"";
+    AppendJsonNumber(s, "depth", tree.Level(flatIndex));
     AppendJsonKey(s, "text");
-    AppendJsonString(s, VisibleText(node.Text));
+    AppendJsonString(s, VisibleText(tree.Text(flatIndex)));
     AppendJsonKey(s, "channel");
-    s += node.Data ? std::to_string(*node.Data) : "null";
+    s += link ? std::to_string(*link) : "null";
     s += '}';
 }
 

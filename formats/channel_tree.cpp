@@ -1,82 +1,279 @@
 #include "channel_tree.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "error.h"
 
 namespace ferrolist {
 
-void TChannelTree::Clear() {
-    nodes_.clear();
-    roots_.clear();
+namespace {
+template <class T>
+std::size_t CapacityBytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+}  // namespace
+
+void TChannelTree::Clear() { *this = TChannelTree(); }
+
+void TChannelTree::Reserve(std::size_t nodes) {
+    for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_, &links_}) {
+        column->reserve(nodes);
+    }
+    level_.reserve(nodes);
+    refs_.reserve(nodes);
 }
 
-std::int32_t TChannelTree::Append(std::int32_t parent, std::u16string text) {
-    if (nodes_.size() >= kMaxNodes) {
-        throw Error(msg::TooManyNodes(kMaxNodes));
+TChannelTree::TStoredRef TChannelTree::Store(const TChannelRef& ref) {
+    TStoredRef s;
+    s.kind = ref.kind;
+    if (ref.kind == TChannelRef::Kind::Short) {
+        s.sid = ref.sid;
+        s.satPos = ref.satPos;
+        s.freq = ref.freqCode;
+        return s;
     }
-    TTreeNode node;
-    node.Text = std::move(text);
-    node.Parent = parent;
-    const auto index = static_cast<std::int32_t>(nodes_.size());
-    auto& siblings = parent < 0 ? roots_ : nodes_[static_cast<std::size_t>(parent)].Children;
-    node.Row = static_cast<std::int32_t>(siblings.size());
-    node.Level = parent < 0 ? 0 : nodes_[static_cast<std::size_t>(parent)].Level + 1;
-    siblings.push_back(index);
-    nodes_.push_back(std::move(node));
+    s.tid = ref.id.m_TID;
+    s.sid = ref.id.m_SID;
+    s.satPos = ref.id.m_SatPosition;
+    s.lnb = ref.id.m_LNB;
+    s.nid = ref.id.m_NID;
+    s.freq = ref.id.m_Freq;
+    return s;
+}
+
+TChannelRef TChannelTree::Restore(const TStoredRef& s) {
+    TChannelRef ref;
+    ref.kind = s.kind;
+    if (s.kind == TChannelRef::Kind::Short) {
+        ref.sid = s.sid;
+        ref.satPos = s.satPos;
+        ref.freqCode = static_cast<std::uint16_t>(s.freq);
+        return ref;
+    }
+    ref.id.m_TID = s.tid;
+    ref.id.m_SID = s.sid;
+    ref.id.m_SatPosition = s.satPos;
+    ref.id.m_LNB = s.lnb;
+    ref.id.m_NID = s.nid;
+    ref.id.m_Freq = s.freq;
+    return ref;
+}
+
+std::int32_t TChannelTree::Append(std::int32_t parent, bool channel, std::int32_t item) {
+    const auto index = static_cast<std::int32_t>(Size());
+    const std::int32_t level =
+        parent < 0 ? kTitleLevel : Level(static_cast<std::size_t>(parent)) + 1;
+    if (level > kLevelMask) throw std::logic_error("AddChild: the tree is too deep");
+    const std::int32_t row = parent < 0 ? static_cast<std::int32_t>(roots_.size())
+                                        : count_[static_cast<std::size_t>(parent)];
+    parent_.push_back(parent);
+    row_.push_back(row);
+    count_.push_back(0);
+    subtree_.push_back(1);
+    level_.push_back(static_cast<std::uint8_t>(level | (channel ? kChannelBit : 0)));
+    item_.push_back(item);
+    if (parent < 0) {
+        roots_.push_back(index);
+    } else {
+        ++count_[static_cast<std::size_t>(parent)];
+    }
+    for (std::int32_t a = parent; a >= 0; a = parent_[static_cast<std::size_t>(a)]) {
+        ++subtree_[static_cast<std::size_t>(a)];
+    }
     return index;
 }
 
-std::int32_t TChannelTree::AddRoot(std::u16string text) { return Append(-1, std::move(text)); }
+std::int32_t TChannelTree::AddText(std::u16string_view text) {
+    if (pool_.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("the tree's text pool is full");
+    }
+    pool_.append(text);
+    textStart_.push_back(static_cast<std::uint32_t>(pool_.size()));
+    return static_cast<std::int32_t>(textStart_.size() - 2);
+}
 
-std::int32_t TChannelTree::AddChild(std::int32_t parent, std::u16string text) {
-    if (parent < 0 || static_cast<std::size_t>(parent) >= nodes_.size()) {
+void TChannelTree::CheckNewChild(std::int32_t parent) const {
+    if (parent < 0 || static_cast<std::size_t>(parent) >= Size()) {
         throw std::out_of_range("AddChild: no such parent node");
     }
     // Appending keeps display order only below the newest node's ancestry.
-    for (auto n = static_cast<std::int32_t>(nodes_.size()) - 1; n != parent; n = nodes_[n].Parent) {
+    for (auto n = static_cast<std::int32_t>(Size()) - 1; n != parent;
+         n = parent_[static_cast<std::size_t>(n)]) {
         if (n < 0) throw std::logic_error("AddChild: the parent already has later siblings");
     }
-    return Append(parent, std::move(text));
 }
 
-void TChannelTree::SetData(std::int32_t node, std::int32_t entry, const TChannelRef& ref) {
-    auto& n = nodes_.at(static_cast<std::size_t>(node));
-    n.Data = entry;
-    n.Ref = ref;
+std::int32_t TChannelTree::AddRoot(std::u16string_view text) {
+    if (Size() >= kMaxNodes) throw Error(msg::TooManyNodes(kMaxNodes));
+    return Append(kNone, false, AddText(text));
+}
+
+std::int32_t TChannelTree::AddChild(std::int32_t parent, std::u16string_view text) {
+    CheckNewChild(parent);
+    if (Size() >= kMaxNodes) throw Error(msg::TooManyNodes(kMaxNodes));
+    return Append(parent, false, AddText(text));
+}
+
+std::int32_t TChannelTree::AddChannel(std::int32_t parent, std::int32_t entry,
+                                      const TChannelRef& ref) {
+    CheckNewChild(parent);
+    if (Size() >= kMaxNodes) throw Error(msg::TooManyNodes(kMaxNodes));
+    links_.push_back(entry);
+    refs_.push_back(Store(ref));
+    return Append(parent, true, static_cast<std::int32_t>(links_.size() - 1));
+}
+
+void TChannelTree::SetLink(std::size_t flatIndex, std::int32_t entry) {
+    if (!IsChannel(flatIndex)) throw std::logic_error("SetLink: not a channel node");
+    links_[static_cast<std::size_t>(item_[flatIndex])] = entry;
 }
 
 void TChannelTree::SetText(std::size_t flatIndex, std::u16string text) {
-    nodes_.at(flatIndex).Text = std::move(text);
+    if (flatIndex >= Size()) throw std::out_of_range("SetText: no such node");
+    edits_[Index(flatIndex)] = std::move(text);
 }
 
 std::int32_t TChannelTree::FirstChild(std::size_t flatIndex) const {
-    const auto& children = nodes_[flatIndex].Children;
-    return children.empty() ? -1 : children.front();
+    return count_[flatIndex] == 0 ? kNone : Index(flatIndex) + 1;
 }
 
-void TChannelTree::Rebuild(std::vector<TTreeNode> nodes) {
-    // Flat indices changed: map old parents through the surviving nodes.
-    Clear();
-    std::vector<std::int32_t> newIndexOfLevel;  // newest node per level
-    for (TTreeNode& node : nodes) {
-        const auto level = static_cast<std::size_t>(node.Level);
-        const std::int32_t parent = level == 0 ? -1 : newIndexOfLevel.at(level - 1);
-        auto data = node.Data;
-        auto ref = node.Ref;
-        const std::int32_t index = Append(parent, std::move(node.Text));
-        nodes_.back().Data = data;
-        nodes_.back().Ref = ref;
-        newIndexOfLevel.resize(level + 1);
-        newIndexOfLevel[level] = index;
+// The row, under parent, of the child of parent whose subtree holds node.
+std::int32_t TChannelTree::RowUnder(std::int32_t node, std::int32_t parent) const {
+    while (parent_[static_cast<std::size_t>(node)] != parent) {
+        node = parent_[static_cast<std::size_t>(node)];
     }
+    return row_[static_cast<std::size_t>(node)];
+}
+
+std::int32_t TChannelTree::Child(std::int32_t parent, std::int32_t row) const {
+    if (parent == kNone) return roots_[static_cast<std::size_t>(row)];
+    const auto p = static_cast<std::size_t>(parent);
+    // Leaves lie side by side after their parent.
+    if (subtree_[p] - 1 == count_[p]) return parent + 1 + row;
+    // Otherwise the first node below parent whose child's row reaches row.
+    std::int32_t low = parent + 1, high = parent + subtree_[p];
+    while (low < high) {
+        const std::int32_t middle = low + (high - low) / 2;
+        if (RowUnder(middle, parent) < row) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+std::int32_t TChannelTree::NextSibling(std::size_t flatIndex) const {
+    const std::int32_t parent = parent_[flatIndex];
+    const std::int32_t next = row_[flatIndex] + 1;
+    if (parent == kNone) {
+        return static_cast<std::size_t>(next) < roots_.size()
+                   ? roots_[static_cast<std::size_t>(next)]
+                   : kNone;
+    }
+    return next < count_[static_cast<std::size_t>(parent)] ? Index(flatIndex) + subtree_[flatIndex]
+                                                           : kNone;
+}
+
+std::optional<TChannelRef> TChannelTree::Ref(std::size_t flatIndex) const {
+    if (!IsChannel(flatIndex)) return std::nullopt;
+    return Restore(refs_[static_cast<std::size_t>(item_[flatIndex])]);
+}
+
+std::u16string_view TChannelTree::Text(std::size_t flatIndex) const {
+    if (!edits_.empty()) {
+        if (const auto edit = edits_.find(Index(flatIndex)); edit != edits_.end())
+            return edit->second;
+    }
+    const auto item = static_cast<std::size_t>(item_[flatIndex]);
+    if (IsChannel(flatIndex)) {
+        const auto link = static_cast<std::size_t>(links_[item]);
+        if (table_ == nullptr || link >= table_->DtCh.size()) return {};
+        const TName& name = table_->DtCh[link].Name;
+        return {name.data(), name.size()};
+    }
+    return std::u16string_view(pool_).substr(textStart_[item],
+                                             textStart_[item + 1] - textStart_[item]);
+}
+
+std::size_t TChannelTree::RemoveChannelNodes(const std::vector<std::int32_t>& going) {
+    const std::size_t before = Size();
+    for (std::size_t g = 0; g < going.size(); ++g) {
+        const std::int32_t node = going[g];
+        if (node < 0 || static_cast<std::size_t>(node) >= before || (g > 0 && node <= going[g - 1]))
+            throw std::logic_error("RemoveChannelNodes: nodes out of order");
+        if (!IsChannel(static_cast<std::size_t>(node)) ||
+            count_[static_cast<std::size_t>(node)] != 0)
+            throw std::logic_error("RemoveChannelNodes: not a channel leaf");
+    }
+    if (going.empty()) return 0;
+
+    // Parents come before their children and never go, so each node's new
+    // parent is known when it moves down to its new place.
+    std::vector<std::int32_t> newIndex(before, kNone);
+    roots_.clear();
+    std::size_t next = 0, kept = 0, keptChannels = 0;
+    for (std::size_t k = 0; k < before; ++k) {
+        if (next < going.size() && static_cast<std::size_t>(going[next]) == k) {
+            ++next;
+            continue;
+        }
+        const std::int32_t oldParent = parent_[k];
+        const std::int32_t parent =
+            oldParent == kNone ? kNone : newIndex[static_cast<std::size_t>(oldParent)];
+        std::int32_t item = item_[k];
+        if (IsChannel(k)) {
+            links_[keptChannels] = links_[static_cast<std::size_t>(item)];
+            refs_[keptChannels] = refs_[static_cast<std::size_t>(item)];
+            item = static_cast<std::int32_t>(keptChannels++);
+        }
+        parent_[kept] = parent;
+        level_[kept] = level_[k];
+        item_[kept] = item;
+        count_[kept] = 0;
+        subtree_[kept] = 1;
+        if (parent == kNone) {
+            row_[kept] = static_cast<std::int32_t>(roots_.size());
+            roots_.push_back(Index(kept));
+        } else {
+            row_[kept] = count_[static_cast<std::size_t>(parent)]++;
+        }
+        newIndex[k] = Index(kept++);
+    }
+    for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_}) column->resize(kept);
+    level_.resize(kept);
+    links_.resize(keptChannels);
+    refs_.resize(keptChannels);
+    for (std::size_t k = kept; k-- > 0;) {
+        if (parent_[k] != kNone) subtree_[static_cast<std::size_t>(parent_[k])] += subtree_[k];
+    }
+
+    std::unordered_map<std::int32_t, std::u16string> edits;
+    for (auto& [node, text] : edits_) {
+        const std::int32_t moved = newIndex[static_cast<std::size_t>(node)];
+        if (moved != kNone) edits.emplace(moved, std::move(text));
+    }
+    edits_ = std::move(edits);
+    return before - kept;
+}
+
+std::size_t TChannelTree::HeldBytes() const {
+    std::size_t bytes = CapacityBytes(parent_) + CapacityBytes(row_) + CapacityBytes(count_) +
+                        CapacityBytes(subtree_) + CapacityBytes(level_) + CapacityBytes(item_) +
+                        CapacityBytes(links_) + CapacityBytes(refs_) + CapacityBytes(textStart_) +
+                        CapacityBytes(roots_) + pool_.capacity() * sizeof(char16_t);
+    for (const auto& [node, text] : edits_) {
+        bytes += sizeof(node) + sizeof(text) + text.capacity() * sizeof(char16_t);
+    }
+    return bytes;
 }
 
 TNodeCounts CountNodes(const TChannelTree& tree) {
     TNodeCounts counts;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        counts.groups += tree[k].Level == TTreeNode::kGroupLevel;
-        counts.channels += tree[k].Data.has_value();
+        counts.groups += tree.Level(k) == TChannelTree::kGroupLevel;
+        counts.channels += tree.IsChannel(k);
     }
     return counts;
 }

@@ -2,12 +2,20 @@
 // each group. Nodes are kept in flat display order (each node before its
 // children, depth first, expanded or not), so a flat index finds its node at
 // once.
+//
+// The nodes are columns of small numbers, one entry per node, so that a walk
+// over a large tree reads a few bytes per node. A channel node keeps no text
+// of its own: it shows the name of the entry it links to in the table the
+// tree was linked against. Title and group texts share one pool. A label the
+// user edits is kept aside, by node.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "channels.h"
@@ -27,55 +35,117 @@ struct TChannelRef {
     bool operator==(const TChannelRef&) const = default;
 };
 
-struct TTreeNode {
-    // The depths of the three kinds of node.
-    static constexpr std::int32_t kTitleLevel = 0, kGroupLevel = 1, kChannelLevel = 2;
-
-    std::u16string Text;                 // 64 units as read, or what the user typed
-    std::int32_t Parent = -1;            // flat index of the parent; -1 for a root
-    std::int32_t Row = 0;                // position among the parent's children
-    std::int32_t Level = 0;              // 0 title, 1 group, 2 channel
-    std::vector<std::int32_t> Children;  // flat indices, in order
-    std::optional<std::int32_t> Data;    // channel table index: channel nodes only
-    std::optional<TChannelRef> Ref;      // channel nodes only
-
-    std::int32_t Count() const { return static_cast<std::int32_t>(Children.size()); }
-};
-
 class TChannelTree {
   public:
+    // The depths of the three kinds of node.
+    static constexpr std::int32_t kTitleLevel = 0, kGroupLevel = 1, kChannelLevel = 2;
     // The tree refuses nodes beyond this many ("Unable to insert an item").
     static constexpr std::size_t kMaxNodes = std::size_t{1} << 20;
+    // No node: the parent of a root, the first child of a leaf.
+    static constexpr std::int32_t kNone = -1;
 
+    // Forgets every node, every edited label and the table.
     void Clear();
-    void Reserve(std::size_t nodes) { nodes_.reserve(nodes); }
-    std::size_t Size() const { return nodes_.size(); }
-    bool Empty() const { return nodes_.empty(); }
-    const TTreeNode& operator[](std::size_t flatIndex) const { return nodes_[flatIndex]; }
+    // Room for this many nodes, nearly all of them channel nodes.
+    void Reserve(std::size_t nodes);
+    std::size_t Size() const { return parent_.size(); }
+    bool Empty() const { return parent_.empty(); }
     const std::vector<std::int32_t>& Roots() const { return roots_; }
 
+    // The table the links designate; channel nodes show its names. The tree
+    // refers to it, and it must outlive the tree's use of it.
+    void LinkTo(const TChannelTable& table) { table_ = &table; }
+    void LinkTo(TChannelTable&&) = delete;
+    const TChannelTable* LinkedTable() const { return table_; }
+
     // A new root after the last one. Returns its flat index.
-    std::int32_t AddRoot(std::u16string text);
+    std::int32_t AddRoot(std::u16string_view text);
     // A new last child of parent. Only the newest node and its ancestors can
     // take children, which keeps the storage in display order.
-    std::int32_t AddChild(std::int32_t parent, std::u16string text);
-    void SetData(std::int32_t node, std::int32_t entry, const TChannelRef& ref);
+    std::int32_t AddChild(std::int32_t parent, std::u16string_view text);
+    // A new last child of parent linked to entry of the table, made from ref.
+    std::int32_t AddChannel(std::int32_t parent, std::int32_t entry, const TChannelRef& ref);
+    // Links a channel node to another entry.
+    void SetLink(std::size_t flatIndex, std::int32_t entry);
+    // The user's label for the node; the node keeps its link.
     void SetText(std::size_t flatIndex, std::u16string text);
 
-    // Flat index of the first child, or -1 for a node without children.
+    std::int32_t Parent(std::size_t flatIndex) const { return parent_[flatIndex]; }
+    // Position among the parent's children (among the roots for a root).
+    std::int32_t Row(std::size_t flatIndex) const { return row_[flatIndex]; }
+    // 0 title, 1 group, 2 channel.
+    std::int32_t Level(std::size_t flatIndex) const { return level_[flatIndex] & kLevelMask; }
+    // Number of children.
+    std::int32_t Count(std::size_t flatIndex) const { return count_[flatIndex]; }
+    // Flat index of the first child, or kNone for a node without children.
     std::int32_t FirstChild(std::size_t flatIndex) const;
+    // Flat index of the child in row of parent (of the root in row for kNone).
+    std::int32_t Child(std::int32_t parent, std::int32_t row) const;
+    // Flat index of the next sibling, or kNone for the last child.
+    std::int32_t NextSibling(std::size_t flatIndex) const;
 
-    // Keeps the channel nodes for which keep(node) is true, lets it change
-    // their link and text, and removes the others. Returns how many went.
-    template <class Keep>
-    std::size_t FilterChannelNodes(Keep keep);
+    bool IsChannel(std::size_t flatIndex) const { return (level_[flatIndex] & kChannelBit) != 0; }
+    // The channel table index of a channel node; nothing for other nodes.
+    std::optional<std::int32_t> Link(std::size_t flatIndex) const {
+        if (!IsChannel(flatIndex)) return std::nullopt;
+        return links_[static_cast<std::size_t>(item_[flatIndex])];
+    }
+    std::optional<TChannelRef> Ref(std::size_t flatIndex) const;
+
+    // 64 units as read (a channel node: its entry's Name), or what the user
+    // typed. A channel node whose link lies past the table shows nothing.
+    std::u16string_view Text(std::size_t flatIndex) const;
+    bool Edited(std::size_t flatIndex) const { return edits_.count(Index(flatIndex)) != 0; }
+
+    // Removes the channel nodes going names, in increasing flat order; the
+    // others keep their order, links and edited labels. Returns how many went.
+    std::size_t RemoveChannelNodes(const std::vector<std::int32_t>& going);
+
+    // The heap the tree holds, from the capacities of its storage.
+    std::size_t HeldBytes() const;
 
   private:
-    std::int32_t Append(std::int32_t parent, std::u16string text);
-    void Rebuild(std::vector<TTreeNode> nodes);
+    // The level byte: the depth, and whether the node is a channel node.
+    static constexpr std::uint8_t kLevelMask = 0x7F;
+    static constexpr std::uint8_t kChannelBit = 0x80;
 
-    std::vector<TTreeNode> nodes_;
+    // A channel reference in 16 bytes. m_PCR takes no part in matching and is
+    // not kept. A short reference keeps F in freq.
+    struct TStoredRef {
+        std::uint16_t tid = 0, sid = 0, satPos = 0, lnb = 0, nid = 0;
+        TChannelRef::Kind kind = TChannelRef::Kind::Identity;
+        std::int32_t freq = 0;
+    };
+    static TStoredRef Store(const TChannelRef& ref);
+    static TChannelRef Restore(const TStoredRef& stored);
+
+    static std::int32_t Index(std::size_t flatIndex) {
+        return static_cast<std::int32_t>(flatIndex);
+    }
+    std::int32_t Append(std::int32_t parent, bool channel, std::int32_t item);
+    std::int32_t AddText(std::u16string_view text);
+    void CheckNewChild(std::int32_t parent) const;
+    std::int32_t RowUnder(std::int32_t node, std::int32_t parent) const;
+
+    // One entry per node, by flat index.
+    std::vector<std::int32_t> parent_;
+    std::vector<std::int32_t> row_;
+    std::vector<std::int32_t> count_;
+    std::vector<std::int32_t> subtree_;  // the node and all below it
+    std::vector<std::uint8_t> level_;
+    std::vector<std::int32_t> item_;  // a channel node's slot, another node's text slot
+
+    // One entry per channel node, in flat order.
+    std::vector<std::int32_t> links_;
+    std::vector<TStoredRef> refs_;
+
+    // Title and group texts: text slot t is pool_[textStart_[t], textStart_[t + 1]).
+    std::u16string pool_;
+    std::vector<std::uint32_t> textStart_{0};
+
+    std::unordered_map<std::int32_t, std::u16string> edits_;  // by flat index
     std::vector<std::int32_t> roots_;
+    const TChannelTable* table_ = nullptr;
 };
 
 // How many nodes of each kind below the title a tree holds.
@@ -83,18 +153,5 @@ struct TNodeCounts {
     std::uint64_t groups = 0, channels = 0;
 };
 TNodeCounts CountNodes(const TChannelTree& tree);
-
-template <class Keep>
-std::size_t TChannelTree::FilterChannelNodes(Keep keep) {
-    const std::size_t before = nodes_.size();
-    std::vector<TTreeNode> kept;
-    kept.reserve(before);
-    for (TTreeNode& node : nodes_) {
-        if (node.Data && !keep(node)) continue;
-        kept.push_back(std::move(node));
-    }
-    Rebuild(std::move(kept));
-    return before - nodes_.size();
-}
 
 }  // namespace ferrolist

@@ -14,9 +14,6 @@ static_assert(dvb::kNID + 2 == dvb::kEntrySize);
 static_assert(dvb::kName + dvb::kNameSize == dvb::kNID);
 static_assert(dvb::kGroupText + dvb::kGroupTextSize == dvb::kEntrySize);
 
-// Entries are gathered and written in blocks of this many bytes.
-constexpr std::size_t kWriteBlock = std::size_t{256} << 10;
-
 // A 16-bit number, high byte first: SwapBytes of the value, stored little-endian.
 void PutBE(dvb::TEntry& entry, std::size_t offset, std::uint16_t value) {
     const std::uint16_t swapped = SwapBytes(value);
@@ -43,30 +40,45 @@ std::string TextOf(const std::uint8_t* bytes, std::size_t width) {
     return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
-// Links may point anywhere in a large table: asking for a record's fields
-// some nodes ahead lets them arrive while the entries before it are encoded.
-constexpr std::size_t kPrefetchDistance = 32;
+// Links may point anywhere in a large table, and a record met at random
+// costs a trip to memory that no prefetch hides. The entries are therefore
+// made a window at a time: group entries in place, channel entries in the
+// order of their records, each into its own place in the window.
+constexpr std::size_t kWindowEntries = std::size_t{1} << 16;
 
-void PrefetchLinkedRecord(const TChannelTree& tree, const TChannelTable& table, std::size_t k) {
-    if (k >= tree.Size() || !tree[k].Data) return;
-    const auto link = static_cast<std::size_t>(*tree[k].Data);
-    if (link >= table.DtCh.size()) return;
-    const TChannels& r = table.DtCh[link];
-    __builtin_prefetch(&r.Name[0]);
-    __builtin_prefetch(&r.Name[dvb::kNameSize - 1]);
-    __builtin_prefetch(&r.ChID);
-    __builtin_prefetch(&r.AC3PID);
+// A channel entry to make: its record in the high half, its place in the
+// window in the low half.
+using TChannelJob = std::uint64_t;
+constexpr int kPlaceBits = 32;
+constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
+
+// Sorts jobs by record, a digit of the record index at a time.
+void SortByRecord(std::vector<TChannelJob>& jobs, std::vector<TChannelJob>& spare,
+                  std::size_t records) {
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+    spare.resize(jobs.size());
+    for (int shift = 0; (records - 1) >> shift != 0 && records > 1; shift += kDigitBits) {
+        const auto digitOf = [shift](TChannelJob job) {
+            return static_cast<std::size_t>(job >> (kPlaceBits + shift)) & (kDigits - 1);
+        };
+        std::vector<std::size_t> start(kDigits + 1, 0);
+        for (const TChannelJob job : jobs) ++start[digitOf(job) + 1];
+        for (std::size_t d = 0; d < kDigits; ++d) start[d + 1] += start[d];
+        for (const TChannelJob job : jobs) spare[start[digitOf(job)]++] = job;
+        jobs.swap(spare);
+    }
 }
 
 // The record a channel node links to. Links always designate the current
 // table (every DAT load matches the tree again): one past it is a bug of
 // the program, not something a file can cause.
-const TChannels& LinkedRecord(const TChannelTable& table, const TTreeNode& node) {
-    const auto link = static_cast<std::size_t>(*node.Data);
-    if (link >= table.DtCh.size()) {
+std::size_t LinkedRecord(const TChannelTable& table, std::int32_t link) {
+    const auto record = static_cast<std::size_t>(link);
+    if (link < 0 || record >= table.DtCh.size()) {
         throw std::logic_error("a channel node links past the channel table");
     }
-    return table.DtCh[link];
+    return record;
 }
 
 }  // namespace
@@ -121,14 +133,14 @@ TTextFit FitText(std::u16string_view text, std::size_t width) {
 
 bool Qualifies(const TChannelTree& tree, std::size_t flatIndex) {
     const std::int32_t first = tree.FirstChild(flatIndex);
-    return first < 0 || tree[static_cast<std::size_t>(first)].Count() == 0;
+    return first < 0 || tree.Count(static_cast<std::size_t>(first)) == 0;
 }
 
 TEntryText EntryTextOf(const TChannelTree& tree, const TChannelTable& table,
                        std::size_t flatIndex) {
-    const TTreeNode& node = tree[flatIndex];
-    if (!node.Data) return {node.Text, dvb::kGroupTextSize};
-    const TName& name = LinkedRecord(table, node).Name;
+    const auto link = tree.Link(flatIndex);
+    if (!link) return {tree.Text(flatIndex), dvb::kGroupTextSize};
+    const TName& name = table.DtCh[LinkedRecord(table, *link)].Name;
     return {std::u16string_view(name.data(), name.size()), dvb::kNameSize};
 }
 
@@ -148,7 +160,7 @@ TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& tabl
     TWriteSummary summary;
     for (std::size_t k = 0; k < tree.Size() && k < selected.size(); ++k) {
         if (!selected[k] || !Qualifies(tree, k)) continue;
-        ++(tree[k].Data ? summary.channels : summary.groups);
+        ++(tree.IsChannel(k) ? summary.channels : summary.groups);
         const TEntryText entry = EntryTextOf(tree, table, k);
         const TTextFit fit = FitText(TextUpToNul(entry.text), entry.width);
         summary.shortened += fit.shortened;
@@ -159,27 +171,34 @@ TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& tabl
 
 void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
                 const std::vector<bool>& selected, TWriteStream& out) {
-    std::vector<std::uint8_t> block;
-    block.reserve(std::min(kWriteBlock, tree.Size() * dvb::kEntrySize));
-    const auto flush = [&] {
-        if (!block.empty()) out.Write(block.data(), block.size());
-        block.clear();
+    std::vector<std::uint8_t> window;
+    std::vector<TChannelJob> jobs, spare;
+    window.reserve(std::min(kWindowEntries, tree.Size()) * dvb::kEntrySize);
+    const auto put = [&window](std::size_t place, const dvb::TEntry& entry) {
+        std::copy(entry.begin(), entry.end(), window.begin() + place * dvb::kEntrySize);
     };
     // Every node is walked, however large the tree.
-    for (std::size_t k = 0; k < tree.Size(); ++k) {
-        PrefetchLinkedRecord(tree, table, k + kPrefetchDistance);
-        if (k >= selected.size() || !selected[k] || !Qualifies(tree, k)) continue;
-        const TTreeNode& node = tree[k];
-        dvb::TEntry entry;
-        if (node.Data) {
-            entry = EncodeChannelEntry(LinkedRecord(table, node));
-        } else {
-            entry = EncodeGroupEntry(node.Text);
+    for (std::size_t k = 0; k < tree.Size();) {
+        window.clear();
+        jobs.clear();
+        std::size_t places = 0;
+        for (; k < tree.Size() && places < kWindowEntries; ++k) {
+            if (k >= selected.size() || !selected[k] || !Qualifies(tree, k)) continue;
+            window.resize((places + 1) * dvb::kEntrySize);
+            if (const auto link = tree.Link(k)) {
+                jobs.push_back(
+                    static_cast<std::uint64_t>(LinkedRecord(table, *link)) << kPlaceBits | places);
+            } else {
+                put(places, EncodeGroupEntry(tree.Text(k)));
+            }
+            ++places;
         }
-        block.insert(block.end(), entry.begin(), entry.end());
-        if (block.size() >= kWriteBlock) flush();
+        SortByRecord(jobs, spare, table.DtCh.size());
+        for (const TChannelJob job : jobs) {
+            put(job & kPlaceMask, EncodeChannelEntry(table.DtCh[job >> kPlaceBits]));
+        }
+        if (!window.empty()) out.Write(window.data(), window.size());
     }
-    flush();
 }
 
 void SaveDvb98File(const std::string& path, const TChannelTree& tree, const TChannelTable& table,

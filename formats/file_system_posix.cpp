@@ -494,8 +494,10 @@ bool TFileSave::TryCreateTemporary(int& error) {
     const std::string folder = target.parent_path().string();
     long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     if (nameMax <= static_cast<long>(kTemporaryExtra)) nameMax = kDefaultNameMax;
-    const std::string stem = "." + CutName(target.filename().string(),
-                                           static_cast<std::size_t>(nameMax) - kTemporaryExtra);
+    // Appended rather than added, which GCC 12 takes for an overlapping copy.
+    std::string stem = ".";
+    stem +=
+        CutName(target.filename().string(), static_cast<std::size_t>(nameMax) - kTemporaryExtra);
     if (!g_guardInUse) guarded_ = InstallGuard();
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         const std::string candidate =

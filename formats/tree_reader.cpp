@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "block.h"
 #include "error.h"
@@ -73,7 +75,7 @@ TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block)
     return ref;
 }
 
-std::u16string NodeText(const TName& name) { return ToText(name); }
+std::u16string_view NodeText(const TName& name) { return {name.data(), name.size()}; }
 
 // As many nodes as the file could hold without groups overlapping, within
 // the tree's limit: enough room in one go for any ordinary file.
@@ -179,6 +181,7 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
     stream.Seek(static_cast<std::int32_t>(firstGroup - std::uint32_t{tree::kHeaderSize}));
 
     tree.Reserve(ExpectedNodes(stream.Size(), entrySize));
+    tree.LinkTo(table);
     const std::int32_t title = tree.AddRoot(NodeText(header.Text(tree::kTitle)));
     const auto groupCount = header.Get<std::int32_t>(tree::kGroupCount);
 
@@ -205,11 +208,7 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
 
             const TChannelRef ref = RefOf(layout, entry);
             const auto match = index.Find(ref);
-            if (match) {
-                const auto& channel = table.DtCh[static_cast<std::size_t>(*match)];
-                const std::int32_t node = tree.AddChild(groupNode, ToText(channel.Name));
-                tree.SetData(node, *match, ref);
-            }
+            if (match) tree.AddChannel(groupNode, *match, ref);
             if (observer != nullptr) [[unlikely]] {
                 observer->OnReference(
                     ReferenceSeen(stream, g, e, entrySize, ref, match.has_value()));
@@ -229,25 +228,25 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
 
 std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,
                        const TRemovalCallback& beforeRemoval) {
+    // Every channel node is matched once: the nodes that match stay and take
+    // their new entry once the others have been named.
     const TChannelIndex index(table);
-    const auto matchOf = [&index](const TTreeNode& node) -> std::optional<std::int32_t> {
-        if (!node.Ref) return std::nullopt;
-        return index.Find(*node.Ref);
-    };
-    if (beforeRemoval) {
-        std::vector<std::int32_t> going;
-        for (std::size_t k = 0; k < tree.Size(); ++k) {
-            if (tree[k].Data && !matchOf(tree[k])) going.push_back(static_cast<std::int32_t>(k));
+    std::vector<std::int32_t> going;
+    std::vector<std::pair<std::int32_t, std::int32_t>> staying;  // node, new entry
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        const auto ref = tree.Ref(k);
+        if (!ref) continue;
+        const auto node = static_cast<std::int32_t>(k);
+        if (const auto match = index.Find(*ref)) {
+            staying.emplace_back(node, *match);
+        } else {
+            going.push_back(node);
         }
-        beforeRemoval(going);
     }
-    return tree.FilterChannelNodes([&](TTreeNode& node) {
-        const auto match = matchOf(node);
-        if (!match) return false;
-        node.Data = *match;
-        node.Text = ToText(table.DtCh[static_cast<std::size_t>(*match)].Name);
-        return true;
-    });
+    if (beforeRemoval) beforeRemoval(going);
+    tree.LinkTo(table);
+    for (const auto& [node, entry] : staying) tree.SetLink(static_cast<std::size_t>(node), entry);
+    return tree.RemoveChannelNodes(going);
 }
 
 }  // namespace ferrolist

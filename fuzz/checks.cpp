@@ -30,9 +30,8 @@ bool ShortMatches(const TChannelIDStruct& entry, const TChannelRef& ref) {
 }
 
 bool GivesAnEntry(const TChannelTree& tree, std::size_t k) {
-    const TTreeNode& node = tree[k];
-    return node.Children.empty() ||
-           tree[static_cast<std::size_t>(node.Children.front())].Children.empty();
+    const std::int32_t first = tree.FirstChild(k);
+    return first == TChannelTree::kNone || tree.Count(static_cast<std::size_t>(first)) == 0;
 }
 }  // namespace
 
@@ -84,21 +83,22 @@ void CheckTreeShape(const TChannelTree& tree, const TChannelTable& table, bool t
     // Subtree sizes, from the last node back: children come after parents.
     std::vector<std::size_t> subtree(tree.Size(), 1);
     for (std::size_t k = tree.Size(); k-- > 0;) {
-        const TTreeNode& node = tree[k];
-        FERROLIST_FUZZ_CHECK((node.Parent < 0) == (k == 0));
-        FERROLIST_FUZZ_CHECK(node.Parent < static_cast<std::int64_t>(k));
-        FERROLIST_FUZZ_CHECK(node.Level >= kTitleLevel && node.Level <= kChannelLevel);
-        FERROLIST_FUZZ_CHECK(node.Data.has_value() == (node.Level == kChannelLevel));
-        FERROLIST_FUZZ_CHECK(node.Ref.has_value() == node.Data.has_value());
-        if (textsAsRead) FERROLIST_FUZZ_CHECK(node.Text.size() == kNameUnits);
-        if (node.Data) FERROLIST_FUZZ_CHECK(*node.Data >= 0 && *node.Data < table.Cnt);
-        if (node.Parent >= 0) {
-            const TTreeNode& parent = tree[static_cast<std::size_t>(node.Parent)];
-            FERROLIST_FUZZ_CHECK(node.Level == parent.Level + 1);
-            FERROLIST_FUZZ_CHECK(node.Row >= 0 && node.Row < parent.Count());
-            FERROLIST_FUZZ_CHECK(parent.Children[static_cast<std::size_t>(node.Row)] ==
-                                 static_cast<std::int32_t>(k));
-            subtree[static_cast<std::size_t>(node.Parent)] += subtree[k];
+        const std::int32_t parent = tree.Parent(k);
+        const auto link = tree.Link(k);
+        FERROLIST_FUZZ_CHECK((parent < 0) == (k == 0));
+        FERROLIST_FUZZ_CHECK(parent < static_cast<std::int64_t>(k));
+        FERROLIST_FUZZ_CHECK(tree.Level(k) >= kTitleLevel && tree.Level(k) <= kChannelLevel);
+        FERROLIST_FUZZ_CHECK(link.has_value() == (tree.Level(k) == kChannelLevel));
+        FERROLIST_FUZZ_CHECK(tree.Ref(k).has_value() == link.has_value());
+        if (textsAsRead) FERROLIST_FUZZ_CHECK(tree.Text(k).size() == kNameUnits);
+        if (link) FERROLIST_FUZZ_CHECK(*link >= 0 && *link < table.Cnt);
+        if (parent >= 0) {
+            const auto p = static_cast<std::size_t>(parent);
+            const std::int32_t row = tree.Row(k);
+            FERROLIST_FUZZ_CHECK(tree.Level(k) == tree.Level(p) + 1);
+            FERROLIST_FUZZ_CHECK(row >= 0 && row < tree.Count(p));
+            FERROLIST_FUZZ_CHECK(tree.Child(parent, row) == static_cast<std::int32_t>(k));
+            subtree[p] += subtree[k];
         }
     }
     FERROLIST_FUZZ_CHECK(subtree[0] == tree.Size());
@@ -106,24 +106,27 @@ void CheckTreeShape(const TChannelTree& tree, const TChannelTable& table, bool t
     // Display order: a node's first child follows it; each further child
     // follows the whole subtree of the one before.
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        const auto& children = tree[k].Children;
         std::size_t expected = k + 1;
-        for (const std::int32_t child : children) {
+        std::int32_t children = 0;
+        for (std::int32_t child = tree.FirstChild(k); child != TChannelTree::kNone;
+             child = tree.NextSibling(static_cast<std::size_t>(child))) {
             FERROLIST_FUZZ_CHECK(static_cast<std::size_t>(child) == expected);
-            FERROLIST_FUZZ_CHECK(tree[expected].Parent == static_cast<std::int32_t>(k));
+            FERROLIST_FUZZ_CHECK(tree.Parent(expected) == static_cast<std::int32_t>(k));
             expected += subtree[expected];
+            ++children;
         }
+        FERROLIST_FUZZ_CHECK(children == tree.Count(k));
     }
 }
 
 void CheckLinks(const TChannelTree& tree, const TChannelTable& table) {
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        const TTreeNode& node = tree[k];
-        if (!node.Data) continue;
-        const auto expected = ScanMatch(table, *node.Ref);
+        const auto link = tree.Link(k);
+        if (!link) continue;
+        const auto expected = ScanMatch(table, *tree.Ref(k));
         FERROLIST_FUZZ_CHECK(expected.has_value());
-        FERROLIST_FUZZ_CHECK(*node.Data == *expected);
-        FERROLIST_FUZZ_CHECK(node.Text ==
+        FERROLIST_FUZZ_CHECK(*link == *expected);
+        FERROLIST_FUZZ_CHECK(tree.Text(k) ==
                              ToText(table.DtCh[static_cast<std::size_t>(*expected)].Name));
     }
 }
@@ -142,15 +145,14 @@ void CheckDvb98(const TChannelTree& tree, const TChannelTable& table,
         if (!selected[k] || !GivesAnEntry(tree, k)) continue;
         FERROLIST_FUZZ_CHECK(at + kEntry <= out.size());
         const std::uint8_t* entry = out.data() + at;
-        const TTreeNode& node = tree[k];
         dvb::TEntry expected;
-        if (node.Data) {
-            expected = EncodeChannelEntry(table.DtCh[static_cast<std::size_t>(*node.Data)]);
+        if (const auto link = tree.Link(k)) {
+            expected = EncodeChannelEntry(table.DtCh[static_cast<std::size_t>(*link)]);
             // Bytes passed over stay zero; 26-27 always hold the value 1.
             FERROLIST_FUZZ_CHECK(entry[12] == 0 && entry[13] == 0 && entry[23] == 0);
             FERROLIST_FUZZ_CHECK(entry[26] == 0x00 && entry[27] == 0x01);
         } else {
-            expected = EncodeGroupEntry(node.Text);
+            expected = EncodeGroupEntry(tree.Text(k));
             FERROLIST_FUZZ_CHECK(std::memcmp(entry, dvb::kMarker.data(), dvb::kMarker.size()) == 0);
             FERROLIST_FUZZ_CHECK(std::all_of(entry + 8, entry + 32, [](auto b) { return b == 0; }));
         }

@@ -87,7 +87,7 @@ TLoadEnd LoadTree(const std::uint8_t* data, std::size_t size, const TChannelTabl
     CheckTreeShape(tree, table, true);
     CheckLinks(tree, table);
     // Every group node but one that a load stopped inside was reported.
-    const std::size_t groups = static_cast<std::size_t>(tree[0].Count());
+    const std::size_t groups = static_cast<std::size_t>(tree.Count(0));
     if (end == TLoadEnd::Complete) {
         FERROLIST_FUZZ_CHECK(groupsDone == groups);
     } else {

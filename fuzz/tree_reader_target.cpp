@@ -14,7 +14,7 @@ namespace {
 std::vector<std::u16string> NonChannelTexts(const TChannelTree& tree) {
     std::vector<std::u16string> texts;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        if (!tree[k].Data) texts.push_back(tree[k].Text);
+        if (!tree.IsChannel(k)) texts.emplace_back(tree.Text(k));
     }
     return texts;
 }

@@ -178,11 +178,11 @@ Fixture Sample(bool firstGroupEmpty = false) {
     const auto title = f.tree.AddRoot(Text64(u"Title"));
     if (firstGroupEmpty) f.tree.AddChild(title, Text64(u"Empty first"));
     const auto a = f.tree.AddChild(title, Text64(u"A"));
-    f.tree.SetData(f.tree.AddChild(a, Text64(u"ch0")), 0, {});
-    f.tree.SetData(f.tree.AddChild(a, Text64(u"ch1")), 1, {});
+    f.tree.AddChannel(a, 0, {});
+    f.tree.AddChannel(a, 1, {});
     f.tree.AddChild(title, Text64(u"B"));
     const auto c = f.tree.AddChild(title, Text64(u"C"));
-    f.tree.SetData(f.tree.AddChild(c, Text64(u"ch0 again")), 0, {});
+    f.tree.AddChannel(c, 0, {});
     return f;
 }
 
@@ -307,12 +307,56 @@ TEST(Walk, WalksEveryNodeOfATreeLargerThanSixteenBits) {
     f.table.Cnt = 1;
     const auto title = f.tree.AddRoot(Text64(u"T"));
     const auto g = f.tree.AddChild(title, Text64(u"G"));
-    for (int i = 0; i < 70000; ++i) f.tree.SetData(f.tree.AddChild(g, u""), 0, {});
+    for (int i = 0; i < 70000; ++i) f.tree.AddChannel(g, 0, {});
     std::vector<bool> selected(f.tree.Size(), false);
     selected.back() = true;
     TMemoryWriteStream out;
     WriteDvb98(f.tree, f.table, selected, out);
     EXPECT_EQ(out.Bytes().size(), 64u);
+}
+
+// Channel entries are made in the order of their records but land in display
+// order: over several windows, with links scattered, group entries between
+// them and unselected nodes passed over, each entry lies where its node is.
+TEST(Walk, ScatteredLinksOverSeveralWindowsKeepDisplayOrder) {
+    Fixture f;
+    constexpr std::uint16_t kRecords = 5000;
+    for (std::uint16_t i = 0; i < kRecords; ++i) {
+        TChannels c = Nordlicht();
+        c.ChID.m_SID = i;
+        c.Name[0] = static_cast<char16_t>(u'A' + i % 26);
+        f.table.DtCh.push_back(c);
+    }
+    f.table.Cnt = kRecords;
+    const auto title = f.tree.AddRoot(Text64(u"T"));
+    std::uint32_t random = 12345;
+    std::int32_t group = -1;
+    for (int n = 0; n < 200000; ++n) {
+        if (n % 1000 == 0) {
+            const std::string name = "G" + std::to_string(n);
+            group = f.tree.AddChild(title, Text64(std::u16string(name.begin(), name.end())));
+            continue;
+        }
+        random = random * 1103515245u + 12345u;
+        f.tree.AddChannel(group, static_cast<std::int32_t>((random >> 8) % kRecords), {});
+    }
+    std::vector<bool> selected(f.tree.Size());
+    for (std::size_t k = 0; k < selected.size(); ++k) selected[k] = k % 7 != 3;
+
+    std::vector<std::uint8_t> expected;
+    for (std::size_t k = 0; k < f.tree.Size(); ++k) {
+        if (!selected[k] || !Qualifies(f.tree, k)) continue;
+        const auto link = f.tree.Link(k);
+        const dvb::TEntry e =
+            link ? EncodeChannelEntry(f.table.DtCh[static_cast<std::size_t>(*link)])
+                 : EncodeGroupEntry(f.tree.Text(k));
+        expected.insert(expected.end(), e.begin(), e.end());
+    }
+    ASSERT_GT(expected.size(), 2 * (std::size_t{1} << 16) * dvb::kEntrySize);
+    TMemoryWriteStream out;
+    WriteDvb98(f.tree, f.table, selected, out);
+    ASSERT_EQ(out.Bytes().size(), expected.size());
+    EXPECT_TRUE(out.Bytes() == expected);
 }
 
 // Saving to a real file, through a temporary file beside it.
@@ -347,7 +391,7 @@ TEST_F(SaveFile, WritesTheEntriesAndReplacesAnExistingFile) {
     const auto target = dir_ / "list.dvb";
     Put(target, "old contents");
     SaveDvb98File(target.string(), f.tree, f.table, {0, 1, 1, 0, 0, 0, 0});
-    Bytes expected = Of(EncodeGroupEntry(f.tree[1].Text));
+    Bytes expected = Of(EncodeGroupEntry(f.tree.Text(1)));
     const Bytes channel = Of(EncodeChannelEntry(f.table.DtCh[0]));
     expected.insert(expected.end(), channel.begin(), channel.end());
     EXPECT_EQ(Contents(target), expected);
@@ -422,7 +466,7 @@ TEST_F(SaveFile, WritingThroughASymbolicLinkReplacesTheFileItPointsTo) {
     std::filesystem::create_symlink(real, link);
     SaveDvb98File(link.string(), f.tree, f.table, {0, 1});
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(Contents(real), Of(EncodeGroupEntry(f.tree[1].Text)));
+    EXPECT_EQ(Contents(real), Of(EncodeGroupEntry(f.tree.Text(1))));
 }
 
 TEST(FileReadStream, OpenFailureNamesTheFullPathAndTheCause) {

@@ -8,6 +8,7 @@
 
 #include "builders.h"
 #include "dat_reader.h"
+#include "dvb98.h"
 #include "error.h"
 #include "tables.h"
 
@@ -43,15 +44,17 @@ Loaded Read(const Bytes& bytes, const TChannelTable& table) {
     return out;
 }
 
-std::u16string Shown(const TTreeNode& node) { return std::u16string(TextUpToNul(node.Text)); }
+std::u16string Shown(const TChannelTree& tree, std::size_t node) {
+    return std::u16string(TextUpToNul(tree.Text(node)));
+}
 
 // The tree as text: one line per node in flat order, "level:text[->link]".
 std::vector<std::string> Outline(const TChannelTree& tree) {
     std::vector<std::string> lines;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        std::string line = std::to_string(tree[k].Level) + ":";
-        for (char16_t u : Shown(tree[k])) line += static_cast<char>(u);
-        if (tree[k].Data) line += "->" + std::to_string(*tree[k].Data);
+        std::string line = std::to_string(tree.Level(k)) + ":";
+        for (char16_t u : Shown(tree, k)) line += static_cast<char>(u);
+        if (const auto link = tree.Link(k)) line += "->" + std::to_string(*link);
         lines.push_back(line);
     }
     return lines;
@@ -71,9 +74,9 @@ TEST(ReadTreeFile, BuildsTitleGroupsAndMatchedChannelsInFileOrder) {
                                         "1:Again", "2:Two->1", "2:Two->1"}));
     EXPECT_EQ(loaded.groupsDone, 3);
     // Texts keep all 64 units of their field.
-    for (std::size_t k = 0; k < loaded.tree.Size(); ++k) EXPECT_EQ(loaded.tree[k].Text.size(), 64u);
-    EXPECT_EQ(loaded.tree[0].Count(), 3);
-    EXPECT_EQ(loaded.tree[1].Count(), 2);
+    for (std::size_t k = 0; k < loaded.tree.Size(); ++k) EXPECT_EQ(loaded.tree.Text(k).size(), 64u);
+    EXPECT_EQ(loaded.tree.Count(0), 3);
+    EXPECT_EQ(loaded.tree.Count(1), 2);
     EXPECT_EQ(loaded.tree.FirstChild(1), 2);
     EXPECT_EQ(loaded.tree.FirstChild(4), -1);
 }
@@ -87,7 +90,7 @@ TEST(ReadTreeFile, GroupCountZeroOrLessGivesTheTitleAlone) {
         treeSpec.groups = {{u"G", {}}};
         const auto loaded = Read(TreeFile(treeSpec), TableOf({}));
         EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:Ti"}));
-        EXPECT_EQ(loaded.tree[0].Text.size(), 64u);
+        EXPECT_EQ(loaded.tree.Text(0).size(), 64u);
         EXPECT_EQ(loaded.groupsDone, 0);
     }
 }
@@ -470,7 +473,7 @@ TEST(ReadTreeFile, ShortHeaderCountsMissingBytesAsZero) {
     file.resize(50);  // the title's first units and no group
     const auto loaded = Read(file, TableOf({}));
     ASSERT_EQ(loaded.tree.Size(), 1u);
-    EXPECT_EQ(Shown(loaded.tree[0]), u"Short");
+    EXPECT_EQ(Shown(loaded.tree, 0), u"Short");
 }
 
 TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
@@ -479,7 +482,8 @@ TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
     treeSpec.groups = {{u"Loop", {}, 0}};
     TMemoryReadStream stream(TreeFile(treeSpec));
     TChannelTree tree;
-    EXPECT_THROW(ReadTreeFile(stream, TableOf({}), tree, [] {}), Error);
+    const auto table = TableOf({});
+    EXPECT_THROW(ReadTreeFile(stream, table, tree, [] {}), Error);
     EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
 }
 
@@ -490,8 +494,9 @@ TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
     treeSpec.groups = {{u"Loop", std::vector<TreeRef>(4096, ShortRef(9, 9)), 0}};
     TMemoryReadStream stream(TreeFile(treeSpec));
     TChannelTree tree;
+    const auto table = TableOf({ChannelOf(1, 0, u"A")});
     try {
-        ReadTreeFile(stream, TableOf({ChannelOf(1, 0, u"A")}), tree, [] {});
+        ReadTreeFile(stream, table, tree, [] {});
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("16777216"), std::string::npos) << e.what();
@@ -512,12 +517,13 @@ TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     EXPECT_EQ(RelinkTree(loaded.tree, table), 2u);
     EXPECT_EQ(Outline(loaded.tree),
               (std::vector<std::string>{"0:", "1:Edited", "2:A->1", "1:G2", "2:C new->0"}));
-    EXPECT_EQ(loaded.tree[0].Count(), 2);
-    EXPECT_EQ(loaded.tree[3].Parent, 0);
-    EXPECT_EQ(loaded.tree[4].Parent, 3);
-    EXPECT_EQ(loaded.tree[4].Row, 0);
+    EXPECT_EQ(loaded.tree.Count(0), 2);
+    EXPECT_EQ(loaded.tree.Parent(3), 0);
+    EXPECT_EQ(loaded.tree.Parent(4), 3);
+    EXPECT_EQ(loaded.tree.Row(4), 0);
 
-    EXPECT_EQ(RelinkTree(loaded.tree, TableOf({})), 2u);
+    const auto empty = TableOf({});
+    EXPECT_EQ(RelinkTree(loaded.tree, empty), 2u);
     EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:Edited", "1:G2"}));
 }
 
@@ -546,7 +552,8 @@ TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
     for (const Case& c : cases) {
         auto relinked = Read(TreeFile(treeSpec), table);
         std::vector<std::vector<std::int32_t>> calls;
-        const auto removed = RelinkTree(relinked.tree, TableOf(c.next), [&](const auto& going) {
+        const auto next = TableOf(c.next);
+        const auto removed = RelinkTree(relinked.tree, next, [&](const auto& going) {
             EXPECT_EQ(Outline(relinked.tree), before);  // nothing changed yet
             calls.push_back(going);
         });
@@ -554,6 +561,153 @@ TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
         EXPECT_EQ(removed, c.going.size());
         EXPECT_EQ(Outline(relinked.tree), c.after);
     }
+}
+
+// Every node's parent, row and children agree with each other and with the
+// display order.
+void ExpectConsistent(const TChannelTree& tree) {
+    std::vector<std::int32_t> children(tree.Size(), 0);
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        const auto node = static_cast<std::int32_t>(k);
+        const std::int32_t parent = tree.Parent(k);
+        ASSERT_LT(parent, node);
+        EXPECT_EQ(tree.Child(parent, tree.Row(k)), node) << "node " << k;
+        if (parent != TChannelTree::kNone) {
+            EXPECT_EQ(tree.Level(k), tree.Level(static_cast<std::size_t>(parent)) + 1);
+            ++children[static_cast<std::size_t>(parent)];
+        }
+        // The next sibling follows the whole subtree.
+        const std::int32_t next = tree.NextSibling(k);
+        if (next != TChannelTree::kNone) {
+            EXPECT_EQ(tree.Parent(static_cast<std::size_t>(next)), parent);
+            EXPECT_EQ(tree.Row(static_cast<std::size_t>(next)), tree.Row(k) + 1);
+            for (auto inside = node + 1; inside < next; ++inside) {
+                EXPECT_GT(tree.Level(static_cast<std::size_t>(inside)), tree.Level(k));
+            }
+        }
+    }
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        EXPECT_EQ(tree.Count(k), children[k]) << "node " << k;
+        EXPECT_EQ(tree.FirstChild(k),
+                  children[k] == 0 ? TChannelTree::kNone : static_cast<std::int32_t>(k) + 1);
+    }
+}
+
+// Nodes removed at the start, in the middle and at the end of groups, and
+// whole groups emptied: the nodes that stay keep their order, their parents
+// and their rows, and a child is still found by its row.
+TEST(RelinkTree, RemovingNodesInTheMiddleKeepsTheTreeWhole) {
+    auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
+    TreeSpec treeSpec;
+    treeSpec.groups = {{u"G1", {ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0), ShortRef(3, 0)}},
+                       {u"G2", {ShortRef(2, 0), ShortRef(2, 0)}},
+                       {u"G3", {}},
+                       {u"G4", {ShortRef(3, 0), ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0)}}};
+    auto loaded = Read(TreeFile(treeSpec), table);
+    ExpectConsistent(loaded.tree);
+
+    table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(3, 0, u"C")});
+    EXPECT_EQ(RelinkTree(loaded.tree, table), 6u);
+    EXPECT_EQ(Outline(loaded.tree),
+              (std::vector<std::string>{"0:", "1:G1", "2:A->0", "2:C->1", "1:G2", "1:G3", "1:G4",
+                                        "2:C->1", "2:A->0"}));
+    ExpectConsistent(loaded.tree);
+    EXPECT_EQ(loaded.tree.Child(0, 3), 6);
+    EXPECT_EQ(loaded.tree.Ref(8), (TChannelRef{TChannelRef::Kind::Short, {}, 1, 0, 192}));
+}
+
+// A label the user typed is kept aside from the node: it stays with its node
+// when nodes before it go, leaves with a node that goes, and a new load
+// forgets it.
+TEST(RelinkTree, EditedLabelsFollowTheirNodes) {
+    auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
+    TreeSpec treeSpec;
+    treeSpec.groups = {{u"G1", {ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0)}},
+                       {u"G2", {ShortRef(3, 0)}}};
+    const Bytes file = TreeFile(treeSpec);
+    auto loaded = Read(file, table);
+    loaded.tree.SetText(3, u"My A");   // stays, two rows up
+    loaded.tree.SetText(4, u"My B");   // goes
+    loaded.tree.SetText(5, u"My G2");  // a group, one row up
+    ASSERT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:G1", "2:B->1", "2:My A->0",
+                                                              "2:My B->1", "1:My G2", "2:C->2"}));
+
+    // The table changes in place, as a DAT load changes it.
+    table = TableOf({ChannelOf(3, 0, u"C new"), ChannelOf(1, 0, u"A new")});
+    EXPECT_EQ(RelinkTree(loaded.tree, table), 2u);
+    EXPECT_EQ(Outline(loaded.tree),
+              (std::vector<std::string>{"0:", "1:G1", "2:My A->1", "1:My G2", "2:C new->0"}));
+    EXPECT_TRUE(loaded.tree.Edited(2));
+    EXPECT_FALSE(loaded.tree.Edited(4));
+    EXPECT_EQ(std::u16string(loaded.tree.Text(2)), u"My A");  // as long as typed
+
+    // What gets written is the entry's name, whatever the label.
+    const TEntryText entry = EntryTextOf(loaded.tree, table, 2);
+    EXPECT_EQ(std::u16string(TextUpToNul(entry.text)), u"A new");
+
+    // A new load of the same file starts from the file's texts.
+    loaded.tree.Clear();
+    TMemoryReadStream stream(file);
+    ReadTreeFile(stream, table, loaded.tree, [] {});
+    EXPECT_EQ(Outline(loaded.tree),
+              (std::vector<std::string>{"0:", "1:G1", "2:A new->1", "1:G2", "2:C new->0"}));
+    for (std::size_t k = 0; k < loaded.tree.Size(); ++k) EXPECT_FALSE(loaded.tree.Edited(k));
+}
+
+// Title and group texts share one pool: each keeps its own 64 units, NUL
+// units and what follows them included, however many there are and however
+// channel nodes lie between them.
+TEST(ReadTreeFile, ManyGroupsEachKeepTheirWholeText) {
+    const auto table = TableOf({ChannelOf(1, 0, u"A")});
+    TreeSpec treeSpec;
+    treeSpec.title = u"Title";
+    constexpr int kGroups = 3000;
+    std::vector<std::u16string> names;
+    for (int g = 0; g < kGroups; ++g) {
+        std::u16string name(kNameUnits, u'\0');
+        const std::string digits = std::to_string(g);
+        std::copy(digits.begin(), digits.end(), name.begin());
+        name[kNameUnits - 1] = static_cast<char16_t>(0x100 + g);  // behind the NUL
+        names.push_back(name);
+        treeSpec.groups.push_back(
+            {name, g % 3 == 0 ? std::vector<TreeRef>{ShortRef(1, 0)} : std::vector<TreeRef>{}});
+    }
+    const auto loaded = Read(TreeFile(treeSpec), table);
+    ASSERT_EQ(loaded.tree.Count(0), kGroups);
+    for (int g = 0; g < kGroups; ++g) {
+        const auto node = static_cast<std::size_t>(loaded.tree.Child(0, g));
+        EXPECT_EQ(std::u16string(loaded.tree.Text(node)), names[static_cast<std::size_t>(g)])
+            << "group " << g;
+        EXPECT_EQ(loaded.tree.Count(node), g % 3 == 0 ? 1 : 0);
+    }
+    ExpectConsistent(loaded.tree);
+}
+
+// At the limit every kind of node is refused with the one message, and the
+// tree stays as it was.
+TEST(ChannelTree, RefusesEveryKindOfNodeAtTheLimit) {
+    TChannelTree tree;
+    tree.Reserve(TChannelTree::kMaxNodes);
+    const std::int32_t title = tree.AddRoot(u"T");
+    const std::int32_t group = tree.AddChild(title, u"G");
+    while (tree.Size() < TChannelTree::kMaxNodes) tree.AddChannel(group, 7, {});
+    const std::string expected = msg::TooManyNodes(TChannelTree::kMaxNodes);
+    const auto refused = [&](const auto& add) {
+        try {
+            add();
+        } catch (const Error& e) {
+            return std::string(e.what()) == expected;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { tree.AddChannel(group, 7, {}); }));
+    EXPECT_TRUE(refused([&] { tree.AddChild(title, u"G2"); }));
+    EXPECT_TRUE(refused([&] { tree.AddRoot(u"T2"); }));
+    EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
+    EXPECT_EQ(tree.Count(1), static_cast<std::int32_t>(TChannelTree::kMaxNodes - 2));
+    EXPECT_EQ(tree.Roots().size(), 1u);
+    EXPECT_EQ(std::u16string(tree.Text(1)), u"G");
+    EXPECT_EQ(tree.Link(TChannelTree::kMaxNodes - 1).value_or(-1), 7);
 }
 
 }  // namespace

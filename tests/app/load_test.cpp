@@ -79,7 +79,7 @@ QStringList NodeTexts(const TForm1& form) {
 QList<int> NodeLinks(const TForm1& form) {
     QList<int> links;
     for (std::size_t k = 0; k < form.ChannelTree().Size(); ++k)
-        links << form.ChannelTree()[k].Data.value_or(-1);
+        links << form.ChannelTree().Link(k).value_or(-1);
     return links;
 }
 
@@ -105,7 +105,7 @@ TTreeState StateOf(const TWindow& window, TForm1& form) {
     state.links = NodeLinks(form);
     const auto* model = static_cast<const TChannelTreeModel*>(form.TreeTr->model());
     for (std::size_t k = 0; k < form.ChannelTree().Size(); ++k) {
-        state.expanded << (form.ChannelTree()[k].Count() > 0 &&
+        state.expanded << (form.ChannelTree().Count(k) > 0 &&
                            form.TreeTr->isExpanded(model->IndexOfNode(k)));
     }
     state.selected = window.SelectedNodes();
@@ -501,8 +501,9 @@ void TLoadTest::editedLabelKeepsItsLink() {
     QTest::keyClick(editor, Qt::Key_Return);
 
     QTRY_COMPARE(window_->Node(2).data().toString(), QStringLiteral("Renamed"));
-    QCOMPARE(form().ChannelTree()[2].Text, std::u16string(u"Renamed"));  // as long as typed
-    QCOMPARE(form().ChannelTree()[2].Data, std::optional<std::int32_t>(1));
+    QCOMPARE(std::u16string(form().ChannelTree().Text(2)),
+             std::u16string(u"Renamed"));  // as long as typed
+    QCOMPARE(form().ChannelTree().Link(2), std::optional<std::int32_t>(1));
 }
 
 // The editor commits while the window goes; the tree must still be there.
@@ -658,10 +659,10 @@ void TLoadTest::saveWritesTheTreeSelection() {
     QVERIFY(window_->dialogs.errors.isEmpty());
     QByteArray expected;
     for (int k : entries) {
-        const TTreeNode& node = form().ChannelTree()[static_cast<std::size_t>(k)];
-        const dvb::TEntry entry = node.Data
-                                      ? EncodeChannelEntry(form().ChannelTable().DtCh[*node.Data])
-                                      : EncodeGroupEntry(node.Text);
+        const auto node = static_cast<std::size_t>(k);
+        const auto link = form().ChannelTree().Link(node);
+        const dvb::TEntry entry = link ? EncodeChannelEntry(form().ChannelTable().DtCh[*link])
+                                       : EncodeGroupEntry(form().ChannelTree().Text(node));
         expected += Entries({entry});
     }
     QCOMPARE(ReadAll(out), expected);
@@ -701,7 +702,7 @@ void TLoadTest::saveReplacesAnExistingFile() {
     const QString out = window_->Write(QStringLiteral("out.dvb"), Bytes(1000, 0xEE));
     window_->ClickNode(1);
     window_->Save(out);
-    QCOMPARE(ReadAll(out), Entries({EncodeGroupEntry(form().ChannelTree()[1].Text)}));
+    QCOMPARE(ReadAll(out), Entries({EncodeGroupEntry(form().ChannelTree().Text(1))}));
 }
 
 void TLoadTest::saveIntoAMissingFolderShowsTheError() {

@@ -50,9 +50,10 @@ void LoadDat(const Bytes& dat, TChannelTable& table) {
 
 // A node as the user knows it: the text of a title or a group, the
 // reference of a channel node.
-QString Identity(const TTreeNode& node) {
-    if (!node.Ref) return QString::fromStdU16String(node.Text);
-    return QStringLiteral("SID %1").arg(node.Ref->id.m_SID);
+QString Identity(const TChannelTree& tree, std::size_t node) {
+    const auto ref = tree.Ref(node);
+    if (!ref) return QString::fromStdU16String(std::u16string(tree.Text(node)));
+    return QStringLiteral("SID %1").arg(ref->id.m_SID);
 }
 
 }  // namespace
@@ -193,8 +194,8 @@ void TModelsTest::treeModelIsSound() {
 
     // An edit replaces the text with what was typed; the link stays.
     QVERIFY(model.setData(model.IndexOfNode(2), QStringLiteral("New"), Qt::EditRole));
-    QCOMPARE(tree[2].Text, std::u16string(u"New"));
-    QCOMPARE(tree[2].Data, std::optional<std::int32_t>(1));
+    QCOMPARE(std::u16string(tree.Text(2)), std::u16string(u"New"));
+    QCOMPARE(tree.Link(2), std::optional<std::int32_t>(1));
 }
 
 void TModelsTest::relinkRemovesRowsAndKeepsTheOthers_data() {
@@ -230,7 +231,7 @@ void TModelsTest::relinkRemovesRowsAndKeepsTheOthers() {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     std::vector<std::pair<QPersistentModelIndex, QString>> kept;
     for (std::size_t k = 0; k < tree.Size(); ++k)
-        kept.emplace_back(model.IndexOfNode(k), Identity(tree[k]));
+        kept.emplace_back(model.IndexOfNode(k), Identity(tree, k));
     QItemSelectionModel selection(&model);
     selection.select(model.AllNodes(), QItemSelectionModel::Select);
     QStringList signalled;
@@ -254,7 +255,7 @@ void TModelsTest::relinkRemovesRowsAndKeepsTheOthers() {
     for (const auto& [index, identity] : kept) {
         if (!index.isValid()) continue;
         ++valid;
-        QCOMPARE(Identity(tree[model.NodeOf(index)]), identity);
+        QCOMPARE(Identity(tree, model.NodeOf(index)), identity);
     }
     QCOMPARE(valid, tree.Size());
     QCOMPARE(model.SelectedNodes(selection.selection()), std::vector<bool>(tree.Size(), true));

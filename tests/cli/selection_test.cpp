@@ -147,7 +147,7 @@ TChannelTree TreeOf(const std::vector<std::pair<std::u16string, int>>& groups) {
     for (const auto& [name, channels] : groups) {
         const auto group = tree.AddChild(title, name);
         for (int c = 0; c < channels; ++c) {
-            tree.SetData(tree.AddChild(group, u"Channel"), c, TChannelRef{});
+            tree.AddChannel(group, c, TChannelRef{});
         }
     }
     return tree;

@@ -64,15 +64,29 @@ TEST(ChannelJson, NameOfAllSixtyFourUnitsAndFlagsOfAnyNonzeroValue) {
     EXPECT_NE(json.find("\"Prov\":\"" + std::string(128, '0') + "\""), std::string::npos);
 }
 
+// One entry, named as the small tree's channel node shows it.
+const TChannelTable& SmallTable() {
+    static const TChannelTable table = [] {
+        TChannelTable t;
+        TChannels c;
+        const std::u16string name = u"Nordlicht";
+        std::copy(name.begin(), name.end(), c.Name.begin());
+        t.DtCh = {c};
+        t.Cnt = 1;
+        return t;
+    }();
+    return table;
+}
+
 TChannelTree SmallTree() {
     TChannelTree tree;
+    tree.LinkTo(SmallTable());
     std::u16string title(64, u'\0');
     title[0] = u'T';
     title[2] = u'Z';  // behind the NUL
     const auto root = tree.AddRoot(title);
     const auto group = tree.AddChild(root, u"Favourites");
-    const auto channel = tree.AddChild(group, u"Nordlicht");
-    tree.SetData(channel, 0, TChannelRef{});
+    tree.AddChannel(group, 0, TChannelRef{});
     tree.AddChild(root, u"Empty");
     return tree;
 }

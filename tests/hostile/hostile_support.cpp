@@ -80,9 +80,9 @@ TTreeLoad LoadTree(const Bytes& file, const TChannelTable& table) {
 std::vector<std::string> Outline(const TChannelTree& tree) {
     std::vector<std::string> lines;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
-        std::string line = std::to_string(tree[k].Level) + ":";
-        for (const char16_t unit : TextUpToNul(tree[k].Text)) line += static_cast<char>(unit);
-        if (tree[k].Data) line += "->" + std::to_string(*tree[k].Data);
+        std::string line = std::to_string(tree.Level(k)) + ":";
+        for (const char16_t unit : TextUpToNul(tree.Text(k))) line += static_cast<char>(unit);
+        if (const auto link = tree.Link(k)) line += "->" + std::to_string(*link);
         lines.push_back(line);
     }
     return lines;
@@ -103,8 +103,7 @@ TSaveSample SaveSample(std::size_t channels) {
     s.table = TableOf(std::move(entries));
     const std::int32_t group = s.tree.AddChild(s.tree.AddRoot(u"Title"), u"Group");
     for (std::size_t i = 0; i < channels; ++i) {
-        const auto node = s.tree.AddChild(group, ToText(s.table.DtCh[i].Name));
-        s.tree.SetData(node, static_cast<std::int32_t>(i), TChannelRef{});
+        s.tree.AddChannel(group, static_cast<std::int32_t>(i), TChannelRef{});
     }
     s.everything.assign(s.tree.Size(), true);
     return s;

@@ -298,11 +298,11 @@ TEST_P(TreeCutInFirstGroup, ReadingEndsAtTheEndOfTheFile) {
     // Every text stays 64 units long; a title the file does not hold is all
     // zero units.
     for (std::size_t k = 0; k < load.tree.Size(); ++k) {
-        EXPECT_EQ(load.tree[k].Text.size(), kNameUnits);
+        EXPECT_EQ(load.tree.Text(k).size(), kNameUnits);
     }
     constexpr std::size_t kTitleStart = 40;
     if (c.cut <= kTitleStart) {
-        EXPECT_EQ(load.tree[0].Text, std::u16string(kNameUnits, u'\0'));
+        EXPECT_EQ(load.tree.Text(0), std::u16string(kNameUnits, u'\0'));
     }
 }
 
