@@ -52,6 +52,18 @@ using TChannelJob = std::uint64_t;
 constexpr int kPlaceBits = 32;
 constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
 
+// Records in order still lie apart in a large table: asking for a record's
+// fields some jobs ahead lets them arrive while the entries before it are made.
+constexpr std::size_t kPrefetchJobs = 16;
+
+void PrefetchRecord(const TChannelTable& table, TChannelJob job) {
+    const TChannels& r = table.DtCh[job >> kPlaceBits];
+    __builtin_prefetch(&r.Name[0]);
+    __builtin_prefetch(&r.Name[dvb::kNameSize - 1]);
+    __builtin_prefetch(&r.ChID);
+    __builtin_prefetch(&r.AC3PID);
+}
+
 // Sorts jobs by record, a digit of the record index at a time.
 void SortByRecord(std::vector<TChannelJob>& jobs, std::vector<TChannelJob>& spare,
                   std::size_t records) {
@@ -194,8 +206,9 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
             ++places;
         }
         SortByRecord(jobs, spare, table.DtCh.size());
-        for (const TChannelJob job : jobs) {
-            put(job & kPlaceMask, EncodeChannelEntry(table.DtCh[job >> kPlaceBits]));
+        for (std::size_t j = 0; j < jobs.size(); ++j) {
+            if (j + kPrefetchJobs < jobs.size()) PrefetchRecord(table, jobs[j + kPrefetchJobs]);
+            put(jobs[j] & kPlaceMask, EncodeChannelEntry(table.DtCh[jobs[j] >> kPlaceBits]));
         }
         if (!window.empty()) out.Write(window.data(), window.size());
     }

@@ -54,6 +54,22 @@ class TLowestIndexMap {
         }
     }
 
+    // Asks for the slot a lookup of hash starts at, ahead of the lookup.
+    void PrefetchSlot(std::uint64_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
+    }
+    // The index in the first slot with hash's tag, without asking whether its
+    // key is the one looked for; -1 for none. With the slot at hand, this
+    // tells which entry the lookup will compare, so that it can be asked for.
+    std::int32_t Candidate(std::uint64_t hash) const {
+        if (slots_.empty()) return -1;
+        const auto tag = TagOf(hash);
+        for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
+            const Slot& slot = slots_[s];
+            if (slot.index < 0 || slot.tag == tag) return slot.index;
+        }
+    }
+
   private:
     static constexpr std::size_t kMinCapacity = 16;
     static constexpr std::size_t kSlotsPerKey = 2;  // at most half full

@@ -92,10 +92,69 @@ TTreeHeaderSeen HeaderSeen(const TReadStream& stream, const TBlock<tree::kHeader
 }
 
 // Called once the entry has been passed over whole.
-TTreeReferenceSeen ReferenceSeen(const TReadStream& stream, std::int32_t group, std::int32_t entry,
-                                 std::size_t entrySize, const TChannelRef& ref, bool matched) {
-    return {group, entry, stream.Position() - static_cast<std::int64_t>(entrySize), ref, matched};
-}
+// The references of a group, matched a batch at a time, so that the lookups
+// of a batch overlap their trips to memory. What each reference gives (its
+// count, its node, the observer's event) still comes in file order, and all
+// of it before the reader goes past a limit or gives up on a read.
+class TReferenceMatcher {
+  public:
+    static constexpr std::size_t kBatch = 32;
+
+    TReferenceMatcher(const TChannelIndex& index, TChannelTree& tree, std::int64_t* references,
+                      TTreeObserver* observer)
+        : index_(index), tree_(tree), references_(references), observer_(observer) {
+        refs_.reserve(kBatch);
+        entries_.reserve(kBatch);
+    }
+
+    void BeginGroup(std::int32_t group, std::int32_t groupNode) {
+        group_ = group;
+        groupNode_ = groupNode;
+    }
+
+    // Reads the entry e of the group; returns false where the file ends
+    // inside it.
+    bool Read(TReadStream& stream, tree::Layout layout, std::size_t entrySize, std::int32_t e) {
+        const TBlock<tree::kIdentitySize> entry(stream, TBorrow{});
+        if (!entry.Complete()) return false;
+        refs_.push_back(RefOf(layout, entry));
+        stream.Seek(static_cast<std::int32_t>(entrySize - tree::kIdentitySize));
+        entries_.push_back({e, stream.Position() - static_cast<std::int64_t>(entrySize)});
+        return true;
+    }
+
+    bool Full() const { return refs_.size() == kBatch; }
+
+    void Settle() {
+        if (refs_.empty()) return;
+        index_.FindAll(refs_, matches_);
+        for (std::size_t i = 0; i < refs_.size(); ++i) {
+            if (references_ != nullptr) ++*references_;
+            if (matches_[i]) tree_.AddChannel(groupNode_, *matches_[i], refs_[i]);
+            if (observer_ != nullptr) [[unlikely]] {
+                observer_->OnReference({group_, entries_[i].entry, entries_[i].offset, refs_[i],
+                                        matches_[i].has_value()});
+            }
+        }
+        refs_.clear();
+        entries_.clear();
+    }
+
+  private:
+    struct TEntryAt {
+        std::int32_t entry;
+        std::int64_t offset;
+    };
+    const TChannelIndex& index_;
+    TChannelTree& tree_;
+    std::int64_t* references_;
+    TTreeObserver* observer_;
+    std::int32_t group_ = 0;
+    std::int32_t groupNode_ = TChannelTree::kNone;
+    std::vector<TChannelRef> refs_;
+    std::vector<TEntryAt> entries_;
+    std::vector<std::optional<std::int32_t>> matches_;
+};
 
 // Called once the reader has moved to where the next group starts.
 TTreeGroupEnd GroupEnd(const TReadStream& stream, std::int32_t index, std::int64_t start,
@@ -167,6 +226,41 @@ std::optional<std::int32_t> TChannelIndex::Find(const TChannelRef& ref) const {
     return MatchIdentity(ref.id);
 }
 
+std::size_t TChannelIndex::LookupsOf(const TChannelRef& ref,
+                                     std::array<TLookup, kMaxLookups>& lookups) const {
+    if (ref.kind == TChannelRef::Kind::Identity) {
+        if (!identityBuilt_) BuildIdentity();
+        lookups[0] = {&identity_, HashOf(IdentityKeyOf(ref.id))};
+        return 1;
+    }
+    if (!shortBuilt_) BuildShort();
+    const std::int64_t a = tree::kFreqPerCode * ref.freqCode;
+    lookups[0] = {&short_, Mix64(ShortKeyOf(ref.sid, ref.satPos, a))};
+    lookups[1] = {&short_, Mix64(ShortKeyOf(ref.sid, ref.satPos, a - tree::kFreqWrap))};
+    return 2;
+}
+
+// Three passes: ask for every first slot, then for the entry each slot names,
+// then look up with both at hand.
+void TChannelIndex::FindAll(const std::vector<TChannelRef>& refs,
+                            std::vector<std::optional<std::int32_t>>& matches) const {
+    std::array<TLookup, kMaxLookups> lookups;
+    for (const TChannelRef& ref : refs) {
+        const std::size_t n = LookupsOf(ref, lookups);
+        for (std::size_t k = 0; k < n; ++k) lookups[k].map->PrefetchSlot(lookups[k].hash);
+    }
+    for (const TChannelRef& ref : refs) {
+        const std::size_t n = LookupsOf(ref, lookups);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::int32_t candidate = lookups[k].map->Candidate(lookups[k].hash);
+            if (candidate >= 0)
+                __builtin_prefetch(&table_.DtCh[static_cast<std::size_t>(candidate)].ChID);
+        }
+    }
+    matches.resize(refs.size());
+    for (std::size_t i = 0; i < refs.size(); ++i) matches[i] = Find(refs[i]);
+}
+
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
                   const TGroupCallback& onGroupDone, std::int64_t* references,
                   TTreeObserver* observer) {
@@ -186,6 +280,7 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
     const auto groupCount = header.Get<std::int32_t>(tree::kGroupCount);
 
     const TChannelIndex index(table);
+    TReferenceMatcher matcher(index, tree, references, observer);
     std::int64_t entryReads = 0;
     for (std::int32_t g = 0; g < groupCount; ++g) {
         const std::int64_t start = stream.Position();
@@ -197,23 +292,23 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
 
         const auto entryCount =
             layout == tree::Layout::None ? 0 : group.Get<std::int32_t>(tree::kEntryCount);
+        matcher.BeginGroup(g, groupNode);
         for (std::int32_t e = 0; e < entryCount; ++e) {
             if (++entryReads > tree::kMaxEntryReads) {
+                matcher.Settle();
                 throw Error(msg::TooManyReferences(tree::kMaxEntryReads));
             }
-            const TBlock<tree::kIdentitySize> entry(stream);
-            if (!entry.Complete()) break;  // the rest of the group lies past the end
-            stream.Seek(static_cast<std::int32_t>(entrySize - tree::kIdentitySize));
-            if (references != nullptr) ++*references;
-
-            const TChannelRef ref = RefOf(layout, entry);
-            const auto match = index.Find(ref);
-            if (match) tree.AddChannel(groupNode, *match, ref);
-            if (observer != nullptr) [[unlikely]] {
-                observer->OnReference(
-                    ReferenceSeen(stream, g, e, entrySize, ref, match.has_value()));
+            bool complete = false;
+            try {
+                complete = matcher.Read(stream, layout, entrySize, e);
+            } catch (...) {
+                matcher.Settle();  // what came before the failed read stands
+                throw;
             }
+            if (!complete) break;  // the rest of the group lies past the end
+            if (matcher.Full()) matcher.Settle();
         }
+        matcher.Settle();
 
         stream.SetPosition(start);
         stream.Seek(group.Get<std::int32_t>(tree::kGroupSize));

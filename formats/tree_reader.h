@@ -2,6 +2,7 @@
 // group found only through the size of the one before it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,10 @@ class TChannelIndex {
     explicit TChannelIndex(const TChannelTable& table);
     explicit TChannelIndex(TChannelTable&&) = delete;
     std::optional<std::int32_t> Find(const TChannelRef& ref) const;
+    // Find for each of refs, into matches (as many): the lookups overlap
+    // their trips to memory, which a large table makes long.
+    void FindAll(const std::vector<TChannelRef>& refs,
+                 std::vector<std::optional<std::int32_t>>& matches) const;
     std::optional<std::int32_t> MatchIdentity(const TChannelIDStruct& id) const;
     std::optional<std::int32_t> MatchShort(std::uint16_t sid, std::uint16_t freqCode,
                                            std::uint16_t satPos) const;
@@ -67,6 +72,14 @@ class TChannelIndex {
     static TIdentityKey IdentityKeyOf(const TChannelIDStruct& id);
     TIdentityKey KeyAt(std::int32_t index) const;
     std::uint64_t ShortKeyAt(std::int32_t index) const;
+    // The keys a reference is looked up by (a short one has two), each as
+    // the map it is in and its hash; returns how many.
+    struct TLookup {
+        const TLowestIndexMap* map = nullptr;
+        std::uint64_t hash = 0;
+    };
+    static constexpr std::size_t kMaxLookups = 2;
+    std::size_t LookupsOf(const TChannelRef& ref, std::array<TLookup, kMaxLookups>& lookups) const;
     void BuildIdentity() const;
     void BuildShort() const;
 

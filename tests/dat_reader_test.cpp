@@ -7,6 +7,7 @@
 
 #include "builders.h"
 #include "error.h"
+#include "failing_stream.h"
 
 namespace ferrolist {
 namespace {
@@ -15,6 +16,7 @@ using testing::Bytes;
 using testing::DatChannel;
 using testing::DatFile;
 using testing::DatFileWithCount;
+using testing::TFailingStream;
 
 struct Load {
     std::vector<std::u16string> rows;
@@ -292,23 +294,6 @@ TEST(ReadDatFile, SecondLoadShrinksOrGrowsKeepingEntriesInPlace) {
     EXPECT_EQ(table.DtCh[1], (TChannels{.nnn = 1}));
     EXPECT_EQ(table.DtCh[2], (TChannels{.nnn = 2}));
 }
-
-// A stream whose reads fail from a given one on, as a disk that gives up.
-class TFailingStream final : public TReadStream {
-  public:
-    TFailingStream(const Bytes& bytes, int goodReads) : inner_(bytes), goodReads_(goodReads) {}
-    std::size_t Read(void* dst, std::size_t n) override {
-        if (goodReads_-- <= 0) throw Error("Cannot read file \"a.dat\". Input/output error");
-        return inner_.Read(dst, n);
-    }
-    std::int64_t Position() const override { return inner_.Position(); }
-    void SetPosition(std::int64_t position) override { inner_.SetPosition(position); }
-    std::int64_t Size() const override { return inner_.Size(); }
-
-  private:
-    TMemoryReadStream inner_;
-    int goodReads_;
-};
 
 TEST(ReadDatFile, AReadErrorPartWayLeavesTheCountedEntriesOldOnesKeptNewOnesZero) {
     TChannelTable table = TableOf({Full(1, u"Old one"), Full(2, u"Old two")});

@@ -10,6 +10,7 @@
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "error.h"
+#include "failing_stream.h"
 #include "tables.h"
 
 namespace ferrolist {
@@ -19,6 +20,7 @@ using testing::Bytes;
 using testing::ChannelOf;
 using testing::FullRefOf;
 using testing::TableOf;
+using testing::TFailingStream;
 using testing::TreeFile;
 using testing::TreeGroup;
 using testing::TreeRef;
@@ -502,6 +504,43 @@ TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
         EXPECT_NE(std::string(e.what()).find("16777216"), std::string::npos) << e.what();
     }
     EXPECT_EQ(tree.Size(), 1 + static_cast<std::size_t>(tree::kMaxEntryReads / 4096) + 1);
+}
+
+// References are matched some at a time; whatever stops the reading, the
+// references before it have given their nodes and their count, and none
+// after it has.
+TEST(ReadTreeFile, WhatCameBeforeAFailedReadOrALimitStands) {
+    constexpr int kRefs = 39;  // more than are matched at a time
+    const auto table = TableOf({ChannelOf(1, 0, u"A")});
+    TreeSpec treeSpec;
+    treeSpec.groups = {{u"G", std::vector<TreeRef>(kRefs, ShortRef(1, 0))}};
+    for (const int goodEntries : {0, 1, 31, 32, 33, 35, kRefs - 1}) {
+        SCOPED_TRACE(goodEntries);
+        // The header, the group's header, then one read per entry.
+        TFailingStream stream(TreeFile(treeSpec), 2 + goodEntries);
+        TChannelTree tree;
+        std::int64_t references = 0;
+        EXPECT_THROW(ReadTreeFile(
+                         stream, table, tree, [] {}, &references),
+                     Error);
+        EXPECT_EQ(references, goodEntries);
+        EXPECT_EQ(CountNodes(tree).channels, static_cast<std::uint64_t>(goodEntries));
+    }
+
+    // Groups that lead back to themselves, until the node limit falls inside
+    // a group: the reference that found no room is counted, none after it.
+    treeSpec.groupCount = 2147483647;
+    treeSpec.groups = {{u"Loop", std::vector<TreeRef>(kRefs, ShortRef(1, 0)), 0}};
+    TMemoryReadStream loop(TreeFile(treeSpec));
+    TChannelTree tree;
+    std::int64_t references = 0;
+    EXPECT_THROW(ReadTreeFile(
+                     loop, table, tree, [] {}, &references),
+                 Error);
+    ASSERT_EQ(tree.Size(), TChannelTree::kMaxNodes);
+    EXPECT_EQ(static_cast<std::uint64_t>(references), CountNodes(tree).channels + 1);
+    // Below the title, groups of kRefs + 1 nodes: the limit falls inside one.
+    EXPECT_GT((TChannelTree::kMaxNodes - 1) % (kRefs + 1), 1u);
 }
 
 TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
