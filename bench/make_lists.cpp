@@ -2,13 +2,16 @@
 //
 //   make-lists [--refs R] [--miss PERCENT] [--layouts CODE,CODE,...] DIR N...
 //   make-lists --entry-bytes
+//   make-lists --fill BYTES
 //
 // For each N: DIR/channels-N.dat with N channels, and for each layout code
 // DIR/tree-N-CODE.tree with R references (N - 1 unless --refs is given),
 // PERCENT of them (10 unless given) matching no channel. The layouts are
 // 106, 108 and 110 unless --layouts is given. Seeds are fixed: the same
 // arguments always give the same bytes. --entry-bytes prints the size of
-// one channel table entry, which the memory goals are reckoned in.
+// one channel table entry, which the memory goals are reckoned in. --fill
+// takes BYTES of fresh memory and writes each byte once, as a load fills its
+// table: what the system charges for handing out that much memory.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,7 @@
 
 #include "builders.h"
 #include "channels.h"
+#include "file_system.h"
 #include "lists.h"
 
 namespace {
@@ -102,6 +106,14 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--entry-bytes") {
         std::cout << sizeof(ferrolist::TChannels) << "\n";
         return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--fill") {
+        const std::size_t bytes = Number(argv[2]);
+        std::vector<unsigned char> memory;
+        memory.reserve(bytes);
+        ferrolist::os::PreferLargePages(memory.data(), bytes);
+        memory.resize(bytes);
+        return memory.empty() ? 0 : memory[bytes / 2];
     }
     const TArguments a = Parse(argc, argv);
     std::filesystem::create_directories(a.dir);
