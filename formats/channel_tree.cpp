@@ -14,7 +14,19 @@ std::size_t CapacityBytes(const std::vector<T>& v) {
 }
 }  // namespace
 
-void TChannelTree::Clear() { *this = TChannelTree(); }
+// The columns keep their room, so that the next tree of a like size needs no
+// fresh memory.
+void TChannelTree::Clear() {
+    for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_, &links_, &roots_}) {
+        column->clear();
+    }
+    level_.clear();
+    refs_.clear();
+    pool_.clear();
+    textStart_.assign(1, 0);
+    edits_.clear();
+    table_ = nullptr;
+}
 
 void TChannelTree::Reserve(std::size_t nodes) {
     for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_, &links_}) {
