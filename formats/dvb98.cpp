@@ -186,6 +186,7 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
     std::vector<std::uint8_t> window;
     std::vector<TChannelJob> jobs, spare;
     window.reserve(std::min(kWindowEntries, tree.Size()) * dvb::kEntrySize);
+    os::PreferLargePages(window.data(), window.capacity());
     const auto put = [&window](std::size_t place, const dvb::TEntry& entry) {
         std::copy(entry.begin(), entry.end(), window.begin() + place * dvb::kEntrySize);
     };
