@@ -206,9 +206,12 @@ void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport
     } catch (const Error& e) {
         // The reader's limits end the scan where they end a load, which
         // reports them; the findings up to there stand.
-        const char* kind = e.Message().Template();
-        if (kind != msg::TooManyNodes(TChannelTree::kMaxNodes).Template() &&
-            kind != msg::TooManyReferences(tree::kMaxEntryReads).Template()) {
+        const auto is = [&e](const msg::TMessage& limit) {
+            const char* kind = e.Message().Template();
+            return kind != nullptr && std::string_view(kind) == limit.Template();
+        };
+        if (!is(msg::TooManyNodes(TChannelTree::kMaxNodes)) &&
+            !is(msg::TooManyReferences(tree::kMaxEntryReads))) {
             throw;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ferrolist {
@@ -95,7 +96,9 @@ TEST(Message, EveryTemplateIsListedOnce) {
         for (std::size_t j = i + 1; j < all.size(); ++j) EXPECT_STRNE(all[i], all[j]);
     for (const char* own : {msg::kRangeCheck, msg::kOutOfMemory, msg::kInsertItem,
                             msg::kNotRegularFile, msg::kIsAFolder}) {
-        EXPECT_NE(std::find(all.begin(), all.end(), own), all.end()) << own;
+        // By text: a literal need not have one address in every file.
+        const auto same = [own](const char* t) { return std::string_view(t) == own; };
+        EXPECT_NE(std::find_if(all.begin(), all.end(), same), all.end()) << own;
     }
 }
 
