@@ -183,38 +183,4 @@ void TTreeCheck::OnTreeEnd() {
     if (!titleChecked_) CheckTitle();
 }
 
-void CheckDatFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report) {
-    TDatCheck check(report);
-    TChannelTable scratch;
-    stream.SetPosition(0);
-    try {
-        ReadDatFile(
-            stream, scratch, [](std::int32_t, std::u16string_view) {}, {}, &check);
-    } catch (const Error&) {
-        if (check.Counted()) throw;
-    }
-    check.Finish(table);
-}
-
-void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report) {
-    TTreeCheck check(report);
-    TChannelTree scratch;
-    stream.SetPosition(0);
-    try {
-        ReadTreeFile(
-            stream, table, scratch, [] {}, nullptr, &check);
-    } catch (const Error& e) {
-        // The reader's limits end the scan where they end a load, which
-        // reports them; the findings up to there stand.
-        const auto is = [&e](const msg::TMessage& limit) {
-            const char* kind = e.Message().Template();
-            return kind != nullptr && std::string_view(kind) == limit.Template();
-        };
-        if (!is(msg::TooManyNodes(TChannelTree::kMaxNodes)) &&
-            !is(msg::TooManyReferences(tree::kMaxEntryReads))) {
-            throw;
-        }
-    }
-}
-
 }  // namespace ferrolist

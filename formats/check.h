@@ -165,14 +165,4 @@ class TTreeCheck final : public TTreeObserver {
     std::int64_t channelsInGroup_ = 0;  // matched references of the group being read
 };
 
-// Scans a DAT channel file from offset 0, reading it as a load does. table
-// must be what ReadDatFile made of the same file. A count the reader
-// refuses ends the scan after the header: the load reports it.
-void CheckDatFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report);
-
-// Scans a TREE file against the channel table from offset 0, reading it as
-// a load does into a tree of its own. Where a load stops at the reader's
-// limits of nodes and references, the scan stops too: the load reports it.
-void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report);
-
 }  // namespace ferrolist

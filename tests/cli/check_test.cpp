@@ -4,11 +4,13 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "builders.h"
 #include "dat_reader.h"
+#include "error.h"
 #include "findings.h"
 #include "tree_reader.h"
 
@@ -21,6 +23,44 @@ using testing::TreeGroup;
 using testing::TreeRef;
 using testing::TreeSpec;
 using Kind = TFindingKind;
+
+// Scans a DAT file from offset 0 as a load reads it, with the findings
+// observer attached; table is what ReadDatFile made of the same file. A count
+// the reader refuses ends the scan after the header, as it ends a load.
+void CheckDatFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report) {
+    TDatCheck check(report);
+    TChannelTable scratch;
+    stream.SetPosition(0);
+    try {
+        ReadDatFile(
+            stream, scratch, [](std::int32_t, std::u16string_view) {}, {}, &check);
+    } catch (const Error&) {
+        if (check.Counted()) throw;
+    }
+    check.Finish(table);
+}
+
+// Scans a TREE file from offset 0 as a load reads it, into a tree of its
+// own. The reader's limits of nodes and references end the scan as they end
+// a load; the findings up to there stand.
+void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report) {
+    TTreeCheck check(report);
+    TChannelTree scratch;
+    stream.SetPosition(0);
+    try {
+        ReadTreeFile(
+            stream, table, scratch, [] {}, nullptr, &check);
+    } catch (const Error& e) {
+        const auto is = [&e](const msg::TMessage& limit) {
+            const char* kind = e.Message().Template();
+            return kind != nullptr && std::string_view(kind) == limit.Template();
+        };
+        if (!is(msg::TooManyNodes(TChannelTree::kMaxNodes)) &&
+            !is(msg::TooManyReferences(tree::kMaxEntryReads))) {
+            throw;
+        }
+    }
+}
 
 constexpr std::size_t kRecord = 876;
 constexpr std::size_t kDatHeader = 20;
