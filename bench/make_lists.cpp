@@ -25,6 +25,7 @@
 #include "builders.h"
 #include "channels.h"
 #include "file_system.h"
+#include "large_allocator.h"
 #include "lists.h"
 
 namespace {
@@ -109,9 +110,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::string(argv[1]) == "--fill") {
         const std::size_t bytes = Number(argv[2]);
-        std::vector<unsigned char> memory;
-        memory.reserve(bytes);
-        ferrolist::os::PreferLargePages(memory.data(), bytes);
+        ferrolist::TLargeVector<unsigned char> memory;
         memory.resize(bytes);
         return memory.empty() ? 0 : memory[bytes / 2];
     }

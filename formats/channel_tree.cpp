@@ -8,18 +8,17 @@
 namespace ferrolist {
 
 namespace {
-template <class T>
-std::size_t CapacityBytes(const std::vector<T>& v) {
-    return v.capacity() * sizeof(T);
+template <class Vector>
+std::size_t CapacityBytes(const Vector& v) {
+    return v.capacity() * sizeof(typename Vector::value_type);
 }
 }  // namespace
 
 // The columns keep their room, so that the next tree of a like size needs no
 // fresh memory.
 void TChannelTree::Clear() {
-    for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_, &links_, &roots_}) {
-        column->clear();
-    }
+    for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_, &links_}) column->clear();
+    roots_.clear();
     level_.clear();
     refs_.clear();
     pool_.clear();

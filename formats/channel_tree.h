@@ -128,16 +128,16 @@ class TChannelTree {
     std::int32_t RowUnder(std::int32_t node, std::int32_t parent) const;
 
     // One entry per node, by flat index.
-    std::vector<std::int32_t> parent_;
-    std::vector<std::int32_t> row_;
-    std::vector<std::int32_t> count_;
-    std::vector<std::int32_t> subtree_;  // the node and all below it
-    std::vector<std::uint8_t> level_;
-    std::vector<std::int32_t> item_;  // a channel node's slot, another node's text slot
+    TLargeVector<std::int32_t> parent_;
+    TLargeVector<std::int32_t> row_;
+    TLargeVector<std::int32_t> count_;
+    TLargeVector<std::int32_t> subtree_;  // the node and all below it
+    TLargeVector<std::uint8_t> level_;
+    TLargeVector<std::int32_t> item_;  // a channel node's slot, another node's text slot
 
     // One entry per channel node, in flat order.
-    std::vector<std::int32_t> links_;
-    std::vector<TStoredRef> refs_;
+    TLargeVector<std::int32_t> links_;
+    TLargeVector<TStoredRef> refs_;
 
     // Title and group texts: text slot t is pool_[textStart_[t], textStart_[t + 1]).
     std::u16string pool_;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "large_allocator.h"
+
 namespace ferrolist {
 
 // Names and group texts come from fixed fields of 64 UTF-16 code units.
@@ -51,7 +53,7 @@ struct TChannels {
 
 // The channel table: entries in DAT file order and their signed 32-bit count.
 struct TChannelTable {
-    std::vector<TChannels> DtCh;
+    TLargeVector<TChannels> DtCh;
     std::int32_t Cnt = 0;
 };
 

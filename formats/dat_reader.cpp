@@ -35,7 +35,6 @@ void SizeTable(TChannelTable& table, std::int32_t count, std::int64_t fileBytes,
         throw Error(msg::kOutOfMemory);
     }
     if (table.DtCh.size() > entries) table.DtCh.resize(entries);
-    os::PreferLargePages(table.DtCh.data(), table.DtCh.capacity() * sizeof(TChannels));
     table.Cnt = count;
 }
 

@@ -65,7 +65,7 @@ void PrefetchRecord(const TChannelTable& table, TChannelJob job) {
 }
 
 // Sorts jobs by record, a digit of the record index at a time.
-void SortByRecord(std::vector<TChannelJob>& jobs, std::vector<TChannelJob>& spare,
+void SortByRecord(TLargeVector<TChannelJob>& jobs, TLargeVector<TChannelJob>& spare,
                   std::size_t records) {
     constexpr int kDigitBits = 11;
     constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
@@ -183,10 +183,12 @@ TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& tabl
 
 void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
                 const std::vector<bool>& selected, TWriteStream& out) {
-    std::vector<std::uint8_t> window;
-    std::vector<TChannelJob> jobs, spare;
-    window.reserve(std::min(kWindowEntries, tree.Size()) * dvb::kEntrySize);
-    os::PreferLargePages(window.data(), window.capacity());
+    TLargeVector<std::uint8_t> window;
+    TLargeVector<TChannelJob> jobs, spare;
+    const std::size_t windowEntries = std::min(kWindowEntries, tree.Size());
+    window.reserve(windowEntries * dvb::kEntrySize);
+    jobs.reserve(windowEntries);
+    spare.reserve(windowEntries);
     const auto put = [&window](std::size_t place, const dvb::TEntry& entry) {
         std::copy(entry.begin(), entry.end(), window.begin() + place * dvb::kEntrySize);
     };

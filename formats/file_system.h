@@ -170,10 +170,14 @@ bool IsBrokenPipe(int error);
 
 // --- Memory ---------------------------------------------------------------------
 
-// Asks the system to back the untouched pages of a large block with large
-// pages where it can, so that filling it costs a few hundred page faults
-// instead of one per 4 KiB. Only a hint: it changes no byte and never fails.
-void PreferLargePages(void* data, std::size_t bytes);
+// A zeroed block of at least bytes for one of the program's large arrays,
+// straight from the system and aligned to a large page. Where the system
+// can, it is backed by large pages as it is first touched, so that filling
+// it costs a page fault per 2 MiB instead of one per 4 KiB. Throws
+// std::bad_alloc when the system has no room.
+void* AllocateLarge(std::size_t bytes);
+// Gives back a block AllocateLarge gave for the same number of bytes.
+void ReleaseLarge(void* block, std::size_t bytes) noexcept;
 
 // --- The program's side of the system ------------------------------------------
 

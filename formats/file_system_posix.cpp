@@ -9,7 +9,9 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <new>
 #include <random>
 
 #include "error.h"
@@ -627,20 +629,37 @@ void TFileSave::CommitInPlace() {
     if (SysClose(fd) != 0) FailWrite(errno);
 }
 
-void PreferLargePages(void* data, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    // The hint applies to whole large pages inside the block.
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+namespace {
+constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+
+std::size_t LargePagesFor(std::size_t bytes) {
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+}  // namespace
+
+void* AllocateLarge(std::size_t bytes) {
+    const std::size_t length = LargePagesFor(bytes);
+    if (length < bytes || length + kLargePage < length) throw std::bad_alloc();
+    // One large page more than asked for leaves room to start on a boundary;
+    // the parts before and after go back at once.
+    void* mapped = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
-    if (data == nullptr || last <= first) return;
-    // A kernel without transparent large pages refuses; nothing changes then.
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
+    const std::uintptr_t end = begin + length + kLargePage;
+    if (first > begin) (void)munmap(mapped, first - begin);
+    if (end > first + length) (void)munmap(reinterpret_cast<void*>(first + length), end - first - length);
+    void* block = reinterpret_cast<void*>(first);
+#ifdef MADV_HUGEPAGE
+    // A kernel without transparent large pages refuses; the block is as good.
+    (void)madvise(block, length, MADV_HUGEPAGE);
 #endif
+    return block;
+}
+
+void ReleaseLarge(void* block, std::size_t bytes) noexcept {
+    (void)munmap(block, LargePagesFor(bytes));
 }
 
 }  // namespace ferrolist::os

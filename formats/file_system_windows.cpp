@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <mutex>
 #include <random>
 
@@ -849,7 +851,14 @@ void TFileSave::CommitInPlace() {
     if (!SysClose(handle)) FailWrite(LastError());
 }
 
-// Large pages need a privilege that ordinary users do not hold.
-void PreferLargePages(void*, std::size_t) {}
+// Large pages need a privilege that ordinary users do not hold: the block
+// is ordinary committed memory, which the system hands out zeroed.
+void* AllocateLarge(std::size_t bytes) {
+    void* block = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+void ReleaseLarge(void* block, std::size_t) noexcept { (void)VirtualFree(block, 0, MEM_RELEASE); }
 
 }  // namespace ferrolist::os

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "file_system.h"
+#include "large_allocator.h"
 
 namespace ferrolist {
 
@@ -23,7 +23,6 @@ class TLowestIndexMap {
         slots_.clear();
         slots_.shrink_to_fit();
         slots_.reserve(capacity);
-        os::PreferLargePages(slots_.data(), capacity * sizeof(Slot));
         slots_.resize(capacity);
         mask_ = capacity - 1;
     }
@@ -83,7 +82,7 @@ class TLowestIndexMap {
         std::uint32_t tag = 0;
         std::int32_t index = -1;  // -1: empty
     };
-    std::vector<Slot> slots_;
+    TLargeVector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 

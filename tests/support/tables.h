@@ -21,7 +21,7 @@ inline TChannelTable TableOf(std::vector<TChannels> entries) {
     TChannelTable table;
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].nnn = static_cast<std::uint16_t>(i);
     table.Cnt = static_cast<std::int32_t>(entries.size());
-    table.DtCh = std::move(entries);
+    table.DtCh.assign(entries.begin(), entries.end());
     return table;
 }
 
