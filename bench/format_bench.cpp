@@ -33,6 +33,7 @@
 #include "channels.h"
 #include "dat_reader.h"
 #include "dvb98.h"
+#include "file_system.h"
 #include "lists.h"
 #include "stream.h"
 #include "tree_reader.h"
@@ -207,10 +208,11 @@ const testing::Bytes& CapTreeFile() {
     return bytes;
 }
 
-// The heap in use, as the allocator counts it.
+// The memory in use: the heap as its allocator counts it, and the blocks
+// large arrays take straight from the system.
 double HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
+    return static_cast<double>(info.uordblks + info.hblkhd + ferrolist::os::LargeBytesHeld());
 }
 
 void TreeCap(benchmark::State& state) {

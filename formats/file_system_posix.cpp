@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -631,6 +632,7 @@ void TFileSave::CommitInPlace() {
 
 namespace {
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+std::atomic<std::size_t> largeBytesHeld{0};
 
 std::size_t LargePagesFor(std::size_t bytes) {
     return (bytes + kLargePage - 1) & ~(kLargePage - 1);
@@ -649,17 +651,22 @@ void* AllocateLarge(std::size_t bytes) {
     const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t end = begin + length + kLargePage;
     if (first > begin) (void)munmap(mapped, first - begin);
-    if (end > first + length) (void)munmap(reinterpret_cast<void*>(first + length), end - first - length);
+    if (end > first + length)
+        (void)munmap(reinterpret_cast<void*>(first + length), end - first - length);
     void* block = reinterpret_cast<void*>(first);
 #ifdef MADV_HUGEPAGE
     // A kernel without transparent large pages refuses; the block is as good.
     (void)madvise(block, length, MADV_HUGEPAGE);
 #endif
+    largeBytesHeld += length;
     return block;
 }
 
 void ReleaseLarge(void* block, std::size_t bytes) noexcept {
     (void)munmap(block, LargePagesFor(bytes));
+    largeBytesHeld -= LargePagesFor(bytes);
 }
+
+std::size_t LargeBytesHeld() noexcept { return largeBytesHeld; }
 
 }  // namespace ferrolist::os
