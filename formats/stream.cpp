@@ -9,7 +9,7 @@
 namespace ferrolist {
 
 namespace {
-constexpr std::size_t kReadBufferSize = std::size_t{64} << 10;
+constexpr std::size_t kReadBufferSize = std::size_t{256} << 10;
 
 }  // namespace
 

@@ -170,11 +170,17 @@ TTreeGroupEnd GroupEnd(const TReadStream& stream, std::int32_t index, std::int64
 
 TChannelIndex::TChannelIndex(const TChannelTable& table) : table_(table) {}
 
+// Entries go in in table order, but each lands in a slot anywhere in the
+// map: the slot of an entry some places ahead is asked for early.
+constexpr std::int32_t kInsertAhead = 16;
+
 void TChannelIndex::BuildIdentity() const {
     identity_.Reset(static_cast<std::size_t>(table_.Cnt));
     for (std::int32_t i = 0; i < table_.Cnt; ++i) {
-        const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
-        const TIdentityKey key = IdentityKeyOf(id);
+        if (i + kInsertAhead < table_.Cnt) {
+            identity_.PrefetchSlot(HashOf(KeyAt(i + kInsertAhead)));
+        }
+        const TIdentityKey key = KeyAt(i);
         identity_.Insert(HashOf(key), i, [&](std::int32_t other) { return KeyAt(other) == key; });
     }
     identityBuilt_ = true;
@@ -183,6 +189,7 @@ void TChannelIndex::BuildIdentity() const {
 void TChannelIndex::BuildShort() const {
     short_.Reset(static_cast<std::size_t>(table_.Cnt));
     for (std::int32_t i = 0; i < table_.Cnt; ++i) {
+        if (i + kInsertAhead < table_.Cnt) short_.PrefetchSlot(Mix64(ShortKeyAt(i + kInsertAhead)));
         const std::uint64_t key = ShortKeyAt(i);
         short_.Insert(Mix64(key), i, [&](std::int32_t other) { return ShortKeyAt(other) == key; });
     }
@@ -198,67 +205,92 @@ std::uint64_t TChannelIndex::ShortKeyAt(std::int32_t index) const {
     return ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq);
 }
 
+std::optional<std::int32_t> TChannelIndex::Resolve(const TLookup& lookup) const {
+    if (lookup.map == &identity_) {
+        return identity_.Find(lookup.hash,
+                              [&](std::int32_t index) { return KeyAt(index) == lookup.key; });
+    }
+    return short_.Find(lookup.hash,
+                       [&](std::int32_t index) { return ShortKeyAt(index) == lookup.key.lo; });
+}
+
+// A short reference has two keys: the lower index of the two matches wins.
+std::optional<std::int32_t> TChannelIndex::Resolve(const TLookup* lookups, std::size_t n) const {
+    std::optional<std::int32_t> best;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto match = Resolve(lookups[k]);
+        if (match && (!best || *match < *best)) best = match;
+    }
+    return best;
+}
+
 std::optional<std::int32_t> TChannelIndex::MatchIdentity(const TChannelIDStruct& id) const {
-    if (!identityBuilt_) BuildIdentity();
-    const TIdentityKey key = IdentityKeyOf(id);
-    return identity_.Find(HashOf(key), [&](std::int32_t index) { return KeyAt(index) == key; });
+    TChannelRef ref;
+    ref.id = id;
+    return Find(ref);
 }
 
 std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::uint16_t freqCode,
                                                       std::uint16_t satPos) const {
-    if (!shortBuilt_) BuildShort();
-    // m_Freq = F / 2 * 1000 with the half kept, or that less 16384 * 1000.
-    // Both are exact in integers, and both are tried for every F.
-    const std::int64_t a = tree::kFreqPerCode * freqCode;
-    const std::int64_t b = a - tree::kFreqWrap;
-    const auto find = [&](std::uint64_t key) {
-        return short_.Find(Mix64(key),
-                           [&](std::int32_t index) { return ShortKeyAt(index) == key; });
-    };
-    const auto first = find(ShortKeyOf(sid, satPos, a));
-    const auto second = find(ShortKeyOf(sid, satPos, b));
-    if (first && second) return std::min(*first, *second);
-    return first ? first : second;
+    TChannelRef ref;
+    ref.kind = TChannelRef::Kind::Short;
+    ref.sid = sid;
+    ref.freqCode = freqCode;
+    ref.satPos = satPos;
+    return Find(ref);
 }
 
 std::optional<std::int32_t> TChannelIndex::Find(const TChannelRef& ref) const {
-    if (ref.kind == TChannelRef::Kind::Short) return MatchShort(ref.sid, ref.freqCode, ref.satPos);
-    return MatchIdentity(ref.id);
+    std::array<TLookup, kMaxLookups> lookups;
+    return Resolve(lookups.data(), LookupsOf(ref, lookups.data()));
 }
 
-std::size_t TChannelIndex::LookupsOf(const TChannelRef& ref,
-                                     std::array<TLookup, kMaxLookups>& lookups) const {
+std::size_t TChannelIndex::LookupsOf(const TChannelRef& ref, TLookup* lookups) const {
     if (ref.kind == TChannelRef::Kind::Identity) {
         if (!identityBuilt_) BuildIdentity();
-        lookups[0] = {&identity_, HashOf(IdentityKeyOf(ref.id))};
+        const TIdentityKey key = IdentityKeyOf(ref.id);
+        lookups[0] = {&identity_, HashOf(key), key};
         return 1;
     }
     if (!shortBuilt_) BuildShort();
+    // m_Freq = F / 2 * 1000 with the half kept, or that less 16384 * 1000.
+    // Both are exact in integers, and both are tried for every F.
     const std::int64_t a = tree::kFreqPerCode * ref.freqCode;
-    lookups[0] = {&short_, Mix64(ShortKeyOf(ref.sid, ref.satPos, a))};
-    lookups[1] = {&short_, Mix64(ShortKeyOf(ref.sid, ref.satPos, a - tree::kFreqWrap))};
+    const std::int64_t b = a - tree::kFreqWrap;
+    for (const std::int64_t freq : {a, b}) {
+        const std::uint64_t key = ShortKeyOf(ref.sid, ref.satPos, freq);
+        *lookups++ = {&short_, Mix64(key), {0, key}};
+    }
     return 2;
 }
 
-// Three passes: ask for every first slot, then for the entry each slot names,
-// then look up with both at hand.
+// A chunk of references at a time, in three passes: ask for every first
+// slot, then for the entry each slot names, then look up with both at hand.
 void TChannelIndex::FindAll(const std::vector<TChannelRef>& refs,
                             std::vector<std::optional<std::int32_t>>& matches) const {
-    std::array<TLookup, kMaxLookups> lookups;
-    for (const TChannelRef& ref : refs) {
-        const std::size_t n = LookupsOf(ref, lookups);
-        for (std::size_t k = 0; k < n; ++k) lookups[k].map->PrefetchSlot(lookups[k].hash);
-    }
-    for (const TChannelRef& ref : refs) {
-        const std::size_t n = LookupsOf(ref, lookups);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::int32_t candidate = lookups[k].map->Candidate(lookups[k].hash);
-            if (candidate >= 0)
-                __builtin_prefetch(&table_.DtCh[static_cast<std::size_t>(candidate)].ChID);
+    constexpr std::size_t kChunk = 32;
+    std::array<TLookup, kChunk * kMaxLookups> lookups;
+    std::array<std::size_t, kChunk> counts{};
+    matches.resize(refs.size());
+    for (std::size_t begin = 0; begin < refs.size(); begin += kChunk) {
+        const std::size_t n = std::min(kChunk, refs.size() - begin);
+        for (std::size_t i = 0; i < n; ++i) {
+            TLookup* own = &lookups[i * kMaxLookups];
+            counts[i] = LookupsOf(refs[begin + i], own);
+            for (std::size_t k = 0; k < counts[i]; ++k) own[k].map->PrefetchSlot(own[k].hash);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t k = 0; k < counts[i]; ++k) {
+                const TLookup& lookup = lookups[i * kMaxLookups + k];
+                const std::int32_t candidate = lookup.map->Candidate(lookup.hash);
+                if (candidate >= 0)
+                    __builtin_prefetch(&table_.DtCh[static_cast<std::size_t>(candidate)].ChID);
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            matches[begin + i] = Resolve(&lookups[i * kMaxLookups], counts[i]);
         }
     }
-    matches.resize(refs.size());
-    for (std::size_t i = 0; i < refs.size(); ++i) matches[i] = Find(refs[i]);
 }
 
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,

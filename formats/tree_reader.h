@@ -72,14 +72,18 @@ class TChannelIndex {
     static TIdentityKey IdentityKeyOf(const TChannelIDStruct& id);
     TIdentityKey KeyAt(std::int32_t index) const;
     std::uint64_t ShortKeyAt(std::int32_t index) const;
-    // The keys a reference is looked up by (a short one has two), each as
-    // the map it is in and its hash; returns how many.
+    // The keys a reference is looked up by (a short one has two), each with
+    // the map it is in and its hash; LookupsOf writes them and returns how
+    // many. A short key is kept in key.lo.
     struct TLookup {
         const TLowestIndexMap* map = nullptr;
         std::uint64_t hash = 0;
+        TIdentityKey key;
     };
     static constexpr std::size_t kMaxLookups = 2;
-    std::size_t LookupsOf(const TChannelRef& ref, std::array<TLookup, kMaxLookups>& lookups) const;
+    std::size_t LookupsOf(const TChannelRef& ref, TLookup* lookups) const;
+    std::optional<std::int32_t> Resolve(const TLookup& lookup) const;
+    std::optional<std::int32_t> Resolve(const TLookup* lookups, std::size_t n) const;
     void BuildIdentity() const;
     void BuildShort() const;
 
