@@ -33,7 +33,7 @@
 #include "channels.h"
 #include "dat_reader.h"
 #include "dvb98.h"
-#include "file_system.h"
+#include "large_allocator.h"
 #include "lists.h"
 #include "stream.h"
 #include "tree_reader.h"
@@ -212,7 +212,7 @@ const testing::Bytes& CapTreeFile() {
 // large arrays take straight from the system.
 double HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd + ferrolist::os::LargeBytesHeld());
+    return static_cast<double>(info.uordblks + info.hblkhd + ferrolist::large_blocks::BytesInUse());
 }
 
 void TreeCap(benchmark::State& state) {

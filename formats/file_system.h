@@ -178,9 +178,9 @@ bool IsBrokenPipe(int error);
 void* AllocateLarge(std::size_t bytes);
 // Gives back a block AllocateLarge gave for the same number of bytes.
 void ReleaseLarge(void* block, std::size_t bytes) noexcept;
-// The memory the blocks AllocateLarge gave and no one gave back take, as the
-// system reckons it (whole large pages on Linux).
-std::size_t LargeBytesHeld() noexcept;
+// The memory a block AllocateLarge gives for bytes takes, as the system
+// reckons it: whole large pages on Linux.
+std::size_t LargeBlockBytes(std::size_t bytes) noexcept;
 
 // --- The program's side of the system ------------------------------------------
 

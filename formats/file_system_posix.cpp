@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -632,7 +631,6 @@ void TFileSave::CommitInPlace() {
 
 namespace {
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-std::atomic<std::size_t> largeBytesHeld{0};
 
 std::size_t LargePagesFor(std::size_t bytes) {
     return (bytes + kLargePage - 1) & ~(kLargePage - 1);
@@ -658,15 +656,13 @@ void* AllocateLarge(std::size_t bytes) {
     // A kernel without transparent large pages refuses; the block is as good.
     (void)madvise(block, length, MADV_HUGEPAGE);
 #endif
-    largeBytesHeld += length;
     return block;
 }
 
 void ReleaseLarge(void* block, std::size_t bytes) noexcept {
     (void)munmap(block, LargePagesFor(bytes));
-    largeBytesHeld -= LargePagesFor(bytes);
 }
 
-std::size_t LargeBytesHeld() noexcept { return largeBytesHeld; }
+std::size_t LargeBlockBytes(std::size_t bytes) noexcept { return LargePagesFor(bytes); }
 
 }  // namespace ferrolist::os

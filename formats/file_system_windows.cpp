@@ -8,7 +8,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -854,22 +853,16 @@ void TFileSave::CommitInPlace() {
 
 // Large pages need a privilege that ordinary users do not hold: the block
 // is ordinary committed memory, which the system hands out zeroed.
-namespace {
-std::atomic<std::size_t> largeBytesHeld{0};
-}  // namespace
-
 void* AllocateLarge(std::size_t bytes) {
     void* block = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (block == nullptr) throw std::bad_alloc();
-    largeBytesHeld += bytes;
     return block;
 }
 
 void ReleaseLarge(void* block, std::size_t bytes) noexcept {
     (void)VirtualFree(block, 0, MEM_RELEASE);
-    largeBytesHeld -= bytes;
 }
 
-std::size_t LargeBytesHeld() noexcept { return largeBytesHeld; }
+std::size_t LargeBlockBytes(std::size_t bytes) noexcept { return bytes; }
 
 }  // namespace ferrolist::os

@@ -4,6 +4,11 @@
 // and backed by them where the system can (see os::AllocateLarge), so that
 // filling a table of a million entries costs a few hundred page faults
 // instead of tens of thousands. Smaller blocks come from the ordinary heap.
+//
+// A few of the smaller large blocks given back are kept for the next request
+// of the same size, as the heap keeps what it is given back: the index every
+// TREE load builds and the window every save fills then find their memory
+// ready, instead of having the system clear fresh pages for them each time.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +31,17 @@ namespace ferrolist {
 
 inline constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 20;
 
+namespace large_blocks {
+// A block of at least bytes (kLargeBlockBytes or more): one kept or a new
+// one. Throws std::bad_alloc when the system has no room.
+void* Take(std::size_t bytes);
+// Gives back a block Take gave for the same number of bytes.
+void GiveBack(void* block, std::size_t bytes) noexcept;
+// The memory the blocks taken and not given back take, as the system
+// reckons it; kept blocks do not count.
+std::size_t BytesInUse() noexcept;
+}  // namespace large_blocks
+
 template <class T>
 class TLargeAllocator {
   public:
@@ -40,7 +56,7 @@ class TLargeAllocator {
             throw std::bad_array_new_length();
         }
         if (!IsLarge(n)) return std::allocator<T>().allocate(n);
-        return static_cast<T*>(os::AllocateLarge(n * sizeof(T)));
+        return static_cast<T*>(large_blocks::Take(n * sizeof(T)));
     }
 
     void deallocate(T* block, std::size_t n) noexcept {
@@ -48,7 +64,7 @@ class TLargeAllocator {
             std::allocator<T>().deallocate(block, n);
             return;
         }
-        os::ReleaseLarge(block, n * sizeof(T));
+        large_blocks::GiveBack(block, n * sizeof(T));
     }
 
     template <class U>

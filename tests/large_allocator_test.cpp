@@ -41,22 +41,45 @@ TEST(LargeVector, AChannelTableOfManyEntriesComparesAndCopiesLikeAnyOther) {
     EXPECT_FALSE(copy.DtCh == table.DtCh);
 }
 
+// A block given back is handed out again for the same size only, and only
+// blocks in use count as memory held.
+TEST(LargeBlocks, AKeptBlockServesItsOwnSizeOnlyAndCountsOnlyWhileInUse) {
+    const std::size_t size = kLargeBlockBytes;
+    const std::size_t other = 2 * kLargeBlockBytes + 1;
+    const std::size_t inUse = large_blocks::BytesInUse();
+    void* first = large_blocks::Take(size);
+    EXPECT_EQ(large_blocks::BytesInUse() - inUse, os::LargeBlockBytes(size));
+    std::memset(first, 0x3C, size);
+    large_blocks::GiveBack(first, size);
+    EXPECT_EQ(large_blocks::BytesInUse(), inUse);
+
+    void* second = large_blocks::Take(other);
+    EXPECT_NE(second, first);
+    std::memset(second, 0xC3, other);
+    void* again = large_blocks::Take(size);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(static_cast<unsigned char*>(again)[size - 1], 0x3C);
+    EXPECT_EQ(large_blocks::BytesInUse() - inUse,
+              os::LargeBlockBytes(size) + os::LargeBlockBytes(other));
+    large_blocks::GiveBack(second, other);
+    large_blocks::GiveBack(again, size);
+    EXPECT_EQ(large_blocks::BytesInUse(), inUse);
+}
+
 #ifdef __linux__
 // Large pages are 2 MiB on the machines this runs on; a block that starts
 // between two of them could be backed by none.
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 
-TEST(AllocateLarge, EachBlockStartsOnALargePageHoldsEveryByteAskedForAndIsCounted) {
+TEST(AllocateLarge, EachBlockStartsOnALargePageAndHoldsEveryByteAskedFor) {
     for (const std::size_t bytes : {std::size_t{1}, std::size_t{4096}, kLargePage - 1, kLargePage,
                                     kLargePage + 1, 5 * kLargePage + 3}) {
         SCOPED_TRACE(bytes);
-        const std::size_t heldBefore = os::LargeBytesHeld();
         auto* first = static_cast<unsigned char*>(os::AllocateLarge(bytes));
         auto* second = static_cast<unsigned char*>(os::AllocateLarge(bytes));
-        const std::size_t pages = (bytes + kLargePage - 1) / kLargePage;
-        EXPECT_EQ(os::LargeBytesHeld() - heldBefore, 2 * pages * kLargePage);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % kLargePage, 0u);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % kLargePage, 0u);
+        EXPECT_EQ(os::LargeBlockBytes(bytes), (bytes + kLargePage - 1) / kLargePage * kLargePage);
         std::memset(first, 0xA5, bytes);
         std::memset(second, 0x5A, bytes);
         EXPECT_EQ(first[0], 0xA5);
@@ -65,7 +88,6 @@ TEST(AllocateLarge, EachBlockStartsOnALargePageHoldsEveryByteAskedForAndIsCounte
         EXPECT_EQ(second[bytes - 1], 0x5A);
         os::ReleaseLarge(first, bytes);
         os::ReleaseLarge(second, bytes);
-        EXPECT_EQ(os::LargeBytesHeld(), heldBefore);
     }
 }
 #endif
