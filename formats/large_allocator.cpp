@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <mutex>
 
+#include "file_system.h"
+
 namespace ferrolist::large_blocks {
 
 namespace {

@@ -17,8 +17,6 @@
 #include <new>
 #include <vector>
 
-#include "file_system.h"
-
 #if defined(__SANITIZE_ADDRESS__)
 #define FERROLIST_HEAP_ONLY 1
 #elif defined(__has_feature)

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "channels.h"
+#include "file_system.h"
 
 namespace ferrolist {
 namespace {
