@@ -126,17 +126,25 @@ std::vector<std::int32_t> Links(const TChannelTree& tree) {
     return links;
 }
 
-void TreeRead(benchmark::State& state, std::int32_t layout, std::size_t n) {
-    const TList& list = ListOf(n);
-    ferrolist::TMemoryReadStream stream(list.treeBytes.at(layout));
+// Reads the TREE file in stream into a fresh tree once per iteration;
+// returns the size of the last tree.
+std::size_t ReadTrees(benchmark::State& state, ferrolist::TMemoryReadStream& stream,
+                      const TChannelTable& table) {
     std::size_t nodes = 0;
     for (auto _ : state) {
         TChannelTree tree;
         stream.SetPosition(0);
-        ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
+        ferrolist::ReadTreeFile(stream, table, tree, [] {});
         nodes = tree.Size();
         benchmark::DoNotOptimize(nodes);
     }
+    return nodes;
+}
+
+void TreeRead(benchmark::State& state, std::int32_t layout, std::size_t n) {
+    const TList& list = ListOf(n);
+    ferrolist::TMemoryReadStream stream(list.treeBytes.at(layout));
+    const std::size_t nodes = ReadTrees(state, stream, list.table);
     state.counters["nodes"] = static_cast<double>(nodes);
 }
 
@@ -218,14 +226,7 @@ double HeapInUse() {
 void TreeCap(benchmark::State& state) {
     const TList& list = ListOf(kLarge);
     ferrolist::TMemoryReadStream stream(CapTreeFile());
-    std::size_t nodes = 0;
-    for (auto _ : state) {
-        TChannelTree tree;
-        stream.SetPosition(0);
-        ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
-        nodes = tree.Size();
-        benchmark::DoNotOptimize(nodes);
-    }
+    const std::size_t nodes = ReadTrees(state, stream, list.table);
     if (nodes != TChannelTree::kMaxNodes) state.SkipWithError("the tree did not reach its limit");
     // What one loaded tree keeps on the heap.
     const double before = HeapInUse();
