@@ -171,29 +171,48 @@ TTreeGroupEnd GroupEnd(const TReadStream& stream, std::int32_t index, std::int64
 TChannelIndex::TChannelIndex(const TChannelTable& table) : table_(table) {}
 
 // Entries go in in table order, but each lands in a slot anywhere in the
-// map: the slot of an entry some places ahead is asked for early.
+// map. Two steps ahead of the insert: the entry some places ahead is asked
+// for, and the slot of one half as far ahead, whose hash is kept for its
+// insert.
 constexpr std::int32_t kInsertAhead = 16;
 
-void TChannelIndex::BuildIdentity() const {
-    identity_.Reset(static_cast<std::size_t>(table_.Cnt));
-    for (std::int32_t i = 0; i < table_.Cnt; ++i) {
-        if (i + kInsertAhead < table_.Cnt) {
-            identity_.PrefetchSlot(HashOf(KeyAt(i + kInsertAhead)));
-        }
-        const TIdentityKey key = KeyAt(i);
-        identity_.Insert(HashOf(key), i, [&](std::int32_t other) { return KeyAt(other) == key; });
+template <class HashAt, class SameKey>
+void TChannelIndex::Build(TLowestIndexMap& map, const HashAt& hashAt,
+                          const SameKey& sameKey) const {
+    const std::int32_t count = table_.Cnt;
+    map.Reset(static_cast<std::size_t>(count));
+    std::array<std::uint64_t, kInsertAhead> hashes{};
+    const auto ask = [&](std::int32_t i) {
+        hashes[static_cast<std::size_t>(i % kInsertAhead)] = hashAt(i);
+        map.PrefetchSlot(hashes[static_cast<std::size_t>(i % kInsertAhead)]);
+    };
+    for (std::int32_t i = 0; i < std::min(count, kInsertAhead); ++i) ask(i);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint64_t hash = hashes[static_cast<std::size_t>(i % kInsertAhead)];
+        if (i + 2 * kInsertAhead < count) PrefetchEntry(i + 2 * kInsertAhead);
+        if (i + kInsertAhead < count) ask(i + kInsertAhead);
+        map.Insert(hash, i, [&](std::int32_t other) { return sameKey(other, i); });
     }
+}
+
+void TChannelIndex::BuildIdentity() const {
+    Build(
+        identity_, [&](std::int32_t i) { return HashOf(KeyAt(i)); },
+        [&](std::int32_t a, std::int32_t b) { return KeyAt(a) == KeyAt(b); });
     identityBuilt_ = true;
 }
 
 void TChannelIndex::BuildShort() const {
-    short_.Reset(static_cast<std::size_t>(table_.Cnt));
-    for (std::int32_t i = 0; i < table_.Cnt; ++i) {
-        if (i + kInsertAhead < table_.Cnt) short_.PrefetchSlot(Mix64(ShortKeyAt(i + kInsertAhead)));
-        const std::uint64_t key = ShortKeyAt(i);
-        short_.Insert(Mix64(key), i, [&](std::int32_t other) { return ShortKeyAt(other) == key; });
-    }
+    Build(
+        short_, [&](std::int32_t i) { return Mix64(ShortKeyAt(i)); },
+        [&](std::int32_t a, std::int32_t b) { return ShortKeyAt(a) == ShortKeyAt(b); });
     shortBuilt_ = true;
+}
+
+void TChannelIndex::PrefetchEntry(std::int32_t index) const {
+    const auto& id = table_.DtCh[static_cast<std::size_t>(index)].ChID;
+    __builtin_prefetch(&id.m_TID);
+    __builtin_prefetch(&id.m_Freq);
 }
 
 TChannelIndex::TIdentityKey TChannelIndex::KeyAt(std::int32_t index) const {
@@ -283,8 +302,7 @@ void TChannelIndex::FindAll(const std::vector<TChannelRef>& refs,
             for (std::size_t k = 0; k < counts[i]; ++k) {
                 const TLookup& lookup = lookups[i * kMaxLookups + k];
                 const std::int32_t candidate = lookup.map->Candidate(lookup.hash);
-                if (candidate >= 0)
-                    __builtin_prefetch(&table_.DtCh[static_cast<std::size_t>(candidate)].ChID);
+                if (candidate >= 0) PrefetchEntry(candidate);
             }
         }
         for (std::size_t i = 0; i < n; ++i) {

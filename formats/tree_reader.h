@@ -70,6 +70,8 @@ class TChannelIndex {
         friend std::uint64_t HashOf(const TIdentityKey& k) { return Mix64(k.hi ^ Mix64(k.lo)); }
     };
     static TIdentityKey IdentityKeyOf(const TChannelIDStruct& id);
+    // Asks for the lines that hold the key of the entry at index.
+    void PrefetchEntry(std::int32_t index) const;
     TIdentityKey KeyAt(std::int32_t index) const;
     std::uint64_t ShortKeyAt(std::int32_t index) const;
     // The keys a reference is looked up by (a short one has two), each with
@@ -84,6 +86,8 @@ class TChannelIndex {
     std::size_t LookupsOf(const TChannelRef& ref, TLookup* lookups) const;
     std::optional<std::int32_t> Resolve(const TLookup& lookup) const;
     std::optional<std::int32_t> Resolve(const TLookup* lookups, std::size_t n) const;
+    template <class HashAt, class SameKey>
+    void Build(TLowestIndexMap& map, const HashAt& hashAt, const SameKey& sameKey) const;
     void BuildIdentity() const;
     void BuildShort() const;
 
