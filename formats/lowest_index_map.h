@@ -42,6 +42,10 @@ class TLowestIndexMap {
         }
     }
 
+    // The index in the first slot along hash's run whose entry sameKey
+    // accepts. Entries inserted with one hash lie along its run in the order
+    // they came, so where sameKey accepts several keys that share a hash, the
+    // lowest index of any of them is found.
     template <class SameKey>
     std::optional<std::int32_t> Find(std::uint64_t hash, const SameKey& sameKey) const {
         if (slots_.empty()) return std::nullopt;

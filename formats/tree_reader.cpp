@@ -49,6 +49,13 @@ std::uint64_t ShortKeyOf(std::uint16_t sid, std::uint16_t satPos, std::int64_t f
            static_cast<std::uint32_t>(static_cast<std::int32_t>(freq));
 }
 
+// The short key with m_Freq taken modulo the wrap: the same for both
+// frequencies a short reference stands for, so that both are found along
+// one run of slots.
+std::uint64_t WrappedShortKeyOf(std::uint16_t sid, std::uint16_t satPos, std::int64_t freq) {
+    return ShortKeyOf(sid, satPos, (freq % tree::kFreqWrap + tree::kFreqWrap) % tree::kFreqWrap);
+}
+
 TChannelIDStruct IdentityOf(const TBlock<tree::kIdentitySize>& block) {
     TChannelIDStruct id;
     id.m_TID = block.Get<std::uint16_t>(0);
@@ -204,7 +211,11 @@ void TChannelIndex::BuildIdentity() const {
 
 void TChannelIndex::BuildShort() const {
     Build(
-        short_, [&](std::int32_t i) { return Mix64(ShortKeyAt(i)); },
+        short_,
+        [&](std::int32_t i) {
+            const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
+            return Mix64(WrappedShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq));
+        },
         [&](std::int32_t a, std::int32_t b) { return ShortKeyAt(a) == ShortKeyAt(b); });
     shortBuilt_ = true;
 }
@@ -224,23 +235,17 @@ std::uint64_t TChannelIndex::ShortKeyAt(std::int32_t index) const {
     return ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq);
 }
 
+// A short reference's two frequencies share one run of slots, in which
+// entries lie in table order: the first entry with either is the lower.
 std::optional<std::int32_t> TChannelIndex::Resolve(const TLookup& lookup) const {
     if (lookup.map == &identity_) {
         return identity_.Find(lookup.hash,
                               [&](std::int32_t index) { return KeyAt(index) == lookup.key; });
     }
-    return short_.Find(lookup.hash,
-                       [&](std::int32_t index) { return ShortKeyAt(index) == lookup.key.lo; });
-}
-
-// A short reference has two keys: the lower index of the two matches wins.
-std::optional<std::int32_t> TChannelIndex::Resolve(const TLookup* lookups, std::size_t n) const {
-    std::optional<std::int32_t> best;
-    for (std::size_t k = 0; k < n; ++k) {
-        const auto match = Resolve(lookups[k]);
-        if (match && (!best || *match < *best)) best = match;
-    }
-    return best;
+    return short_.Find(lookup.hash, [&](std::int32_t index) {
+        const std::uint64_t key = ShortKeyAt(index);
+        return key == lookup.key.lo || key == lookup.key.hi;
+    });
 }
 
 std::optional<std::int32_t> TChannelIndex::MatchIdentity(const TChannelIDStruct& id) const {
@@ -260,27 +265,23 @@ std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::ui
 }
 
 std::optional<std::int32_t> TChannelIndex::Find(const TChannelRef& ref) const {
-    std::array<TLookup, kMaxLookups> lookups;
-    return Resolve(lookups.data(), LookupsOf(ref, lookups.data()));
+    return Resolve(LookupOf(ref));
 }
 
-std::size_t TChannelIndex::LookupsOf(const TChannelRef& ref, TLookup* lookups) const {
+TChannelIndex::TLookup TChannelIndex::LookupOf(const TChannelRef& ref) const {
     if (ref.kind == TChannelRef::Kind::Identity) {
         if (!identityBuilt_) BuildIdentity();
         const TIdentityKey key = IdentityKeyOf(ref.id);
-        lookups[0] = {&identity_, HashOf(key), key};
-        return 1;
+        return {&identity_, HashOf(key), key};
     }
     if (!shortBuilt_) BuildShort();
     // m_Freq = F / 2 * 1000 with the half kept, or that less 16384 * 1000.
     // Both are exact in integers, and both are tried for every F.
     const std::int64_t a = tree::kFreqPerCode * ref.freqCode;
     const std::int64_t b = a - tree::kFreqWrap;
-    for (const std::int64_t freq : {a, b}) {
-        const std::uint64_t key = ShortKeyOf(ref.sid, ref.satPos, freq);
-        *lookups++ = {&short_, Mix64(key), {0, key}};
-    }
-    return 2;
+    return {&short_,
+            Mix64(WrappedShortKeyOf(ref.sid, ref.satPos, a)),
+            {ShortKeyOf(ref.sid, ref.satPos, b), ShortKeyOf(ref.sid, ref.satPos, a)}};
 }
 
 // A chunk of references at a time, in three passes: ask for every first
@@ -288,26 +289,19 @@ std::size_t TChannelIndex::LookupsOf(const TChannelRef& ref, TLookup* lookups) c
 void TChannelIndex::FindAll(const std::vector<TChannelRef>& refs,
                             std::vector<std::optional<std::int32_t>>& matches) const {
     constexpr std::size_t kChunk = 32;
-    std::array<TLookup, kChunk * kMaxLookups> lookups;
-    std::array<std::size_t, kChunk> counts{};
+    std::array<TLookup, kChunk> lookups;
     matches.resize(refs.size());
     for (std::size_t begin = 0; begin < refs.size(); begin += kChunk) {
         const std::size_t n = std::min(kChunk, refs.size() - begin);
         for (std::size_t i = 0; i < n; ++i) {
-            TLookup* own = &lookups[i * kMaxLookups];
-            counts[i] = LookupsOf(refs[begin + i], own);
-            for (std::size_t k = 0; k < counts[i]; ++k) own[k].map->PrefetchSlot(own[k].hash);
+            lookups[i] = LookupOf(refs[begin + i]);
+            lookups[i].map->PrefetchSlot(lookups[i].hash);
         }
         for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t k = 0; k < counts[i]; ++k) {
-                const TLookup& lookup = lookups[i * kMaxLookups + k];
-                const std::int32_t candidate = lookup.map->Candidate(lookup.hash);
-                if (candidate >= 0) PrefetchEntry(candidate);
-            }
+            const std::int32_t candidate = lookups[i].map->Candidate(lookups[i].hash);
+            if (candidate >= 0) PrefetchEntry(candidate);
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            matches[begin + i] = Resolve(&lookups[i * kMaxLookups], counts[i]);
-        }
+        for (std::size_t i = 0; i < n; ++i) matches[begin + i] = Resolve(lookups[i]);
     }
 }
 

@@ -74,18 +74,15 @@ class TChannelIndex {
     void PrefetchEntry(std::int32_t index) const;
     TIdentityKey KeyAt(std::int32_t index) const;
     std::uint64_t ShortKeyAt(std::int32_t index) const;
-    // The keys a reference is looked up by (a short one has two), each with
-    // the map it is in and its hash; LookupsOf writes them and returns how
-    // many. A short key is kept in key.lo.
+    // What a reference is looked up by: the map, the hash, and the key. A
+    // short reference's two exact keys (see LookupOf) are in key.lo and key.hi.
     struct TLookup {
         const TLowestIndexMap* map = nullptr;
         std::uint64_t hash = 0;
         TIdentityKey key;
     };
-    static constexpr std::size_t kMaxLookups = 2;
-    std::size_t LookupsOf(const TChannelRef& ref, TLookup* lookups) const;
+    TLookup LookupOf(const TChannelRef& ref) const;
     std::optional<std::int32_t> Resolve(const TLookup& lookup) const;
-    std::optional<std::int32_t> Resolve(const TLookup* lookups, std::size_t n) const;
     template <class HashAt, class SameKey>
     void Build(TLowestIndexMap& map, const HashAt& hashAt, const SameKey& sameKey) const;
     void BuildIdentity() const;

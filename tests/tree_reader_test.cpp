@@ -417,13 +417,13 @@ TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
     const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     for (int i = 0; i < 3000; ++i) {
         TChannels c;
-        c.ChID = {static_cast<std::uint16_t>(next() % 3),
-                  static_cast<std::uint16_t>(next() % 5),
-                  static_cast<std::uint16_t>(next() % 2),
-                  static_cast<std::uint16_t>(next() % 2),
-                  static_cast<std::uint16_t>(next() % 2),
-                  static_cast<std::uint16_t>(next()),
-                  static_cast<std::int32_t>(500 * (next() % 4)) - (next() % 2 ? 16384000 : 0)};
+        c.ChID = {static_cast<std::uint16_t>(next() % 3), static_cast<std::uint16_t>(next() % 5),
+                  static_cast<std::uint16_t>(next() % 2), static_cast<std::uint16_t>(next() % 2),
+                  static_cast<std::uint16_t>(next() % 2), static_cast<std::uint16_t>(next()),
+                  // F / 2 MHz, less or plus the wrap: the three frequencies
+                  // that F and F + 32768 stand for between them
+                  static_cast<std::int32_t>(500 * (next() % 4)) +
+                      16384000 * (static_cast<std::int32_t>(next() % 3) - 1)};
         entries.push_back(c);
     }
     const auto table = TableOf(entries);
@@ -442,7 +442,7 @@ TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
 
         const auto sid = static_cast<std::uint16_t>(next() % 6);
         const auto sat = static_cast<std::uint16_t>(next() % 2);
-        const auto f = static_cast<std::uint16_t>(next() % 5);
+        const auto f = static_cast<std::uint16_t>(next() % 5 + (next() % 2 ? 32768 : 0));
         expected.reset();
         for (std::int32_t i = 0; i < table.Cnt && !expected; ++i) {
             const auto& e = table.DtCh[i].ChID;
