@@ -30,13 +30,12 @@ struct TChannelIDStruct {
     bool operator==(const TChannelIDStruct&) const = default;
 };
 
+// An entry of the channel table. The fields a DVB98 entry is made from come
+// first, then the name, whose first units it takes too: a save that reads
+// entries across a large table touches two or three cache lines of each.
 struct TChannels {
-    TName Name{};                         // no terminator when all 64 units are used
-    std::array<std::uint8_t, 64> Prov{};  // provider field, kept as read
     TChannelIDStruct ChID{};
-    std::uint16_t Numb = 0;   // channel number
     std::uint32_t SR = 0;     // symbol rate in symbols per second
-    std::uint8_t Serv = 0;    // never filled: always 0
     std::uint32_t Pol = 0;    // polarisation flag: any nonzero value is set
     std::uint32_t Crypt = 0;  // scrambled flag: any nonzero value is set
     std::uint16_t VideoPID = 0;
@@ -45,8 +44,12 @@ struct TChannels {
     std::uint16_t PCRPID = 0;
     std::uint16_t PMTPID = 0;
     std::uint16_t PMCPID = 0;  // never filled: always 0
+    TName Name{};              // no terminator when all 64 units are used
     std::uint16_t AC3PID = 0;
-    std::uint16_t nnn = 0;  // ordinal in the file, modulo 65536: repeats from entry 65,536 on
+    std::uint16_t Numb = 0;  // channel number
+    std::uint16_t nnn = 0;   // ordinal in the file, modulo 65536: repeats from entry 65,536 on
+    std::uint8_t Serv = 0;   // never filled: always 0
+    std::array<std::uint8_t, 64> Prov{};  // provider field, kept as read
 
     bool operator==(const TChannels&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "dvb98.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -56,12 +57,16 @@ constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
 // fields some jobs ahead lets them arrive while the entries before it are made.
 constexpr std::size_t kPrefetchJobs = 16;
 
+constexpr std::ptrdiff_t kCacheLineBytes = 64;
+
+// An entry is made from the record's bytes from ChID up to the last name unit
+// it takes.
 void PrefetchRecord(const TChannelTable& table, TChannelJob job) {
     const TChannels& r = table.DtCh[job >> kPlaceBits];
-    __builtin_prefetch(&r.Name[0]);
-    __builtin_prefetch(&r.Name[dvb::kNameSize - 1]);
-    __builtin_prefetch(&r.ChID);
-    __builtin_prefetch(&r.AC3PID);
+    const auto* first = reinterpret_cast<const char*>(&r.ChID);
+    const auto* last = reinterpret_cast<const char*>(&r.Name[dvb::kNameSize - 1]);
+    for (const char* at = first; at < last; at += kCacheLineBytes) __builtin_prefetch(at);
+    __builtin_prefetch(last);
 }
 
 // Sorts jobs by record, a digit of the record index at a time.
