@@ -119,7 +119,9 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     std::vector<bool> selected = ResolveSelection(selectSpec, tree.Size());
     SelectGroups(args.groups, tree, selected);
     TFileWriteStream file(OpenOutput(*args.out));
-    WriteDvb98(tree, table, selected, file);
+    // What the summary line says is counted as the entries are made.
+    TWriteSummary summary;
+    WriteDvb98(tree, table, selected, file, args.quiet ? nullptr : &summary);
     file.Commit();
     // An empty file is what the window saves without a tree too, but here it
     // is most likely a forgotten --tree: said even with --quiet.
@@ -128,7 +130,7 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     } else if (!args.quiet) {
         // The file as the user named it; standard output by its name.
         const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
-        Report(err, SummaryLine(SummarizeWrite(tree, table, selected), target));
+        Report(err, SummaryLine(summary, target));
     }
     return kExitOk;
 }

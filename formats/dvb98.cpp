@@ -172,22 +172,31 @@ std::u16string WrittenText(std::u16string_view text, std::size_t width) {
     return written;
 }
 
+namespace {
+
+// Counts one entry written from text in a field of width.
+void Tally(TWriteSummary& summary, bool channel, std::u16string_view text, std::size_t width) {
+    ++(channel ? summary.channels : summary.groups);
+    const TTextFit fit = FitText(TextUpToNul(text), width);
+    summary.shortened += fit.shortened;
+    summary.changed += fit.changed;
+}
+
+}  // namespace
+
 TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& table,
                              const std::vector<bool>& selected) {
     TWriteSummary summary;
     for (std::size_t k = 0; k < tree.Size() && k < selected.size(); ++k) {
         if (!selected[k] || !Qualifies(tree, k)) continue;
-        ++(tree.IsChannel(k) ? summary.channels : summary.groups);
         const TEntryText entry = EntryTextOf(tree, table, k);
-        const TTextFit fit = FitText(TextUpToNul(entry.text), entry.width);
-        summary.shortened += fit.shortened;
-        summary.changed += fit.changed;
+        Tally(summary, tree.IsChannel(k), entry.text, entry.width);
     }
     return summary;
 }
 
 void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
-                const std::vector<bool>& selected, TWriteStream& out) {
+                const std::vector<bool>& selected, TWriteStream& out, TWriteSummary* summary) {
     TLargeVector<std::uint8_t> window;
     TLargeVector<TChannelJob> jobs, spare;
     const std::size_t windowEntries = std::min(kWindowEntries, tree.Size());
@@ -210,13 +219,18 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
                     static_cast<std::uint64_t>(LinkedRecord(table, *link)) << kPlaceBits | places);
             } else {
                 put(places, EncodeGroupEntry(tree.Text(k)));
+                if (summary != nullptr) Tally(*summary, false, tree.Text(k), dvb::kGroupTextSize);
             }
             ++places;
         }
         SortByRecord(jobs, spare, table.DtCh.size());
         for (std::size_t j = 0; j < jobs.size(); ++j) {
             if (j + kPrefetchJobs < jobs.size()) PrefetchRecord(table, jobs[j + kPrefetchJobs]);
-            put(jobs[j] & kPlaceMask, EncodeChannelEntry(table.DtCh[jobs[j] >> kPlaceBits]));
+            const TChannels& record = table.DtCh[jobs[j] >> kPlaceBits];
+            put(jobs[j] & kPlaceMask, EncodeChannelEntry(record));
+            if (summary != nullptr) {
+                Tally(*summary, true, {record.Name.data(), record.Name.size()}, dvb::kNameSize);
+            }
         }
         if (!window.empty()) out.Write(window.data(), window.size());
     }

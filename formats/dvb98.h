@@ -108,9 +108,11 @@ TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& tabl
 
 // Writes the entries of the selected qualifying nodes in display order.
 // selected[k] tells whether the node at flat index k is selected. Reads the
-// tree, the table and the selection; changes none of them.
+// tree, the table and the selection; changes none of them. With summary, adds
+// to it what SummarizeWrite would give, counted in the same walk.
 void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
-                const std::vector<bool>& selected, TWriteStream& out);
+                const std::vector<bool>& selected, TWriteStream& out,
+                TWriteSummary* summary = nullptr);
 
 // Writes the selection to a file, replacing it only once the whole file is
 // written (see os::TFileSave).

@@ -254,6 +254,38 @@ TEST(Walk, GroupEntryTakesTheEditedTextAndChannelEntryTheRecordsName) {
               Of(EncodeChannelEntry(f.table.DtCh[0])));
 }
 
+// The summary the walk counts as it makes the entries is what SummarizeWrite
+// gives, whatever is selected.
+TEST(Walk, SummaryCountedAsTheEntriesAreMadeIsSummarizeWrites) {
+    auto f = Sample();
+    const std::u16string thirty(30, u'x');
+    const auto name = [&](std::size_t record, const std::u16string& text) {
+        f.table.DtCh[record].Name.fill(u'\0');
+        std::copy(text.begin(), text.end(), f.table.DtCh[record].Name.begin());
+    };
+    name(0, thirty + u"y");              // one unit too long
+    name(1, u"\u0100" + thirty);         // changed and too long
+    f.tree.SetText(1, u"\u0101");        // group A: changed
+    f.tree.SetText(5, thirty + u"zzz");  // group C: too long for its 32 units
+    const auto fields = [](const TWriteSummary& s) {
+        return std::vector<std::uint64_t>{s.groups, s.channels, s.shortened, s.changed};
+    };
+    const std::vector<std::vector<bool>> selections = {
+        std::vector<bool>(f.tree.Size(), true), {}, {0, 1, 0, 0, 0, 1, 1}, {0, 0, 1}};
+    for (const auto& selected : selections) {
+        TMemoryWriteStream out;
+        TWriteSummary counted;
+        WriteDvb98(f.tree, f.table, selected, out, &counted);
+        EXPECT_EQ(fields(counted), fields(SummarizeWrite(f.tree, f.table, selected)));
+        EXPECT_EQ(counted.Bytes(), out.Bytes().size());
+    }
+    // Everything: groups A, B and C, record 0 twice and record 1 once.
+    TMemoryWriteStream out;
+    TWriteSummary counted;
+    WriteDvb98(f.tree, f.table, selections[0], out, &counted);
+    EXPECT_EQ(fields(counted), (std::vector<std::uint64_t>{3, 3, 4, 2}));
+}
+
 // What WrittenText says a field holds is what a decoder reads back from the
 // entry the writer makes of the same text.
 TEST(WrittenText, IsWhatTheDecoderReadsFromTheEntry) {
