@@ -218,8 +218,9 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
                 jobs.push_back(
                     static_cast<std::uint64_t>(LinkedRecord(table, *link)) << kPlaceBits | places);
             } else {
-                put(places, EncodeGroupEntry(tree.Text(k)));
-                if (summary != nullptr) Tally(*summary, false, tree.Text(k), dvb::kGroupTextSize);
+                const std::u16string_view text = tree.Text(k);
+                put(places, EncodeGroupEntry(text));
+                if (summary != nullptr) Tally(*summary, false, text, dvb::kGroupTextSize);
             }
             ++places;
         }
