@@ -1,14 +1,17 @@
 // A hash map from a key to the lowest table index that has it: open
 // addressing with linear probing, sized once for a known number of keys.
 //
-// A slot holds only the index and 32 bits of the key's hash; the key itself
+// A slot is 32 bits: the index and 11 bits of the key's hash. The key itself
 // stays in the table, and the caller tells whether the entry at an index has
-// the key looked for. A million keys take 16 MiB.
+// the key looked for. A million keys take 8 MiB, half of what slots with the
+// whole index and a 32-bit tag take, so that on large lists more of the slots
+// lookups reach are still in the cache.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "large_allocator.h"
@@ -17,7 +20,12 @@ namespace ferrolist {
 
 class TLowestIndexMap {
   public:
+    // The most keys a map can hold: indices 0 .. kMaxKeys - 1.
+    static constexpr unsigned kIndexBits = 21;
+    static constexpr std::size_t kMaxKeys = (std::size_t{1} << kIndexBits) - 1;
+
     void Reset(std::size_t expectedKeys) {
+        if (expectedKeys > kMaxKeys) throw std::length_error("TLowestIndexMap: too many keys");
         std::size_t capacity = kMinCapacity;
         while (capacity < kSlotsPerKey * expectedKeys) capacity *= 2;
         slots_.clear();
@@ -34,11 +42,11 @@ class TLowestIndexMap {
         const auto tag = TagOf(hash);
         for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
             Slot& slot = slots_[s];
-            if (slot.index < 0) {
-                slot = {tag, index};
+            if (slot == kEmpty) {
+                slot = tag | (static_cast<Slot>(index) + 1);
                 return;
             }
-            if (slot.tag == tag && sameKey(slot.index)) return;
+            if (TagIn(slot) == tag && sameKey(IndexIn(slot))) return;
         }
     }
 
@@ -51,9 +59,9 @@ class TLowestIndexMap {
         if (slots_.empty()) return std::nullopt;
         const auto tag = TagOf(hash);
         for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
-            const Slot& slot = slots_[s];
-            if (slot.index < 0) return std::nullopt;
-            if (slot.tag == tag && sameKey(slot.index)) return slot.index;
+            const Slot slot = slots_[s];
+            if (slot == kEmpty) return std::nullopt;
+            if (TagIn(slot) == tag && sameKey(IndexIn(slot))) return IndexIn(slot);
         }
     }
 
@@ -68,24 +76,29 @@ class TLowestIndexMap {
         if (slots_.empty()) return -1;
         const auto tag = TagOf(hash);
         for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
-            const Slot& slot = slots_[s];
-            if (slot.index < 0 || slot.tag == tag) return slot.index;
+            const Slot slot = slots_[s];
+            if (slot == kEmpty || TagIn(slot) == tag) return IndexIn(slot);
         }
     }
 
   private:
+    // The index plus one in the low bits (0: empty), the tag above it.
+    using Slot = std::uint32_t;
+    static constexpr Slot kEmpty = 0;
+    static constexpr Slot kIndexMask = (Slot{1} << kIndexBits) - 1;
     static constexpr std::size_t kMinCapacity = 16;
     static constexpr std::size_t kSlotsPerKey = 2;  // at most half full
-    static constexpr unsigned kTagShift = 32;       // the slot comes from the low bits
+    // The slot comes from the low bits of the hash, the tag from its top.
+    static constexpr unsigned kTagShift = 32;
 
-    static std::uint32_t TagOf(std::uint64_t hash) {
-        return static_cast<std::uint32_t>(hash >> kTagShift);
+    static Slot TagOf(std::uint64_t hash) {
+        return static_cast<Slot>(hash >> kTagShift) & ~kIndexMask;
+    }
+    static Slot TagIn(Slot slot) { return slot & ~kIndexMask; }
+    static std::int32_t IndexIn(Slot slot) {
+        return static_cast<std::int32_t>(slot & kIndexMask) - 1;
     }
 
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::int32_t index = -1;  // -1: empty
-    };
     TLargeVector<Slot> slots_;
     std::size_t mask_ = 0;
 };

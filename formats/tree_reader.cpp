@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "block.h"
+#include "dat_reader.h"
 #include "error.h"
 
 namespace ferrolist {
@@ -174,6 +175,9 @@ TTreeGroupEnd GroupEnd(const TReadStream& stream, std::int32_t index, std::int64
 }
 
 }  // namespace
+
+// Every table the DAT reader fills can be indexed.
+static_assert(dat::kMaxEntries <= static_cast<std::int64_t>(TLowestIndexMap::kMaxKeys));
 
 TChannelIndex::TChannelIndex(const TChannelTable& table) : table_(table) {}
 
