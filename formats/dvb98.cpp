@@ -16,7 +16,7 @@ static_assert(dvb::kName + dvb::kNameSize == dvb::kNID);
 static_assert(dvb::kGroupText + dvb::kGroupTextSize == dvb::kEntrySize);
 
 // A 16-bit number, high byte first: SwapBytes of the value, stored little-endian.
-void PutBE(dvb::TEntry& entry, std::size_t offset, std::uint16_t value) {
+void PutBE(std::uint8_t* entry, std::size_t offset, std::uint16_t value) {
     const std::uint16_t swapped = SwapBytes(value);
     entry[offset] = static_cast<std::uint8_t>(swapped & 0xFF);
     entry[offset + 1] = static_cast<std::uint8_t>(swapped >> 8);
@@ -28,11 +28,13 @@ std::uint16_t GetBE(const std::uint8_t* entry, std::size_t offset) {
 
 // One byte per character: the low byte of each unit, zero where the text ends.
 template <class Units>
-void PutText(dvb::TEntry& entry, std::size_t offset, std::size_t width, const Units& units,
+void PutText(std::uint8_t* entry, std::size_t offset, std::size_t width, const Units& units,
              std::size_t available) {
-    for (std::size_t i = 0; i < width; ++i) {
-        entry[offset + i] = i < available ? static_cast<std::uint8_t>(units[i] & 0xFF) : 0;
+    const std::size_t kept = std::min(width, available);
+    for (std::size_t i = 0; i < kept; ++i) {
+        entry[offset + i] = static_cast<std::uint8_t>(units[i] & 0xFF);
     }
+    std::fill(entry + offset + kept, entry + offset + width, std::uint8_t{0});
 }
 
 std::string TextOf(const std::uint8_t* bytes, std::size_t width) {
@@ -98,11 +100,13 @@ std::size_t LinkedRecord(const TChannelTable& table, std::int32_t link) {
     return record;
 }
 
-}  // namespace
-
-dvb::TEntry EncodeChannelEntry(const TChannels& r) {
-    dvb::TEntry e{};  // bytes 12, 13 and 23 stay zero
-    std::copy_n(dvb::kMarker.begin(), dvb::kChannelMarkerSize, e.begin());
+// Makes the channel entry of r in the 64 bytes at e. The walk makes each in its
+// place in the window: an entry made aside and copied in is read back in wide
+// pieces before its bytes have all been stored, and that wait held every entry
+// behind the window writes before it.
+void EncodeChannelEntryInto(const TChannels& r, std::uint8_t* e) {
+    std::fill_n(e, dvb::kEntrySize, std::uint8_t{0});  // bytes 12, 13 and 23 stay zero
+    std::copy_n(dvb::kMarker.begin(), dvb::kChannelMarkerSize, e);
     PutBE(e, dvb::kSID, r.ChID.m_SID);
     PutBE(e, dvb::kPMTPID, r.PMTPID);
     // Truncated toward zero, low 16 bits kept, no range test.
@@ -121,13 +125,20 @@ dvb::TEntry EncodeChannelEntry(const TChannels& r) {
     // The first 30 units whole, whatever follows the end of the name.
     PutText(e, dvb::kName, dvb::kNameSize, r.Name, r.Name.size());
     PutBE(e, dvb::kNID, r.ChID.m_NID);
+}
+
+}  // namespace
+
+dvb::TEntry EncodeChannelEntry(const TChannels& r) {
+    dvb::TEntry e;
+    EncodeChannelEntryInto(r, e.data());
     return e;
 }
 
 dvb::TEntry EncodeGroupEntry(std::u16string_view text) {
     dvb::TEntry e{};
     std::copy(dvb::kMarker.begin(), dvb::kMarker.end(), e.begin());
-    PutText(e, dvb::kGroupText, dvb::kGroupTextSize, text, text.size());
+    PutText(e.data(), dvb::kGroupText, dvb::kGroupTextSize, text, text.size());
     return e;
 }
 
@@ -228,7 +239,8 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
         for (std::size_t j = 0; j < jobs.size(); ++j) {
             if (j + kPrefetchJobs < jobs.size()) PrefetchRecord(table, jobs[j + kPrefetchJobs]);
             const TChannels& record = table.DtCh[jobs[j] >> kPlaceBits];
-            put(jobs[j] & kPlaceMask, EncodeChannelEntry(record));
+            EncodeChannelEntryInto(record,
+                                   window.data() + (jobs[j] & kPlaceMask) * dvb::kEntrySize);
             if (summary != nullptr) {
                 Tally(*summary, true, {record.Name.data(), record.Name.size()}, dvb::kNameSize);
             }
