@@ -112,6 +112,7 @@ class TReferenceMatcher {
                       TTreeObserver* observer)
         : index_(index), tree_(tree), references_(references), observer_(observer) {
         refs_.reserve(kBatch);
+        lookups_.reserve(kBatch);
         entries_.reserve(kBatch);
     }
 
@@ -125,7 +126,11 @@ class TReferenceMatcher {
     bool Read(TReadStream& stream, tree::Layout layout, std::size_t entrySize, std::int32_t e) {
         const TBlock<tree::kIdentitySize> entry(stream, TBorrow{});
         if (!entry.Complete()) return false;
-        refs_.push_back(RefOf(layout, entry));
+        const TChannelRef ref = RefOf(layout, entry);
+        // The first reference builds the index: what it throws leaves the batch as it was.
+        const TChannelIndex::TLookup lookup = index_.Prepare(ref);
+        refs_.push_back(ref);
+        lookups_.push_back(lookup);
         stream.Seek(static_cast<std::int32_t>(entrySize - tree::kIdentitySize));
         entries_.push_back({e, stream.Position() - static_cast<std::int64_t>(entrySize)});
         return true;
@@ -135,7 +140,7 @@ class TReferenceMatcher {
 
     void Settle() {
         if (refs_.empty()) return;
-        index_.FindAll(refs_, matches_);
+        index_.FindAll(lookups_, matches_);
         for (std::size_t i = 0; i < refs_.size(); ++i) {
             if (references_ != nullptr) ++*references_;
             if (matches_[i]) tree_.AddChannel(groupNode_, *matches_[i], refs_[i]);
@@ -145,6 +150,7 @@ class TReferenceMatcher {
             }
         }
         refs_.clear();
+        lookups_.clear();
         entries_.clear();
     }
 
@@ -160,6 +166,7 @@ class TReferenceMatcher {
     std::int32_t group_ = 0;
     std::int32_t groupNode_ = TChannelTree::kNone;
     std::vector<TChannelRef> refs_;
+    std::vector<TChannelIndex::TLookup> lookups_;
     std::vector<TEntryAt> entries_;
     std::vector<std::optional<std::int32_t>> matches_;
 };
@@ -242,13 +249,13 @@ std::uint64_t TChannelIndex::ShortKeyAt(std::int32_t index) const {
 // A short reference's two frequencies share one run of slots, in which
 // entries lie in table order: the first entry with either is the lower.
 std::optional<std::int32_t> TChannelIndex::Resolve(const TLookup& lookup) const {
-    if (lookup.map == &identity_) {
-        return identity_.Find(lookup.hash,
-                              [&](std::int32_t index) { return KeyAt(index) == lookup.key; });
+    if (lookup.map_ == &identity_) {
+        return identity_.Find(lookup.hash_,
+                              [&](std::int32_t index) { return KeyAt(index) == lookup.key_; });
     }
-    return short_.Find(lookup.hash, [&](std::int32_t index) {
+    return short_.Find(lookup.hash_, [&](std::int32_t index) {
         const std::uint64_t key = ShortKeyAt(index);
-        return key == lookup.key.lo || key == lookup.key.hi;
+        return key == lookup.key_.lo || key == lookup.key_.hi;
     });
 }
 
@@ -288,24 +295,25 @@ TChannelIndex::TLookup TChannelIndex::LookupOf(const TChannelRef& ref) const {
             {ShortKeyOf(ref.sid, ref.satPos, b), ShortKeyOf(ref.sid, ref.satPos, a)}};
 }
 
-// A chunk of references at a time, in three passes: ask for every first
-// slot, then for the entry each slot names, then look up with both at hand.
-void TChannelIndex::FindAll(const std::vector<TChannelRef>& refs,
+TChannelIndex::TLookup TChannelIndex::Prepare(const TChannelRef& ref) const {
+    const TLookup lookup = LookupOf(ref);
+    lookup.map_->PrefetchSlot(lookup.hash_);
+    return lookup;
+}
+
+// A chunk of lookups at a time, in two passes: ask for the entry each first
+// slot names, then look up with both at hand.
+void TChannelIndex::FindAll(const std::vector<TLookup>& lookups,
                             std::vector<std::optional<std::int32_t>>& matches) const {
     constexpr std::size_t kChunk = 32;
-    std::array<TLookup, kChunk> lookups;
-    matches.resize(refs.size());
-    for (std::size_t begin = 0; begin < refs.size(); begin += kChunk) {
-        const std::size_t n = std::min(kChunk, refs.size() - begin);
-        for (std::size_t i = 0; i < n; ++i) {
-            lookups[i] = LookupOf(refs[begin + i]);
-            lookups[i].map->PrefetchSlot(lookups[i].hash);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::int32_t candidate = lookups[i].map->Candidate(lookups[i].hash);
+    matches.resize(lookups.size());
+    for (std::size_t begin = 0; begin < lookups.size(); begin += kChunk) {
+        const std::size_t end = std::min(begin + kChunk, lookups.size());
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::int32_t candidate = lookups[i].map_->Candidate(lookups[i].hash_);
             if (candidate >= 0) PrefetchEntry(candidate);
         }
-        for (std::size_t i = 0; i < n; ++i) matches[begin + i] = Resolve(lookups[i]);
+        for (std::size_t i = begin; i < end; ++i) matches[i] = Resolve(lookups[i]);
     }
 }
 

@@ -55,10 +55,6 @@ class TChannelIndex {
     explicit TChannelIndex(const TChannelTable& table);
     explicit TChannelIndex(TChannelTable&&) = delete;
     std::optional<std::int32_t> Find(const TChannelRef& ref) const;
-    // Find for each of refs, into matches (as many): the lookups overlap
-    // their trips to memory, which a large table makes long.
-    void FindAll(const std::vector<TChannelRef>& refs,
-                 std::vector<std::optional<std::int32_t>>& matches) const;
     std::optional<std::int32_t> MatchIdentity(const TChannelIDStruct& id) const;
     std::optional<std::int32_t> MatchShort(std::uint16_t sid, std::uint16_t freqCode,
                                            std::uint16_t satPos) const;
@@ -69,18 +65,37 @@ class TChannelIndex {
         bool operator==(const TIdentityKey&) const = default;
         friend std::uint64_t HashOf(const TIdentityKey& k) { return Mix64(k.hi ^ Mix64(k.lo)); }
     };
+
+  public:
+    // What a reference is looked up by: the map, the hash, and the key. A
+    // short reference's two exact keys (see LookupOf) are in key_.lo and key_.hi.
+    class TLookup {
+      public:
+        TLookup() = default;
+
+      private:
+        friend class TChannelIndex;
+        TLookup(const TLowestIndexMap* map, std::uint64_t hash, TIdentityKey key)
+            : map_(map), hash_(hash), key_(key) {}
+        const TLowestIndexMap* map_ = nullptr;
+        std::uint64_t hash_ = 0;
+        TIdentityKey key_;
+    };
+    // A reference made ready to be found: its lookup worked out and its
+    // first slot asked for. A reader prepares each reference as it reads it,
+    // so that those requests go out one by one while the file is read.
+    TLookup Prepare(const TChannelRef& ref) const;
+    // Find for each of lookups (from Prepare), into matches (as many): the
+    // lookups overlap their trips to memory, which a large table makes long.
+    void FindAll(const std::vector<TLookup>& lookups,
+                 std::vector<std::optional<std::int32_t>>& matches) const;
+
+  private:
     static TIdentityKey IdentityKeyOf(const TChannelIDStruct& id);
     // Asks for the lines that hold the key of the entry at index.
     void PrefetchEntry(std::int32_t index) const;
     TIdentityKey KeyAt(std::int32_t index) const;
     std::uint64_t ShortKeyAt(std::int32_t index) const;
-    // What a reference is looked up by: the map, the hash, and the key. A
-    // short reference's two exact keys (see LookupOf) are in key.lo and key.hi.
-    struct TLookup {
-        const TLowestIndexMap* map = nullptr;
-        std::uint64_t hash = 0;
-        TIdentityKey key;
-    };
     TLookup LookupOf(const TChannelRef& ref) const;
     std::optional<std::int32_t> Resolve(const TLookup& lookup) const;
     template <class HashAt, class SameKey>
