@@ -85,8 +85,9 @@ class TChannelIndex {
     // first slot asked for. A reader prepares each reference as it reads it,
     // so that those requests go out one by one while the file is read.
     TLookup Prepare(const TChannelRef& ref) const;
-    // Find for each of lookups (from Prepare), into matches (as many): the
-    // lookups overlap their trips to memory, which a large table makes long.
+    // Find for each of lookups (each from this index's Prepare), into
+    // matches (as many): the lookups overlap their trips to memory, which a
+    // large table makes long.
     void FindAll(const std::vector<TLookup>& lookups,
                  std::vector<std::optional<std::int32_t>>& matches) const;
 
