@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +22,8 @@ class TLowestIndexMap {
     // The most keys a map can hold: indices 0 .. kMaxKeys - 1.
     static constexpr unsigned kIndexBits = 21;
     static constexpr std::size_t kMaxKeys = (std::size_t{1} << kIndexBits) - 1;
+    // What Find and Candidate give where no slot answers.
+    static constexpr std::int32_t kNone = -1;
 
     void Reset(std::size_t expectedKeys) {
         if (expectedKeys > kMaxKeys) throw std::length_error("TLowestIndexMap: too many keys");
@@ -51,16 +52,17 @@ class TLowestIndexMap {
     }
 
     // The index in the first slot along hash's run whose entry sameKey
-    // accepts. Entries inserted with one hash lie along its run in the order
-    // they came, so where sameKey accepts several keys that share a hash, the
-    // lowest index of any of them is found.
+    // accepts, or kNone. (A plain index rather than an optional: it is
+    // returned in one register, and stored and read back whole.) Entries inserted with one hash lie
+    // along its run in the order they came, so where sameKey accepts several keys that share a
+    // hash, the lowest index of any of them is found.
     template <class SameKey>
-    std::optional<std::int32_t> Find(std::uint64_t hash, const SameKey& sameKey) const {
-        if (slots_.empty()) return std::nullopt;
+    std::int32_t Find(std::uint64_t hash, const SameKey& sameKey) const {
+        if (slots_.empty()) return kNone;
         const auto tag = TagOf(hash);
         for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
             const Slot slot = slots_[s];
-            if (slot == kEmpty) return std::nullopt;
+            if (slot == kEmpty) return kNone;
             if (TagIn(slot) == tag && sameKey(IndexIn(slot))) return IndexIn(slot);
         }
     }
@@ -70,10 +72,10 @@ class TLowestIndexMap {
         if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
     }
     // The index in the first slot with hash's tag, without asking whether its
-    // key is the one looked for; -1 for none. With the slot at hand, this
+    // key is the one looked for; kNone for none. With the slot at hand, this
     // tells which entry the lookup will compare, so that it can be asked for.
     std::int32_t Candidate(std::uint64_t hash) const {
-        if (slots_.empty()) return -1;
+        if (slots_.empty()) return kNone;
         const auto tag = TagOf(hash);
         for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
             const Slot slot = slots_[s];

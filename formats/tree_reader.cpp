@@ -143,10 +143,11 @@ class TReferenceMatcher {
         index_.FindAll(lookups_, matches_);
         for (std::size_t i = 0; i < refs_.size(); ++i) {
             if (references_ != nullptr) ++*references_;
-            if (matches_[i]) tree_.AddChannel(groupNode_, *matches_[i], refs_[i]);
+            const bool matched = matches_[i] != TChannelIndex::kNoMatch;
+            if (matched) tree_.AddChannel(groupNode_, matches_[i], refs_[i]);
             if (observer_ != nullptr) [[unlikely]] {
-                observer_->OnReference({group_, entries_[i].entry, entries_[i].offset, refs_[i],
-                                        matches_[i].has_value()});
+                observer_->OnReference(
+                    {group_, entries_[i].entry, entries_[i].offset, refs_[i], matched});
             }
         }
         refs_.clear();
@@ -168,7 +169,7 @@ class TReferenceMatcher {
     std::vector<TChannelRef> refs_;
     std::vector<TChannelIndex::TLookup> lookups_;
     std::vector<TEntryAt> entries_;
-    std::vector<std::optional<std::int32_t>> matches_;
+    std::vector<std::int32_t> matches_;
 };
 
 // Called once the reader has moved to where the next group starts.
@@ -214,22 +215,36 @@ void TChannelIndex::Build(TLowestIndexMap& map, const HashAt& hashAt,
 }
 
 void TChannelIndex::BuildIdentity() const {
+    const bool copy = CopiesKeys();
+    identityKeys_.clear();
+    if (copy) identityKeys_.reserve(static_cast<std::size_t>(table_.Cnt));
     Build(
-        identity_, [&](std::int32_t i) { return HashOf(KeyAt(i)); },
+        identity_,
+        [&](std::int32_t i) {
+            const TIdentityKey key = IdentityKeyOf(table_.DtCh[static_cast<std::size_t>(i)].ChID);
+            if (copy) identityKeys_.push_back(key);  // Build asks for the hashes in table order
+            return HashOf(key);
+        },
         [&](std::int32_t a, std::int32_t b) { return KeyAt(a) == KeyAt(b); });
     identityBuilt_ = true;
 }
 
 void TChannelIndex::BuildShort() const {
+    const bool copy = CopiesKeys();
+    shortKeys_.clear();
+    if (copy) shortKeys_.reserve(static_cast<std::size_t>(table_.Cnt));
     Build(
         short_,
         [&](std::int32_t i) {
             const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
+            if (copy) shortKeys_.push_back(ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq));
             return Mix64(WrappedShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq));
         },
         [&](std::int32_t a, std::int32_t b) { return ShortKeyAt(a) == ShortKeyAt(b); });
     shortBuilt_ = true;
 }
+
+bool TChannelIndex::CopiesKeys() const { return table_.Cnt > 0 && table_.Cnt <= kMaxCopiedKeys; }
 
 void TChannelIndex::PrefetchEntry(std::int32_t index) const {
     const auto& id = table_.DtCh[static_cast<std::size_t>(index)].ChID;
@@ -237,18 +252,31 @@ void TChannelIndex::PrefetchEntry(std::int32_t index) const {
     __builtin_prefetch(&id.m_Freq);
 }
 
+void TChannelIndex::PrefetchKey(const TLookup& lookup, std::int32_t index) const {
+    const auto at = static_cast<std::size_t>(index);
+    if (lookup.map_ == &identity_ && !identityKeys_.empty()) {
+        __builtin_prefetch(&identityKeys_[at]);
+    } else if (lookup.map_ == &short_ && !shortKeys_.empty()) {
+        __builtin_prefetch(&shortKeys_[at]);
+    } else {
+        PrefetchEntry(index);
+    }
+}
+
 TChannelIndex::TIdentityKey TChannelIndex::KeyAt(std::int32_t index) const {
+    if (!identityKeys_.empty()) return identityKeys_[static_cast<std::size_t>(index)];
     return IdentityKeyOf(table_.DtCh[static_cast<std::size_t>(index)].ChID);
 }
 
 std::uint64_t TChannelIndex::ShortKeyAt(std::int32_t index) const {
+    if (!shortKeys_.empty()) return shortKeys_[static_cast<std::size_t>(index)];
     const auto& id = table_.DtCh[static_cast<std::size_t>(index)].ChID;
     return ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq);
 }
 
 // A short reference's two frequencies share one run of slots, in which
 // entries lie in table order: the first entry with either is the lower.
-std::optional<std::int32_t> TChannelIndex::Resolve(const TLookup& lookup) const {
+std::int32_t TChannelIndex::Resolve(const TLookup& lookup) const {
     if (lookup.map_ == &identity_) {
         return identity_.Find(lookup.hash_,
                               [&](std::int32_t index) { return KeyAt(index) == lookup.key_; });
@@ -276,7 +304,9 @@ std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::ui
 }
 
 std::optional<std::int32_t> TChannelIndex::Find(const TChannelRef& ref) const {
-    return Resolve(LookupOf(ref));
+    const std::int32_t match = Resolve(LookupOf(ref));
+    if (match == kNoMatch) return std::nullopt;
+    return match;
 }
 
 TChannelIndex::TLookup TChannelIndex::LookupOf(const TChannelRef& ref) const {
@@ -301,17 +331,17 @@ TChannelIndex::TLookup TChannelIndex::Prepare(const TChannelRef& ref) const {
     return lookup;
 }
 
-// A chunk of lookups at a time, in two passes: ask for the entry each first
-// slot names, then look up with both at hand.
+// A chunk of lookups at a time, in two passes: ask for the key of the entry
+// each first slot names, then look up with both at hand.
 void TChannelIndex::FindAll(const std::vector<TLookup>& lookups,
-                            std::vector<std::optional<std::int32_t>>& matches) const {
+                            std::vector<std::int32_t>& matches) const {
     constexpr std::size_t kChunk = 32;
     matches.resize(lookups.size());
     for (std::size_t begin = 0; begin < lookups.size(); begin += kChunk) {
         const std::size_t end = std::min(begin + kChunk, lookups.size());
         for (std::size_t i = begin; i < end; ++i) {
             const std::int32_t candidate = lookups[i].map_->Candidate(lookups[i].hash_);
-            if (candidate >= 0) PrefetchEntry(candidate);
+            if (candidate >= 0) PrefetchKey(lookups[i], candidate);
         }
         for (std::size_t i = begin; i < end; ++i) matches[i] = Resolve(lookups[i]);
     }

@@ -11,6 +11,7 @@
 
 #include "channel_tree.h"
 #include "channels.h"
+#include "large_allocator.h"
 #include "lowest_index_map.h"
 #include "stream.h"
 
@@ -54,6 +55,15 @@ class TChannelIndex {
     // The index refers to the table, which must outlive it.
     explicit TChannelIndex(const TChannelTable& table);
     explicit TChannelIndex(TChannelTable&&) = delete;
+
+    // A table of up to this many entries gets a copy of the key of each
+    // entry beside the index (16 bytes an entry for identity references, 8
+    // for short ones), which lookups compare instead of the entries: from a
+    // few tens of thousands of entries on, the table no longer fits in the
+    // cache, and its copy of the keys still does. Beyond this size the copy
+    // would not fit either, and would only take memory.
+    static constexpr std::int32_t kMaxCopiedKeys = 262144;
+
     std::optional<std::int32_t> Find(const TChannelRef& ref) const;
     std::optional<std::int32_t> MatchIdentity(const TChannelIDStruct& id) const;
     std::optional<std::int32_t> MatchShort(std::uint16_t sid, std::uint16_t freqCode,
@@ -86,19 +96,23 @@ class TChannelIndex {
     // so that those requests go out one by one while the file is read.
     TLookup Prepare(const TChannelRef& ref) const;
     // Find for each of lookups (each from this index's Prepare), into
-    // matches (as many): the lookups overlap their trips to memory, which a
-    // large table makes long.
-    void FindAll(const std::vector<TLookup>& lookups,
-                 std::vector<std::optional<std::int32_t>>& matches) const;
+    // matches (as many; kNoMatch for none): the lookups overlap their trips
+    // to memory, which a large table makes long.
+    static constexpr std::int32_t kNoMatch = TLowestIndexMap::kNone;
+    void FindAll(const std::vector<TLookup>& lookups, std::vector<std::int32_t>& matches) const;
 
   private:
     static TIdentityKey IdentityKeyOf(const TChannelIDStruct& id);
     // Asks for the lines that hold the key of the entry at index.
     void PrefetchEntry(std::int32_t index) const;
+    // Asks for the key of the entry at index that lookup compares: its copy
+    // where the index keeps one.
+    void PrefetchKey(const TLookup& lookup, std::int32_t index) const;
+    bool CopiesKeys() const;
     TIdentityKey KeyAt(std::int32_t index) const;
     std::uint64_t ShortKeyAt(std::int32_t index) const;
     TLookup LookupOf(const TChannelRef& ref) const;
-    std::optional<std::int32_t> Resolve(const TLookup& lookup) const;
+    std::int32_t Resolve(const TLookup& lookup) const;
     template <class HashAt, class SameKey>
     void Build(TLowestIndexMap& map, const HashAt& hashAt, const SameKey& sameKey) const;
     void BuildIdentity() const;
@@ -108,6 +122,9 @@ class TChannelIndex {
     const TChannelTable& table_;
     mutable TLowestIndexMap identity_;
     mutable TLowestIndexMap short_;
+    // The key of every entry, in table order, where CopiesKeys.
+    mutable TLargeVector<TIdentityKey> identityKeys_;
+    mutable TLargeVector<std::uint64_t> shortKeys_;
     mutable bool identityBuilt_ = false;
     mutable bool shortBuilt_ = false;
 };

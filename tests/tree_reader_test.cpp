@@ -410,12 +410,23 @@ TEST(ShortMatchTable, SidAndSatellitePositionMustAgreeAndTheLowestIndexWins) {
 }
 
 // The index must pick what a scan from entry 0 would pick, on tables full of
-// near-duplicates.
-TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
-    std::vector<TChannels> entries;
+// near-duplicates: a small one, whose keys the index copies, and one too
+// large for that, whose entries it compares where they lie.
+class IndexAgainstScan : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(IndexAgainstScan, AgreesWithAScanFromTheFirstEntry) {
+    // The padding comes first and matches no query: its service ids are
+    // above any queried. The scans start after it.
+    const std::size_t padding = GetParam();
+    std::vector<TChannels> entries(padding);
+    for (std::size_t i = 0; i < padding; ++i) {
+        entries[i].ChID.m_SID = static_cast<std::uint16_t>(100 + i % 1000);
+        entries[i].ChID.m_TID = static_cast<std::uint16_t>(i / 1000);
+    }
     std::uint32_t seed = 12345;
     const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-    for (int i = 0; i < 3000; ++i) {
+    constexpr std::size_t kNear = 3000;
+    for (std::size_t i = 0; i < kNear; ++i) {
         TChannels c;
         c.ChID = {static_cast<std::uint16_t>(next() % 3), static_cast<std::uint16_t>(next() % 5),
                   static_cast<std::uint16_t>(next() % 2), static_cast<std::uint16_t>(next() % 2),
@@ -427,12 +438,13 @@ TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
         entries.push_back(c);
     }
     const auto table = TableOf(entries);
+    const auto first = static_cast<std::int32_t>(padding);
     TChannelIndex index(table);
     for (int q = 0; q < 500; ++q) {
-        TChannelIDStruct id = table.DtCh[next() % 3000].ChID;
+        TChannelIDStruct id = table.DtCh[padding + next() % kNear].ChID;
         id.m_TID = static_cast<std::uint16_t>(next() % 4);
         std::optional<std::int32_t> expected;
-        for (std::int32_t i = 0; i < table.Cnt && !expected; ++i) {
+        for (std::int32_t i = first; i < table.Cnt && !expected; ++i) {
             const auto& e = table.DtCh[i].ChID;
             if (e.m_TID == id.m_TID && e.m_SID == id.m_SID && e.m_SatPosition == id.m_SatPosition &&
                 e.m_LNB == id.m_LNB && e.m_NID == id.m_NID && e.m_Freq == id.m_Freq)
@@ -444,7 +456,7 @@ TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
         const auto sat = static_cast<std::uint16_t>(next() % 2);
         const auto f = static_cast<std::uint16_t>(next() % 5 + (next() % 2 ? 32768 : 0));
         expected.reset();
-        for (std::int32_t i = 0; i < table.Cnt && !expected; ++i) {
+        for (std::int32_t i = first; i < table.Cnt && !expected; ++i) {
             const auto& e = table.DtCh[i].ChID;
             if (e.m_SID == sid && e.m_SatPosition == sat &&
                 (e.m_Freq == 500 * f || e.m_Freq == 500 * f - 16384000))
@@ -453,6 +465,11 @@ TEST(ChannelIndex, AgreesWithAScanFromTheFirstEntry) {
         EXPECT_EQ(index.MatchShort(sid, f, sat), expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TableSizes, IndexAgainstScan,
+                         ::testing::Values(std::size_t{0},
+                                           std::size_t{TChannelIndex::kMaxCopiedKeys} - 3000,
+                                           std::size_t{TChannelIndex::kMaxCopiedKeys} - 2999));
 
 TEST(ReadTreeFile, ReadingEndsAtTheEndOfTheFile) {
     const auto table = TableOf({ChannelOf(1, 0, u"A"), TChannels{}});
