@@ -52,10 +52,11 @@ class TLowestIndexMap {
     }
 
     // The index in the first slot along hash's run whose entry sameKey
-    // accepts, or kNone. (A plain index rather than an optional: it is
-    // returned in one register, and stored and read back whole.) Entries inserted with one hash lie
-    // along its run in the order they came, so where sameKey accepts several keys that share a
-    // hash, the lowest index of any of them is found.
+    // accepts, or kNone: a plain index rather than an optional, so that it
+    // comes back in one register and is stored and read back whole. Entries
+    // inserted with one hash lie along its run in the order they came, so
+    // where sameKey accepts several keys that share a hash, the lowest index
+    // of any of them is found.
     template <class SameKey>
     std::int32_t Find(std::uint64_t hash, const SameKey& sameKey) const {
         if (slots_.empty()) return kNone;

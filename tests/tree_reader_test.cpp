@@ -410,8 +410,9 @@ TEST(ShortMatchTable, SidAndSatellitePositionMustAgreeAndTheLowestIndexWins) {
 }
 
 // The index must pick what a scan from entry 0 would pick, on tables full of
-// near-duplicates: a small one, whose keys the index copies, and one too
-// large for that, whose entries it compares where they lie.
+// near-duplicates: a small one and one of the largest size whose keys the
+// index copies, and one an entry larger, whose entries it compares where they
+// lie.
 class IndexAgainstScan : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(IndexAgainstScan, AgreesWithAScanFromTheFirstEntry) {
