@@ -222,7 +222,9 @@ void TChannelIndex::BuildIdentity() const {
         identity_,
         [&](std::int32_t i) {
             const TIdentityKey key = IdentityKeyOf(table_.DtCh[static_cast<std::size_t>(i)].ChID);
-            if (copy) identityKeys_.push_back(key);  // Build asks for the hashes in table order
+            // Build asks for the hashes in table order, and for each before it
+            // inserts that entry: the copy holds every key sameKey compares.
+            if (copy) identityKeys_.push_back(key);
             return HashOf(key);
         },
         [&](std::int32_t a, std::int32_t b) { return KeyAt(a) == KeyAt(b); });
@@ -341,7 +343,7 @@ void TChannelIndex::FindAll(const std::vector<TLookup>& lookups,
         const std::size_t end = std::min(begin + kChunk, lookups.size());
         for (std::size_t i = begin; i < end; ++i) {
             const std::int32_t candidate = lookups[i].map_->Candidate(lookups[i].hash_);
-            if (candidate >= 0) PrefetchKey(lookups[i], candidate);
+            if (candidate != kNoMatch) PrefetchKey(lookups[i], candidate);
         }
         for (std::size_t i = begin; i < end; ++i) matches[i] = Resolve(lookups[i]);
     }
