@@ -62,8 +62,9 @@ constexpr std::size_t kPrefetchJobs = 16;
 constexpr std::ptrdiff_t kCacheLineBytes = 64;
 
 // An entry is made from the record's bytes from ChID up to the last name unit
-// it takes.
-void PrefetchRecord(const TChannelTable& table, TChannelJob job) {
+// it takes. Inlined: GCC may drop the calls to a function whose only effect
+// is a prefetch.
+[[gnu::always_inline]] inline void PrefetchRecord(const TChannelTable& table, TChannelJob job) {
     const TChannels& r = table.DtCh[job >> kPlaceBits];
     const auto* first = reinterpret_cast<const char*>(&r.ChID);
     const auto* last = reinterpret_cast<const char*>(&r.Name[dvb::kNameSize - 1]);

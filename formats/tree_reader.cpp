@@ -45,6 +45,14 @@ TChannelIndex::TIdentityKey TChannelIndex::IdentityKeyOf(const TChannelIDStruct&
 
 namespace {
 
+// Asks for the lines that hold an identity. It is inlined where the request
+// is to go out: GCC may take a function whose only effect is a prefetch for
+// one without effects, and drop the calls to it.
+[[gnu::always_inline]] inline void AskFor(const TChannelIDStruct& id) {
+    __builtin_prefetch(&id.m_TID);
+    __builtin_prefetch(&id.m_Freq);
+}
+
 std::uint64_t ShortKeyOf(std::uint16_t sid, std::uint16_t satPos, std::int64_t freq) {
     return std::uint64_t{sid} << 48 | std::uint64_t{satPos} << 32 |
            static_cast<std::uint32_t>(static_cast<std::int32_t>(freq));
@@ -208,7 +216,7 @@ void TChannelIndex::Build(TLowestIndexMap& map, const HashAt& hashAt,
     for (std::int32_t i = 0; i < std::min(count, kInsertAhead); ++i) ask(i);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint64_t hash = hashes[static_cast<std::size_t>(i % kInsertAhead)];
-        if (i + 2 * kInsertAhead < count) PrefetchEntry(i + 2 * kInsertAhead);
+        if (i + 2 * kInsertAhead < count) AskFor(IdentityAt(i + 2 * kInsertAhead));
         if (i + kInsertAhead < count) ask(i + kInsertAhead);
         map.Insert(hash, i, [&](std::int32_t other) { return sameKey(other, i); });
     }
@@ -221,7 +229,7 @@ void TChannelIndex::BuildIdentity() const {
     Build(
         identity_,
         [&](std::int32_t i) {
-            const TIdentityKey key = IdentityKeyOf(table_.DtCh[static_cast<std::size_t>(i)].ChID);
+            const TIdentityKey key = IdentityKeyOf(IdentityAt(i));
             // Build asks for the hashes in table order, and for each before it
             // inserts that entry: the copy holds every key sameKey compares.
             if (copy) identityKeys_.push_back(key);
@@ -238,7 +246,7 @@ void TChannelIndex::BuildShort() const {
     Build(
         short_,
         [&](std::int32_t i) {
-            const auto& id = table_.DtCh[static_cast<std::size_t>(i)].ChID;
+            const auto& id = IdentityAt(i);
             if (copy) shortKeys_.push_back(ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq));
             return Mix64(WrappedShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq));
         },
@@ -248,31 +256,18 @@ void TChannelIndex::BuildShort() const {
 
 bool TChannelIndex::CopiesKeys() const { return table_.Cnt > 0 && table_.Cnt <= kMaxCopiedKeys; }
 
-void TChannelIndex::PrefetchEntry(std::int32_t index) const {
-    const auto& id = table_.DtCh[static_cast<std::size_t>(index)].ChID;
-    __builtin_prefetch(&id.m_TID);
-    __builtin_prefetch(&id.m_Freq);
-}
-
-void TChannelIndex::PrefetchKey(const TLookup& lookup, std::int32_t index) const {
-    const auto at = static_cast<std::size_t>(index);
-    if (lookup.map_ == &identity_ && !identityKeys_.empty()) {
-        __builtin_prefetch(&identityKeys_[at]);
-    } else if (lookup.map_ == &short_ && !shortKeys_.empty()) {
-        __builtin_prefetch(&shortKeys_[at]);
-    } else {
-        PrefetchEntry(index);
-    }
+const TChannelIDStruct& TChannelIndex::IdentityAt(std::int32_t index) const {
+    return table_.DtCh[static_cast<std::size_t>(index)].ChID;
 }
 
 TChannelIndex::TIdentityKey TChannelIndex::KeyAt(std::int32_t index) const {
     if (!identityKeys_.empty()) return identityKeys_[static_cast<std::size_t>(index)];
-    return IdentityKeyOf(table_.DtCh[static_cast<std::size_t>(index)].ChID);
+    return IdentityKeyOf(IdentityAt(index));
 }
 
 std::uint64_t TChannelIndex::ShortKeyAt(std::int32_t index) const {
     if (!shortKeys_.empty()) return shortKeys_[static_cast<std::size_t>(index)];
-    const auto& id = table_.DtCh[static_cast<std::size_t>(index)].ChID;
+    const auto& id = IdentityAt(index);
     return ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq);
 }
 
@@ -333,17 +328,21 @@ TChannelIndex::TLookup TChannelIndex::Prepare(const TChannelRef& ref) const {
     return lookup;
 }
 
-// A chunk of lookups at a time, in two passes: ask for the key of the entry
-// each first slot names, then look up with both at hand.
+// A chunk of lookups at a time. Where keys are compared in the table, far
+// larger than the cache, a first pass asks for the entry each lookup's
+// first candidate slot names, so that the chunk's trips to memory overlap
+// instead of each lookup waiting for its own. A copy of the keys lies in
+// the cache, and there that pass costs more than it saves.
 void TChannelIndex::FindAll(const std::vector<TLookup>& lookups,
                             std::vector<std::int32_t>& matches) const {
     constexpr std::size_t kChunk = 32;
+    const bool askFirst = !CopiesKeys();
     matches.resize(lookups.size());
     for (std::size_t begin = 0; begin < lookups.size(); begin += kChunk) {
         const std::size_t end = std::min(begin + kChunk, lookups.size());
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = begin; askFirst && i < end; ++i) {
             const std::int32_t candidate = lookups[i].map_->Candidate(lookups[i].hash_);
-            if (candidate != kNoMatch) PrefetchKey(lookups[i], candidate);
+            if (candidate != kNoMatch) AskFor(IdentityAt(candidate));
         }
         for (std::size_t i = begin; i < end; ++i) matches[i] = Resolve(lookups[i]);
     }

@@ -103,11 +103,7 @@ class TChannelIndex {
 
   private:
     static TIdentityKey IdentityKeyOf(const TChannelIDStruct& id);
-    // Asks for the lines that hold the key of the entry at index.
-    void PrefetchEntry(std::int32_t index) const;
-    // Asks for the key of the entry at index that lookup compares: its copy
-    // where the index keeps one.
-    void PrefetchKey(const TLookup& lookup, std::int32_t index) const;
+    const TChannelIDStruct& IdentityAt(std::int32_t index) const;
     bool CopiesKeys() const;
     TIdentityKey KeyAt(std::int32_t index) const;
     std::uint64_t ShortKeyAt(std::int32_t index) const;
