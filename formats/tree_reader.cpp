@@ -340,9 +340,11 @@ void TChannelIndex::FindAll(const std::vector<TLookup>& lookups,
     matches.resize(lookups.size());
     for (std::size_t begin = 0; begin < lookups.size(); begin += kChunk) {
         const std::size_t end = std::min(begin + kChunk, lookups.size());
-        for (std::size_t i = begin; askFirst && i < end; ++i) {
-            const std::int32_t candidate = lookups[i].map_->Candidate(lookups[i].hash_);
-            if (candidate != kNoMatch) AskFor(IdentityAt(candidate));
+        if (askFirst) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::int32_t candidate = lookups[i].map_->Candidate(lookups[i].hash_);
+                if (candidate != kNoMatch) AskFor(IdentityAt(candidate));
+            }
         }
         for (std::size_t i = begin; i < end; ++i) matches[i] = Resolve(lookups[i]);
     }
