@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "channels.h"
@@ -82,6 +84,10 @@ class TBlock {
     // keeps its old high byte.
     void TakeInto(TName& text, std::size_t offset) const {
         if (offset + 2 * text.size() <= delivered_) {  // every unit came whole
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(text.data(), data_ + offset, 2 * text.size());
+                return;
+            }
             for (std::size_t u = 0; u < text.size(); ++u) {
                 text[u] =
                     static_cast<char16_t>(data_[offset + 2 * u] | data_[offset + 2 * u + 1] << 8);
