@@ -441,6 +441,14 @@ TEST_P(IndexAgainstScan, AgreesWithAScanFromTheFirstEntry) {
     const auto table = TableOf(entries);
     const auto first = static_cast<std::int32_t>(padding);
     TChannelIndex index(table);
+    // Every query is also matched in batches, as the TREE reader matches:
+    // where the keys lie in the table, the batch first asks for its entries.
+    std::vector<TChannelIndex::TLookup> lookups;
+    std::vector<std::int32_t> scanned;
+    const auto batchToo = [&](const TChannelRef& ref, std::optional<std::int32_t> expected) {
+        lookups.push_back(index.Prepare(ref));
+        scanned.push_back(expected.value_or(TChannelIndex::kNoMatch));
+    };
     for (int q = 0; q < 500; ++q) {
         TChannelIDStruct id = table.DtCh[padding + next() % kNear].ChID;
         id.m_TID = static_cast<std::uint16_t>(next() % 4);
@@ -452,6 +460,9 @@ TEST_P(IndexAgainstScan, AgreesWithAScanFromTheFirstEntry) {
                 expected = i;
         }
         EXPECT_EQ(index.MatchIdentity(id), expected);
+        TChannelRef identityRef;
+        identityRef.id = id;
+        batchToo(identityRef, expected);
 
         const auto sid = static_cast<std::uint16_t>(next() % 6);
         const auto sat = static_cast<std::uint16_t>(next() % 2);
@@ -464,7 +475,16 @@ TEST_P(IndexAgainstScan, AgreesWithAScanFromTheFirstEntry) {
                 expected = i;
         }
         EXPECT_EQ(index.MatchShort(sid, f, sat), expected);
+        TChannelRef shortRef;
+        shortRef.kind = TChannelRef::Kind::Short;
+        shortRef.sid = sid;
+        shortRef.freqCode = f;
+        shortRef.satPos = sat;
+        batchToo(shortRef, expected);
     }
+    std::vector<std::int32_t> batched;
+    index.FindAll(lookups, batched);
+    EXPECT_EQ(batched, scanned);
 }
 
 INSTANTIATE_TEST_SUITE_P(TableSizes, IndexAgainstScan,
