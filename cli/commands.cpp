@@ -42,8 +42,7 @@ void RefuseTwoReadsOfStandardInput(const TArguments& args) {
 
 void LoadDat(const std::string& path, TChannelTable& table) {
     TFileReadStream stream(OpenInput(path));
-    ReadDatFile(
-        stream, table, [](std::int32_t, std::u16string_view) {}, stream.FullPath());
+    ReadDatFile(stream, table, {}, stream.FullPath());
 }
 
 void LoadTree(const std::string& path, const TChannelTable& table, TChannelTree& tree) {
@@ -144,8 +143,7 @@ int RunCheck(const TArguments& args, std::ostream& out, std::ostream&) {
     TCheckReport report;
     TChannelTable table;
     TDatCheck datCheck(report);
-    ReadDatFile(
-        dat, table, [](std::int32_t, std::u16string_view) {}, dat.FullPath(), &datCheck);
+    ReadDatFile(dat, table, {}, dat.FullPath(), &datCheck);
     datCheck.Finish(table);
     if (args.tree) {
         TFileReadStream treeFile(OpenInput(*args.tree));

@@ -139,7 +139,7 @@ void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& 
         TChannels& entry = fill.Entry(i);
         TakeIdentity(record, entry.ChID);
         record.TakeInto(entry.Name, dat::kName);
-        onRow(i, RowText(entry));
+        if (onRow) onRow(i, RowText(entry));
         TakeRest(record, entry);
         entry.nnn = static_cast<std::uint16_t>(i);  // modulo 65536
         if (observer != nullptr) [[unlikely]]

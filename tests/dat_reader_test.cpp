@@ -100,6 +100,17 @@ TChannelTable TableOf(const std::vector<DatChannel>& channels) {
     return table;
 }
 
+TEST(ReadDatFile, WithoutARowCallbackFillsTheSameTable) {
+    const Bytes file = DatFile({Full(28006, u"Nordlicht TV"), Full(2, u"Zwei"), Full(3, u"")});
+    TChannelTable withRows;
+    ReadInto(file, withRows);
+    TChannelTable withoutRows;
+    TMemoryReadStream stream(file);
+    ReadDatFile(stream, withoutRows, {});
+    EXPECT_EQ(withoutRows.Cnt, withRows.Cnt);
+    EXPECT_EQ(withoutRows.DtCh, withRows.DtCh);
+}
+
 TEST(ReadDatFile, EmptyFileOfCountZeroGivesAnEmptyTable) {
     TChannelTable table = TableOf({Full(1, u"A")});
     const auto load = ReadInto(DatFileWithCount(0, {}), table);
