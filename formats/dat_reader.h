@@ -52,8 +52,8 @@ inline constexpr std::int64_t kMaxEntries = kMaxTableBytes / sizeof(TChannels);
 }  // namespace dat
 
 // Called once per record with the entry's index and its row text, as soon as
-// its name has been read. An exception ends the load. A reader that shows no
-// rows passes an empty callback, and no row text is worked out.
+// its name has been read. An exception ends the load. A caller that shows no
+// rows passes an empty one, and no row text is worked out.
 using TRowCallback = std::function<void(std::int32_t index, std::u16string_view rowText)>;
 
 // What the reader passes over in one record, as it reads it.

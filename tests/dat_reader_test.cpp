@@ -101,11 +101,11 @@ TChannelTable TableOf(const std::vector<DatChannel>& channels) {
 }
 
 TEST(ReadDatFile, WithoutARowCallbackFillsTheSameTable) {
-    const Bytes file = DatFile({Full(28006, u"Nordlicht TV"), Full(2, u"Zwei"), Full(3, u"")});
-    TChannelTable withRows;
-    ReadInto(file, withRows);
+    const std::vector<DatChannel> channels = {Full(28006, u"Nordlicht TV"), Full(2, u"Zwei"),
+                                              Full(3, u"")};
+    const TChannelTable withRows = TableOf(channels);
     TChannelTable withoutRows;
-    TMemoryReadStream stream(file);
+    TMemoryReadStream stream(DatFile(channels));
     ReadDatFile(stream, withoutRows, {});
     EXPECT_EQ(withoutRows.Cnt, withRows.Cnt);
     EXPECT_EQ(withoutRows.DtCh, withRows.DtCh);
