@@ -69,7 +69,9 @@ class TLowestIndexMap {
     }
 
     // Asks for the slot a lookup of hash starts at, ahead of the lookup.
-    void PrefetchSlot(std::uint64_t hash) const {
+    // Inlined: GCC may drop the calls to a function whose only effect is a
+    // prefetch.
+    [[gnu::always_inline]] void PrefetchSlot(std::uint64_t hash) const {
         if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
     }
     // The index in the first slot with hash's tag, without asking whether its
