@@ -460,9 +460,7 @@ TEST_P(IndexAgainstScan, AgreesWithAScanFromTheFirstEntry) {
                 expected = i;
         }
         EXPECT_EQ(index.MatchIdentity(id), expected);
-        TChannelRef identityRef;
-        identityRef.id = id;
-        batchToo(identityRef, expected);
+        batchToo(TChannelRef{TChannelRef::Kind::Identity, id}, expected);
 
         const auto sid = static_cast<std::uint16_t>(next() % 6);
         const auto sat = static_cast<std::uint16_t>(next() % 2);
@@ -475,12 +473,7 @@ TEST_P(IndexAgainstScan, AgreesWithAScanFromTheFirstEntry) {
                 expected = i;
         }
         EXPECT_EQ(index.MatchShort(sid, f, sat), expected);
-        TChannelRef shortRef;
-        shortRef.kind = TChannelRef::Kind::Short;
-        shortRef.sid = sid;
-        shortRef.freqCode = f;
-        shortRef.satPos = sat;
-        batchToo(shortRef, expected);
+        batchToo(TChannelRef{TChannelRef::Kind::Short, {}, sid, f, sat}, expected);
     }
     std::vector<std::int32_t> batched;
     index.FindAll(lookups, batched);
