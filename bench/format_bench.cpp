@@ -2,7 +2,10 @@
 //
 //   dat_parse/N          ReadDatFile of an in-memory DAT file of N records
 //   dat_copy/N           a plain copy of the same bytes into a vector
-//   tree_read/CODE/N     ReadTreeFile of N - 1 references against N channels
+//   tree_read/CODE/N     ReadTreeFile of N - 1 references against N channels,
+//                        one of kTreeFiles files of that size in turn (see
+//                        TreeRead)
+//   tree_read_same/CODE/N  the same, reading one of those files every time
 //   tree_linear/CODE/N   matching the same references by scanning the table
 //                        from entry 0 for each of them (the baseline only)
 //   dvb_walk/N           WriteDvb98 of N selected nodes into memory
@@ -48,6 +51,10 @@ namespace bench = ferrolist::bench;
 constexpr std::size_t kLarge = 65536;
 constexpr std::size_t kSmall = 8192;
 constexpr std::size_t kGroupSize = 100;
+// How many TREE files of each size and layout the loads take in turn: files
+// made with other seeds, whose references visit the channels in other
+// orders.
+constexpr std::size_t kTreeFiles = 8;
 constexpr std::int32_t kNoMatch = -1;
 
 // Figures that are not times, "name value" lines written with the medians.
@@ -57,12 +64,14 @@ std::map<std::string, double>& OtherFigures() {
 }
 
 // One generated list: its DAT bytes, the table read from them and its TREE
-// files, built once per size and kept for every case.
+// files, built once per size and kept for every case: treeBytes holds each
+// layout's file that trees describes, otherTrees its kTreeFiles - 1 others.
 struct TList {
     testing::Bytes dat;
     TChannelTable table;
     std::map<std::int32_t, testing::TreeSpec> trees;
     std::map<std::int32_t, testing::Bytes> treeBytes;
+    std::map<std::int32_t, std::vector<testing::Bytes>> otherTrees;
 };
 
 const TList& ListOf(std::size_t channels) {
@@ -81,6 +90,11 @@ const TList& ListOf(std::size_t channels) {
             options.groupSize = kGroupSize;
             slot->trees[code] = bench::MakeTree(generated, options);
             slot->treeBytes[code] = testing::TreeFile(slot->trees[code]);
+            for (std::size_t k = 1; k < kTreeFiles; ++k) {
+                options.seed = bench::kTreeSeed + k;
+                slot->otherTrees[code].push_back(
+                    testing::TreeFile(bench::MakeTree(generated, options)));
+            }
         }
     }
     return *slot;
@@ -126,13 +140,17 @@ std::vector<std::int32_t> Links(const TChannelTree& tree) {
     return links;
 }
 
-// Reads the TREE file in stream into a fresh tree once per iteration;
-// returns the size of the last tree.
-std::size_t ReadTrees(benchmark::State& state, ferrolist::TMemoryReadStream& stream,
+// Reads the TREE files in streams into a fresh tree once per iteration, one
+// file after the other; returns the size of the last tree.
+std::size_t ReadTrees(benchmark::State& state,
+                      const std::vector<ferrolist::TMemoryReadStream*>& streams,
                       const TChannelTable& table) {
     std::size_t nodes = 0;
+    std::size_t next = 0;
     for (auto _ : state) {
         TChannelTree tree;
+        ferrolist::TMemoryReadStream& stream = *streams[next];
+        next = (next + 1) % streams.size();
         stream.SetPosition(0);
         ferrolist::ReadTreeFile(stream, table, tree, [] {});
         nodes = tree.Size();
@@ -141,7 +159,33 @@ std::size_t ReadTrees(benchmark::State& state, ferrolist::TMemoryReadStream& str
     return nodes;
 }
 
+std::size_t ReadTrees(benchmark::State& state, ferrolist::TMemoryReadStream& stream,
+                      const TChannelTable& table) {
+    return ReadTrees(state, std::vector<ferrolist::TMemoryReadStream*>{&stream}, table);
+}
+
+// Loads of files the processor has not just read over and over. Read again
+// and again, a file of a few thousand references is short enough for the
+// branch predictors to learn the outcome of every lookup's branches, and it
+// then takes far less time per reference than a file read once: matching
+// 8,191 references in one order, every time, took a third of the time per
+// lookup that eight orders in turn took. With kTreeFiles files in turn, as
+// many lookups come between two reads of one file as a file of kTreeFiles
+// times the size holds.
 void TreeRead(benchmark::State& state, std::int32_t layout, std::size_t n) {
+    const TList& list = ListOf(n);
+    std::vector<std::unique_ptr<ferrolist::TMemoryReadStream>> files;
+    files.push_back(std::make_unique<ferrolist::TMemoryReadStream>(list.treeBytes.at(layout)));
+    for (const auto& bytes : list.otherTrees.at(layout)) {
+        files.push_back(std::make_unique<ferrolist::TMemoryReadStream>(bytes));
+    }
+    std::vector<ferrolist::TMemoryReadStream*> streams;
+    for (const auto& file : files) streams.push_back(file.get());
+    const std::size_t nodes = ReadTrees(state, streams, list.table);
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+
+void TreeReadSame(benchmark::State& state, std::int32_t layout, std::size_t n) {
     const TList& list = ListOf(n);
     ferrolist::TMemoryReadStream stream(list.treeBytes.at(layout));
     const std::size_t nodes = ReadTrees(state, stream, list.table);
@@ -359,6 +403,8 @@ void Register() {
         for (const std::size_t n : {kSmall, kLarge}) {
             const std::string name = Size(static_cast<std::size_t>(code)) + "/" + Size(n);
             benchmark::RegisterBenchmark(("tree_read/" + name).c_str(), TreeRead, code, n)
+                ->Unit(kMillisecond);
+            benchmark::RegisterBenchmark(("tree_read_same/" + name).c_str(), TreeReadSame, code, n)
                 ->Unit(kMillisecond);
         }
         // Seconds per run at the large size: once is enough.
