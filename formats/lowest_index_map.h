@@ -25,10 +25,19 @@ class TLowestIndexMap {
     // What Find and Candidate give where no slot answers.
     static constexpr std::int32_t kNone = -1;
 
-    void Reset(std::size_t expectedKeys) {
+    // At most half full, the least a map may have.
+    static constexpr std::size_t kMinSlotsPerKey = 2;
+
+    // Room for expectedKeys at slotsPerKey (kMinSlotsPerKey or more) slots a
+    // key or more: the emptier the map, the fewer lookups go on past their
+    // first slot, each a branch the processor cannot foresee.
+    void Reset(std::size_t expectedKeys, std::size_t slotsPerKey = kMinSlotsPerKey) {
         if (expectedKeys > kMaxKeys) throw std::length_error("TLowestIndexMap: too many keys");
+        if (slotsPerKey < kMinSlotsPerKey) {
+            throw std::invalid_argument("TLowestIndexMap: slots per key");
+        }
         std::size_t capacity = kMinCapacity;
-        while (capacity < kSlotsPerKey * expectedKeys) capacity *= 2;
+        while (capacity < slotsPerKey * expectedKeys) capacity *= 2;
         slots_.clear();
         slots_.shrink_to_fit();
         slots_.reserve(capacity);
@@ -92,7 +101,6 @@ class TLowestIndexMap {
     static constexpr Slot kEmpty = 0;
     static constexpr Slot kIndexMask = (Slot{1} << kIndexBits) - 1;
     static constexpr std::size_t kMinCapacity = 16;
-    static constexpr std::size_t kSlotsPerKey = 2;  // at most half full
     // The slot comes from the low bits of the hash, the tag from its top.
     static constexpr unsigned kTagShift = 32;
 

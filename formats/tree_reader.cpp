@@ -207,7 +207,8 @@ template <class HashAt, class SameKey>
 void TChannelIndex::Build(TLowestIndexMap& map, const HashAt& hashAt,
                           const SameKey& sameKey) const {
     const std::int32_t count = table_.Cnt;
-    map.Reset(static_cast<std::size_t>(count));
+    map.Reset(static_cast<std::size_t>(count),
+              CopiesKeys() ? kCopiedSlotsPerKey : TLowestIndexMap::kMinSlotsPerKey);
     std::array<std::uint64_t, kInsertAhead> hashes{};
     const auto ask = [&](std::int32_t i) {
         hashes[static_cast<std::size_t>(i % kInsertAhead)] = hashAt(i);

@@ -63,6 +63,10 @@ class TChannelIndex {
     // cache, and its copy of the keys still does. Beyond this size the copy
     // would not fit either, and would only take memory.
     static constexpr std::int32_t kMaxCopiedKeys = 262144;
+    // Such a table's maps are at most a quarter full, so that fewer lookups
+    // probe past their first slot (4 bytes a slot: 16 bytes an entry, 4 MiB
+    // at kMaxCopiedKeys); a larger table's are at most half full.
+    static constexpr std::size_t kCopiedSlotsPerKey = 4;
 
     std::optional<std::int32_t> Find(const TChannelRef& ref) const;
     std::optional<std::int32_t> MatchIdentity(const TChannelIDStruct& id) const;
