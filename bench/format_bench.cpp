@@ -3,9 +3,10 @@
 //   dat_parse/N          ReadDatFile of an in-memory DAT file of N records
 //   dat_copy/N           a plain copy of the same bytes into a vector
 //   tree_read/CODE/N     ReadTreeFile of N - 1 references against N channels,
-//                        one of kTreeFiles files of that size in turn (see
+//                        kTreeFiles files of that size in turn (see
 //                        TreeRead)
-//   tree_read_same/CODE/N  the same, reading one of those files every time
+//   tree_read_same/CODE/N  the same, reading the first of those files every
+//                        time
 //   tree_linear/CODE/N   matching the same references by scanning the table
 //                        from entry 0 for each of them (the baseline only)
 //   dvb_walk/N           WriteDvb98 of N selected nodes into memory
@@ -64,14 +65,13 @@ std::map<std::string, double>& OtherFigures() {
 }
 
 // One generated list: its DAT bytes, the table read from them and its TREE
-// files, built once per size and kept for every case: treeBytes holds each
-// layout's file that trees describes, otherTrees its kTreeFiles - 1 others.
+// files, built once per size and kept for every case: kTreeFiles of each
+// layout, the first of them the one trees describes.
 struct TList {
     testing::Bytes dat;
     TChannelTable table;
     std::map<std::int32_t, testing::TreeSpec> trees;
-    std::map<std::int32_t, testing::Bytes> treeBytes;
-    std::map<std::int32_t, std::vector<testing::Bytes>> otherTrees;
+    std::map<std::int32_t, std::vector<testing::Bytes>> treeFiles;
 };
 
 const TList& ListOf(std::size_t channels) {
@@ -89,10 +89,10 @@ const TList& ListOf(std::size_t channels) {
             options.refs = channels - 1;
             options.groupSize = kGroupSize;
             slot->trees[code] = bench::MakeTree(generated, options);
-            slot->treeBytes[code] = testing::TreeFile(slot->trees[code]);
+            slot->treeFiles[code].push_back(testing::TreeFile(slot->trees[code]));
             for (std::size_t k = 1; k < kTreeFiles; ++k) {
                 options.seed = bench::kTreeSeed + k;
-                slot->otherTrees[code].push_back(
+                slot->treeFiles[code].push_back(
                     testing::TreeFile(bench::MakeTree(generated, options)));
             }
         }
@@ -142,14 +142,13 @@ std::vector<std::int32_t> Links(const TChannelTree& tree) {
 
 // Reads the TREE files in streams into a fresh tree once per iteration, one
 // file after the other; returns the size of the last tree.
-std::size_t ReadTrees(benchmark::State& state,
-                      const std::vector<ferrolist::TMemoryReadStream*>& streams,
+std::size_t ReadTrees(benchmark::State& state, std::vector<ferrolist::TMemoryReadStream>& streams,
                       const TChannelTable& table) {
     std::size_t nodes = 0;
     std::size_t next = 0;
     for (auto _ : state) {
         TChannelTree tree;
-        ferrolist::TMemoryReadStream& stream = *streams[next];
+        ferrolist::TMemoryReadStream& stream = streams[next];
         next = (next + 1) % streams.size();
         stream.SetPosition(0);
         ferrolist::ReadTreeFile(stream, table, tree, [] {});
@@ -159,36 +158,21 @@ std::size_t ReadTrees(benchmark::State& state,
     return nodes;
 }
 
-std::size_t ReadTrees(benchmark::State& state, ferrolist::TMemoryReadStream& stream,
-                      const TChannelTable& table) {
-    return ReadTrees(state, std::vector<ferrolist::TMemoryReadStream*>{&stream}, table);
-}
-
-// Loads of files the processor has not just read over and over. Read again
-// and again, a file of a few thousand references is short enough for the
-// branch predictors to learn the outcome of every lookup's branches, and it
-// then takes far less time per reference than a file read once: matching
-// 8,191 references in one order, every time, took a third of the time per
-// lookup that eight orders in turn took. With kTreeFiles files in turn, as
-// many lookups come between two reads of one file as a file of kTreeFiles
-// times the size holds.
-void TreeRead(benchmark::State& state, std::int32_t layout, std::size_t n) {
+// Loads of the first `files` of the list's TREE files in turn. All kTreeFiles of
+// them make loads of files the processor has not just read over and over.
+// Read again and again, a file of a few thousand references is short enough
+// for the branch predictors to learn the outcome of every lookup's branches,
+// and it then takes far less time per reference than a file read once:
+// matching 8,191 references in one order, every time, took a third of the
+// time per lookup that eight orders in turn took. With kTreeFiles files in
+// turn, as many lookups come between two reads of one file as a file of
+// kTreeFiles times the size holds.
+void TreeRead(benchmark::State& state, std::int32_t layout, std::size_t n, std::size_t files) {
     const TList& list = ListOf(n);
-    std::vector<std::unique_ptr<ferrolist::TMemoryReadStream>> files;
-    files.push_back(std::make_unique<ferrolist::TMemoryReadStream>(list.treeBytes.at(layout)));
-    for (const auto& bytes : list.otherTrees.at(layout)) {
-        files.push_back(std::make_unique<ferrolist::TMemoryReadStream>(bytes));
-    }
-    std::vector<ferrolist::TMemoryReadStream*> streams;
-    for (const auto& file : files) streams.push_back(file.get());
+    const auto& bytes = list.treeFiles.at(layout);
+    std::vector<ferrolist::TMemoryReadStream> streams(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(files));
     const std::size_t nodes = ReadTrees(state, streams, list.table);
-    state.counters["nodes"] = static_cast<double>(nodes);
-}
-
-void TreeReadSame(benchmark::State& state, std::int32_t layout, std::size_t n) {
-    const TList& list = ListOf(n);
-    ferrolist::TMemoryReadStream stream(list.treeBytes.at(layout));
-    const std::size_t nodes = ReadTrees(state, stream, list.table);
     state.counters["nodes"] = static_cast<double>(nodes);
 }
 
@@ -231,7 +215,7 @@ void TreeLinear(benchmark::State& state, std::int32_t layout, std::size_t n) {
         benchmark::DoNotOptimize(links.data());
     }
     // The index must pick the very entries the scan picks.
-    ferrolist::TMemoryReadStream stream(list.treeBytes.at(layout));
+    ferrolist::TMemoryReadStream stream(list.treeFiles.at(layout).front());
     TChannelTree tree;
     ferrolist::ReadTreeFile(stream, list.table, tree, [] {});
     if (Links(tree) != links)
@@ -269,8 +253,10 @@ double HeapInUse() {
 
 void TreeCap(benchmark::State& state) {
     const TList& list = ListOf(kLarge);
-    ferrolist::TMemoryReadStream stream(CapTreeFile());
-    const std::size_t nodes = ReadTrees(state, stream, list.table);
+    std::vector<ferrolist::TMemoryReadStream> streams;
+    streams.emplace_back(CapTreeFile());
+    const std::size_t nodes = ReadTrees(state, streams, list.table);
+    ferrolist::TMemoryReadStream& stream = streams.front();
     if (nodes != TChannelTree::kMaxNodes) state.SkipWithError("the tree did not reach its limit");
     // What one loaded tree keeps on the heap.
     const double before = HeapInUse();
@@ -402,9 +388,11 @@ void Register() {
     for (const std::int32_t code : {bench::kIdentityLayout, bench::kShortLayout}) {
         for (const std::size_t n : {kSmall, kLarge}) {
             const std::string name = Size(static_cast<std::size_t>(code)) + "/" + Size(n);
-            benchmark::RegisterBenchmark(("tree_read/" + name).c_str(), TreeRead, code, n)
+            benchmark::RegisterBenchmark(("tree_read/" + name).c_str(), TreeRead, code, n,
+                                         kTreeFiles)
                 ->Unit(kMillisecond);
-            benchmark::RegisterBenchmark(("tree_read_same/" + name).c_str(), TreeReadSame, code, n)
+            benchmark::RegisterBenchmark(("tree_read_same/" + name).c_str(), TreeRead, code, n,
+                                         std::size_t{1})
                 ->Unit(kMillisecond);
         }
         // Seconds per run at the large size: once is enough.

@@ -31,7 +31,7 @@ class TLowestIndexMap {
     // Room for expectedKeys at slotsPerKey (kMinSlotsPerKey or more) slots a
     // key or more: the emptier the map, the fewer lookups go on past their
     // first slot, each a branch the processor cannot foresee.
-    void Reset(std::size_t expectedKeys, std::size_t slotsPerKey = kMinSlotsPerKey) {
+    void Reset(std::size_t expectedKeys, std::size_t slotsPerKey) {
         if (expectedKeys > kMaxKeys) throw std::length_error("TLowestIndexMap: too many keys");
         if (slotsPerKey < kMinSlotsPerKey) {
             throw std::invalid_argument("TLowestIndexMap: slots per key");
