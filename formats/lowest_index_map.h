@@ -28,9 +28,9 @@ class TLowestIndexMap {
     // At most half full, the least a map may have.
     static constexpr std::size_t kMinSlotsPerKey = 2;
 
-    // Room for expectedKeys at slotsPerKey (kMinSlotsPerKey or more) slots a
-    // key or more: the emptier the map, the fewer lookups go on past their
-    // first slot, each a branch the processor cannot foresee.
+    // Room for expectedKeys with at least slotsPerKey slots a key (which must
+    // be kMinSlotsPerKey or more): the emptier the map, the fewer lookups go
+    // on past their first slot, each a branch the processor cannot foresee.
     void Reset(std::size_t expectedKeys, std::size_t slotsPerKey) {
         if (expectedKeys > kMaxKeys) throw std::length_error("TLowestIndexMap: too many keys");
         if (slotsPerKey < kMinSlotsPerKey) {
