@@ -1,22 +1,21 @@
-// The rows of the channel list: the row text of each table entry.
+// The rows of the channel list: the row text of each entry of the channel
+// table, row i for entry i.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QItemSelection>
 #include <vector>
 
-#include "channels.h"
+#include "channel_list.h"
 
 namespace ferrolist::app {
 
-class TChannelListModel final : public QAbstractListModel {
+class TChannelListModel final : public QAbstractListModel, private TChannelListListener {
     Q_OBJECT
   public:
-    explicit TChannelListModel(const TChannelTable& table, QObject* parent = nullptr);
-
-    // From now on the list shows entries 0 to rows - 1 (the rows the last
-    // load appended; after a failed load the table may hold more).
-    void ShowRows(int rows);
+    // The model follows every table list takes; it must outlive the model.
+    explicit TChannelListModel(TChannelList& list, QObject* parent = nullptr);
+    ~TChannelListModel() override;
 
     // One range per run of neighbouring rows marked in rows.
     QItemSelection RowRanges(const std::vector<bool>& rows) const;
@@ -25,8 +24,10 @@ class TChannelListModel final : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
-    const TChannelTable& table_;
-    int rows_ = 0;
+    void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
+    void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
+
+    TChannelList& list_;
 };
 
 }  // namespace ferrolist::app

@@ -10,7 +10,6 @@
 #include "channel_details.h"
 #include "dvb98.h"
 #include "qt_text.h"
-#include "tree_reader.h"
 
 namespace ferrolist::app {
 
@@ -64,9 +63,12 @@ int ParentRow(quintptr id) {
 }
 }  // namespace
 
-TChannelTreeModel::TChannelTreeModel(TChannelTree& tree, const TChannelTable& table,
-                                     QObject* parent)
-    : QAbstractItemModel(parent), tree_(tree), table_(table) {}
+TChannelTreeModel::TChannelTreeModel(TChannelList& list, QObject* parent)
+    : QAbstractItemModel(parent), list_(list), tree_(list.Tree()) {
+    list_.AddListener(this);
+}
+
+TChannelTreeModel::~TChannelTreeModel() { list_.RemoveListener(this); }
 
 // --- Nodes and rows ---------------------------------------------------------
 
@@ -154,24 +156,49 @@ std::vector<bool> TChannelTreeModel::SelectedNodes(const QItemSelection& selecti
 
 // --- Relinking --------------------------------------------------------------
 
-void TChannelTreeModel::Relink(QItemSelectionModel* selection) {
-    TStayingSelection staying;
-    try {
-        RelinkTree(tree_, table_, [&](const std::vector<std::int32_t>& going) {
-            staying = StayingSelection(going, selection);
-            if (!staying.empty()) selection->clearSelection();
-            RemoveRowsOf(going);
-        });
-    } catch (...) {
-        // The tree may stand anywhere between its old and its new shape.
-        hidden_.clear();
+void TChannelTreeModel::BeforeTableChange(const std::vector<std::int32_t>& going,
+                                          std::size_t returning) {
+    if (returning > 0) {
+        resetting_ = true;
         beginResetModel();
-        endResetModel();
-        throw;
+        return;
     }
+    staying_ = StayingSelection(going, selection_);
+    if (!staying_.empty()) selection_->clearSelection();
+    RemoveRowsOf(going);
+}
+
+void TChannelTreeModel::AfterTableChange(const std::vector<std::int32_t>&) {
     hidden_.clear();  // the tree has dropped the rows the views saw go
-    if (!staying.empty()) selection->select(SelectionOf(staying), QItemSelectionModel::Select);
+    if (resetting_) {
+        resetting_ = false;
+        endResetModel();
+        return;
+    }
+    if (!staying_.empty()) selection_->select(SelectionOf(staying_), QItemSelectionModel::Select);
+    staying_.clear();
     ShowChannelTexts();
+}
+
+// Also after a change of the table that failed half way: the tree is as it
+// was, and the views start again from it.
+void TChannelTreeModel::BeforeTreeChange() {
+    if (!resetting_) beginResetModel();
+    resetting_ = true;
+}
+
+void TChannelTreeModel::AfterTreeChange() {
+    hidden_.clear();
+    staying_.clear();
+    resetting_ = false;
+    endResetModel();
+}
+
+void TChannelTreeModel::NodeTextChanged(std::size_t flatIndex) {
+    const QModelIndex node = IndexOfNode(flatIndex);
+    Q_EMIT dataChanged(
+        node, node,
+        {Qt::DisplayRole, Qt::EditRole, kFullTextRole, Qt::DecorationRole, Qt::ToolTipRole});
 }
 
 // The tree still holds every node; the nodes that stay keep their order.
@@ -281,14 +308,14 @@ QVariant TChannelTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 // The text a node's entry holds, when it is not the text the node shows
-// (longer than the entry keeps, characters above U+00FF, or a renamed
-// channel node, whose entry keeps its channel's name). Nothing for a node
-// that gives no entry.
+// (longer than the entry keeps, or characters above U+00FF). Nothing for a
+// node that gives no entry.
 std::optional<QString> TChannelTreeModel::SavedTextIfOther(std::size_t flatIndex) const {
     if (!Qualifies(tree_, flatIndex)) return std::nullopt;
     const auto link = tree_.Link(flatIndex);
-    if (link && static_cast<std::size_t>(*link) >= table_.DtCh.size()) return std::nullopt;
-    const TEntryText entry = EntryTextOf(tree_, table_, flatIndex);
+    const TChannelTable& table = list_.Table();
+    if (link && static_cast<std::size_t>(*link) >= table.DtCh.size()) return std::nullopt;
+    const TEntryText entry = EntryTextOf(tree_, table, flatIndex);
     const std::u16string written = WrittenText(entry.text, entry.width);
     if (written == TextUpToNul(tree_.Text(flatIndex))) return std::nullopt;
     return ToQString(written);
@@ -300,7 +327,8 @@ QVariant TChannelTreeModel::ToolTip(std::size_t flatIndex) const {
     QString details;
     if (const auto link = tree_.Link(flatIndex)) {
         const auto entry = static_cast<std::size_t>(*link);
-        if (entry < table_.DtCh.size()) details = ChannelDetails(table_.DtCh[entry]);
+        const TChannelTable& table = list_.Table();
+        if (entry < table.DtCh.size()) details = ChannelDetails(table.DtCh[entry]);
     } else if (tree_.Level(flatIndex) == TChannelTree::kGroupLevel) {
         details = GroupDetails(tree_.Count(flatIndex));
     }
@@ -315,11 +343,7 @@ QVariant TChannelTreeModel::ToolTip(std::size_t flatIndex) const {
 
 bool TChannelTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
-    const std::size_t node = NodeOf(index);
-    tree_.SetText(node, value.toString().toStdU16String());
-    Q_EMIT dataChanged(
-        index, index,
-        {Qt::DisplayRole, Qt::EditRole, kFullTextRole, Qt::DecorationRole, Qt::ToolTipRole});
+    list_.Rename(NodeOf(index), value.toString().toStdU16String());
     return true;
 }
 

@@ -17,30 +17,30 @@
 #include <unordered_map>
 #include <vector>
 
+#include "channel_list.h"
 #include "channel_tree.h"
 #include "channels.h"
 
 namespace ferrolist::app {
 
-class TChannelTreeModel final : public QAbstractItemModel {
+// Follows every change of the list's tree. A new tree resets the views: they
+// forget its nodes, their selection and what was expanded. A new table whose
+// matching only takes nodes away removes their rows: every other node keeps
+// its place, expansion and, in the selection model given, its selected
+// state, and shows the name of its new entry unless the user renamed it. A
+// new table that gives nodes back resets the views (TTreeViewState keeps
+// what they showed).
+class TChannelTreeModel final : public QAbstractItemModel, private TChannelListListener {
     Q_OBJECT
   public:
     // The node's whole text, NUL units and what follows them included.
     static constexpr int kFullTextRole = Qt::UserRole + 1;
 
-    TChannelTreeModel(TChannelTree& tree, const TChannelTable& table, QObject* parent = nullptr);
-
-    // A new tree is built between these two calls; views forget its nodes,
-    // their selection and what was expanded.
-    void BeginRebuild() { beginResetModel(); }
-    void EndRebuild() { endResetModel(); }
-
-    // The table has changed: every channel node is matched again against it
-    // (RelinkTree). The nodes that go leave the views as removed rows; every
-    // other node keeps its place, expansion and, in selection (if given),
-    // its selected state; it takes the name of its new entry, or keeps the
-    // label the user gave it (the tree keeps those).
-    void Relink(QItemSelectionModel* selection);
+    // list must outlive the model.
+    explicit TChannelTreeModel(TChannelList& list, QObject* parent = nullptr);
+    ~TChannelTreeModel() override;
+    // The selection that a removal of rows keeps.
+    void KeepSelectionOf(QItemSelectionModel* selection) { selection_ = selection; }
 
     QModelIndex IndexOfNode(std::size_t flatIndex) const;
     std::size_t NodeOf(const QModelIndex& index) const;
@@ -58,13 +58,19 @@ class TChannelTreeModel final : public QAbstractItemModel {
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    // An edited label replaces the node's text with what was typed; the
-    // node keeps its data link.
+    // An edited label replaces the node's text with what was typed (a
+    // rename of the list); the node keeps its data link.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
-    // While RelinkTree removes nodes, the tree still holds them and the
+    void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
+    void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
+    void BeforeTreeChange() override;
+    void AfterTreeChange() override;
+    void NodeTextChanged(std::size_t flatIndex) override;
+
+    // While a new table removes nodes, the tree still holds them and the
     // views have already seen some of them go. From row first on, the rows
     // a view sees under the parent stand skipped rows further on in the tree.
     struct THiddenRun {
@@ -73,8 +79,8 @@ class TChannelTreeModel final : public QAbstractItemModel {
     };
     static constexpr std::int32_t kNoParent = -1;
 
-    // The selection of the nodes that stay, by their flat index after
-    // RelinkTree, kept while Qt would split a selected range at every
+    // The selection of the nodes that stay, by their flat index after the
+    // change, kept while Qt would split a selected range at every
     // removed row; empty: the selection stays as it is.
     using TStayingSelection = std::vector<bool>;
 
@@ -89,9 +95,12 @@ class TChannelTreeModel final : public QAbstractItemModel {
     QVariant ToolTip(std::size_t flatIndex) const;
     std::optional<QString> SavedTextIfOther(std::size_t flatIndex) const;
 
-    TChannelTree& tree_;
-    const TChannelTable& table_;
+    TChannelList& list_;
+    const TChannelTree& tree_;
+    QItemSelectionModel* selection_ = nullptr;
     std::unordered_map<std::int32_t, std::vector<THiddenRun>> hidden_;  // by parent node
+    TStayingSelection staying_;
+    bool resetting_ = false;
 };
 
 }  // namespace ferrolist::app

@@ -63,4 +63,13 @@ void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
     box.exec();
 }
 
+bool TQtDialogs::Confirm(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kTitle), text,
+                    QMessageBox::Yes | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    ShowAsPlainText(box);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace ferrolist::app

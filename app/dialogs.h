@@ -29,6 +29,9 @@ class TDialogs {
     // The error box: error icon, OK button, captioned with the program's title;
     // its text shows as plain text, whatever markup it seems to hold.
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
+    // A question with the buttons Yes and Cancel, Cancel the default; true
+    // for Yes. Shown as plain text.
+    virtual bool Confirm(QWidget* owner, const QString& text) = 0;
 };
 
 // The real dialogs: QFileDialog and QMessageBox.
@@ -36,6 +39,7 @@ class TQtDialogs final : public TDialogs {
   public:
     bool Execute(QWidget* owner, TFileDialog& dialog) override;
     void ShowError(QWidget* owner, const QString& text) override;
+    bool Confirm(QWidget* owner, const QString& text) override;
 };
 
 inline constexpr const char* kTitle = "Ferrolist";

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -26,7 +27,6 @@
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
-#include "dat_reader.h"
 #include "dropped_file.h"
 #include "dvb98.h"
 #include "error.h"
@@ -36,7 +36,7 @@
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
-#include "tree_reader.h"
+#include "tree_view_state.h"
 
 namespace ferrolist::app {
 
@@ -44,7 +44,7 @@ namespace {
 
 // The layout, in client pixels at 96 dots per inch. The status line adds its
 // height to the client area under everything else.
-constexpr QRect kLabel4(8, 577, 561, 42);
+constexpr QRect kLabel4(8, 577, 561, 56);
 constexpr QSize kClientSize(577, 581 + kLabel4.height());
 constexpr QPoint kLabel1At(8, 8);
 constexpr QPoint kLabel2At(287, 8);
@@ -132,10 +132,14 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
 }
 
 // The views go first: an editor still open commits into the tree while the
-// window closes, and the tree and the table must still be there then.
+// window closes, and the tree and the table must still be there then. The
+// models follow, while the list they listen to is still there.
 TForm1::~TForm1() {
     delete TreeTr;
     delete LstDt;
+    treeViewState_.reset();
+    delete treeModel_;
+    delete listModel_;
 }
 
 void TForm1::CreateControls() {
@@ -200,7 +204,7 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::SetUpViews() {
-    listModel_ = new TChannelListModel(table_, this);
+    listModel_ = new TChannelListModel(list_, this);
     LstDt->setModel(listModel_);
     LstDt->setItemDelegate(new TFixedRowDelegate(LstDt));
     LstDt->setUniformItemSizes(true);  // stays fast with hundreds of thousands of rows
@@ -208,8 +212,11 @@ void TForm1::SetUpViews() {
     LstDt->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     LstDt->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    treeModel_ = new TChannelTreeModel(tree_, table_, this);
+    treeViewState_ = std::make_unique<TTreeViewState>(list_, *TreeTr);
+    treeModel_ = new TChannelTreeModel(list_, this);
+    treeViewState_->SetModel(treeModel_);
     TreeTr->setModel(treeModel_);
+    treeModel_->KeepSelectionOf(TreeTr->selectionModel());
     TreeTr->setHeaderHidden(true);
     TreeTr->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TreeTr->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -239,7 +246,6 @@ void TForm1::BindEvents() {
     // command commits (a Select all closes the editor) is counted by the
     // command's own update.
     connect(treeModel_, &QAbstractItemModel::dataChanged, this, [this] {
-        treeFitted_ = false;
         if (!inCommand_) UpdateStatus();
     });
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
@@ -284,49 +290,18 @@ void TForm1::BtnLdDtClick() {
     });
 }
 
+// A load that fails changes nothing. One that succeeds matches every
+// reference of the tree again (see TChannelList::LoadDat), and the list
+// mirrors what stays selected.
 void TForm1::LoadDat(const QString& path) {
-    listModel_->ShowRows(0);
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    datName_ = QFileInfo(path).fileName();
-    int rows = 0;
-    try {
-        ReadDatFile(
-            file, table_,
-            [&](std::int32_t index, std::u16string_view rowText) {
-                saveSummary_.FitName(index, rowText);
-                ++rows;
-            },
-            file.FullPath());
-    } catch (...) {
-        ShowLoadedRows(rows);
-        throw;
+    {
+        const QScopedValueRollback<bool> command(inCommand_, true);
+        list_.LoadDat(file, file.FullPath());
     }
-    ShowLoadedRows(rows);
+    datName_ = QFileInfo(path).fileName();
     for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
     RememberFolder(path);
-}
-
-// The list shows the rows the load appended, and every channel node is
-// matched again against the table as the load left it: a node keeps the
-// reference it was made from, takes the entry that reference now matches
-// first and shows that entry's name, unless the user renamed it; a node
-// whose reference matches nothing goes. The tree's other nodes keep their
-// place, selection and expansion, and the list mirrors what stays selected.
-//
-// This runs after a failed load too. A load that failed before sizing the
-// table (a negative count, a table beyond memory) left the table as it was,
-// and matching again finds every node's own entry: the tree stays exactly as
-// it was. A load that failed later has resized the table and overwritten
-// some of its entries: links may point past its end or at other channels
-// now, and matching again is what keeps them valid. Relinking every time is
-// right in both cases, without telling them apart from how far the reader
-// got.
-void TForm1::ShowLoadedRows(int rows) {
-    const QScopedValueRollback<bool> command(inCommand_, true);
-    listModel_->ShowRows(rows);
-    saveSummary_.FitTable(table_, static_cast<std::size_t>(rows));
-    treeFitted_ = false;
-    treeModel_->Relink(TreeTr->selectionModel());
     SyncListSelection();
 }
 
@@ -336,43 +311,55 @@ void TForm1::BtnLdTrClick() {
     });
 }
 
+// A load that fails keeps the nodes read so far; either way the list
+// mirrors the new tree, in which nothing is selected.
 void TForm1::LoadTree(const QString& path) {
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
     const QScopedValueRollback<bool> command(inCommand_, true);
     treeName_ = QFileInfo(path).fileName();
-    treeReferences_ = 0;
-    treeModel_->BeginRebuild();
-    tree_.Clear();
     const auto groupDone = [this] {
         BtnSlTr->setEnabled(true);
         BtnClTr->setEnabled(true);
     };
     try {
-        ReadTreeFile(file, table_, tree_, groupDone, &treeReferences_);
+        list_.LoadTree(file, groupDone);
     } catch (...) {
-        treeModel_->EndRebuild();  // the nodes read so far stay
-        treeFitted_ = false;
-        UpdateStatus();
+        SyncListSelection();
         throw;
     }
-    treeModel_->EndRebuild();
-    treeFitted_ = false;
-    UpdateStatus();
+    SyncListSelection();
     RememberFolder(path);
 }
 
 void TForm1::BtnSvDtClick() {
     Guarded([this] {
         if (!dialogs_.Execute(this, SD)) return;
-        SaveDvb98File(LocalPath(SD.fileName), tree_, table_, SelectedTreeNodes());
+        const std::vector<bool> selected = SelectedTreeNodes();
+        if (list_.Summarize(selected).write.Entries() == 0 && !ConfirmEmptySave(SD.fileName))
+            return;
+        list_.Save(LocalPath(SD.fileName), selected);
         RememberFolder(SD.fileName);
     });
 }
 
+// An empty file in place of one the user may want to keep is written only
+// on a clear yes.
+bool TForm1::ConfirmEmptySave(const QString& path) {
+    return dialogs_.Confirm(this, tr("Save writes nothing: no selected node gives an entry.\n"
+                                     "Write an empty file \"%1\"?")
+                                      .arg(QDir::toNativeSeparators(path)));
+}
+
 // Every file dialog starts in the folder of the last file loaded or saved.
+// An open dialog proposes its last file only where it lies in that folder.
 void TForm1::RememberFolder(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     for (TFileDialog* dialog : {&ODD, &ODT, &SD}) dialog->folder = folder;
+    for (TFileDialog* dialog : {&ODD, &ODT}) {
+        if (dialog->fileName.isEmpty()) continue;
+        const QFileInfo proposed(QDir(folder).filePath(QFileInfo(dialog->fileName).fileName()));
+        if (!proposed.isFile()) dialog->fileName.clear();
+    }
 }
 
 // --- Selection --------------------------------------------------------------
@@ -393,7 +380,7 @@ void TForm1::BtnSlTrClick() {
     Guarded([this] {
         const QScopedValueRollback<bool> command(inCommand_, true);
         QItemSelectionModel* selection = TreeTr->selectionModel();
-        if (tree_.Empty()) {
+        if (list_.Tree().Empty()) {
             selection->clearSelection();
         } else {
             // One call for the whole tree, painted once.
@@ -427,8 +414,9 @@ void TForm1::SyncListSelection() {
     std::vector<bool> listed(static_cast<std::size_t>(rows), false);
     int topRow = 0;
     const std::vector<bool> selected = SelectedTreeNodes();
-    for (std::size_t k = 0; k < tree_.Size(); ++k) {
-        const auto link = tree_.Link(k);
+    const TChannelTree& tree = list_.Tree();
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        const auto link = tree.Link(k);
         if (!link || !selected[k]) continue;
         // Row i shows entry i; nnn would repeat rows from entry 65,536 on.
         const std::int32_t row = *link;
@@ -459,20 +447,19 @@ void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 // counts.
 void TForm1::UpdateStatus(const std::vector<bool>& selected) {
     Guarded([&] {
-        if (!treeFitted_) {
-            saveSummary_.FitTree(tree_, table_);
-            treeFitted_ = true;
-        }
         TStatusFacts facts;
         facts.datName = datName_;
         facts.channels = static_cast<std::uint64_t>(listModel_->rowCount());
         facts.treeName = treeName_;
-        facts.nodes = saveSummary_.Nodes();
-        const auto channelNodes = static_cast<std::int64_t>(facts.nodes.channels);
-        facts.unmatched =
-            static_cast<std::uint64_t>(std::max<std::int64_t>(0, treeReferences_ - channelNodes));
+        facts.nodes = list_.Nodes();
+        facts.unmatched = list_.ReferencesMatchingNothing();
         facts.anySelected = TreeTr->selectionModel()->hasSelection();
-        facts.save = saveSummary_.Summarize(selected);
+        const TSaveSummary summary = list_.Summarize(selected);
+        facts.save = summary.write;
+        facts.placement = summary.placement;
+        if (summary.placement.misplaced > 0 && summary.placement.firstUnder != TChannelTree::kNone)
+            facts.misplacedUnder = ToQString(TextUpToNul(
+                list_.Tree().Text(static_cast<std::size_t>(summary.placement.firstUnder))));
         Label4->setText(StatusText(facts));
     });
 }

@@ -6,12 +6,13 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "channel_list.h"
 #include "channel_tree.h"
 #include "channels.h"
 #include "dialogs.h"
-#include "save_summary.h"
 
 class QGroupBox;
 class QLabel;
@@ -25,6 +26,7 @@ class TChannelListModel;
 class TChannelTreeModel;
 class TClickTreeView;
 class TLinkLabel;
+class TTreeViewState;
 
 class TForm1 final : public QWidget {
     Q_OBJECT
@@ -57,8 +59,9 @@ class TForm1 final : public QWidget {
     // does not load.
     void OpenFiles(const QStringList& paths);
 
-    const TChannelTable& ChannelTable() const { return table_; }
-    const TChannelTree& ChannelTree() const { return tree_; }
+    const TChannelList& ChannelList() const { return list_; }
+    const TChannelTable& ChannelTable() const { return list_.Table(); }
+    const TChannelTree& ChannelTree() const { return list_.Tree(); }
 
   public Q_SLOTS:
     void BtnLdDtClick();
@@ -98,7 +101,7 @@ class TForm1 final : public QWidget {
     void LoadDat(const QString& path);
     void LoadTree(const QString& path);
     void RememberFolder(const QString& path);
-    void ShowLoadedRows(int rows);
+    bool ConfirmEmptySave(const QString& path);
     bool Accepts(const QMimeData* mime) const;
     std::vector<bool> SelectedTreeNodes() const;
     void SyncListSelection();
@@ -115,16 +118,13 @@ class TForm1 final : public QWidget {
     void PlaceControls();
 
     TDialogs& dialogs_;
-    TChannelTable table_;  // DtCh with Cnt
-    TChannelTree tree_;
-    TSaveSummary saveSummary_;  // what Save writes of a selection, worked out per load
-    bool treeFitted_ = true;    // saveSummary_ has the tree as it is
+    TChannelList list_;  // the channel table (DtCh with Cnt) and the channel tree
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
+    std::unique_ptr<TTreeViewState> treeViewState_;
     bool centred_ = false;
-    QString datName_, treeName_;       // the files loaded last, as the status line names them
-    std::int64_t treeReferences_ = 0;  // references the last TREE load read
-    bool inCommand_ = false;           // a command mirrors and updates the status itself
+    QString datName_, treeName_;  // the files loaded last, as the status line names them
+    bool inCommand_ = false;      // a command mirrors and updates the status itself
 };
 
 }  // namespace ferrolist::app

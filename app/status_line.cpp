@@ -61,11 +61,33 @@ QString SaveLine(const TStatusFacts& f) {
              QLocale().toString(static_cast<qulonglong>(s.changed)));
 }
 
+// A receiver files each channel entry under the group entry before it.
+QString PlacementLine(const TStatusFacts& f) {
+    const TPlacement& p = f.placement;
+    const QString channels = Counted(p.misplaced, QT_TRANSLATE_NOOP("StatusLine", "%1 channel"),
+                                     QT_TRANSLATE_NOOP("StatusLine", "%1 channels"));
+    if (p.firstUnder == TChannelTree::kNone)
+        return Tr(QT_TRANSLATE_NOOP("StatusLine",
+                                    "Warning: %1 will come before any group entry"))
+            .arg(channels);
+    if (p.runs > 1)
+        return Tr(QT_TRANSLATE_NOOP("StatusLine",
+                                    "Warning: %1 will appear under groups not their own, "
+                                    "first under \"%2\""))
+            .arg(channels, f.misplacedUnder);
+    return Tr(QT_TRANSLATE_NOOP("StatusLine",
+                                "Warning: %1 will appear under \"%2\", not their own group"))
+        .arg(channels, f.misplacedUnder);
+}
+
 }  // namespace
 
 QString StatusText(const TStatusFacts& facts) {
     const QChar lineBreak = QLatin1Char('\n');
-    return DatLine(facts) + lineBreak + TreeLine(facts) + lineBreak + SaveLine(facts);
+    QString text = DatLine(facts) + lineBreak + TreeLine(facts) + lineBreak + SaveLine(facts);
+    if (facts.anySelected && facts.placement.misplaced > 0)
+        text += lineBreak + PlacementLine(facts);
+    return text;
 }
 
 }  // namespace ferrolist::app

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "channel_list.h"
 #include "channel_tree.h"
 #include "dvb98.h"
 
@@ -18,10 +19,13 @@ struct TStatusFacts {
     std::uint64_t unmatched = 0;  // references of the TREE file without a channel node
     bool anySelected = false;     // some node of the tree is selected
     TWriteSummary save;
+    TPlacement placement;
+    QString misplacedUnder;  // the text of placement.firstUnder, when that is a node
 };
 
-// Three lines: the DAT file, the TREE file, and what Save writes. Counts are grouped as the
-// default locale groups digits.
+// Three lines: the DAT file, the TREE file, and what Save writes; a fourth
+// when channel entries land under a group entry not their group's. Counts
+// are grouped as the default locale groups digits.
 QString StatusText(const TStatusFacts& facts);
 
 }  // namespace ferrolist::app

@@ -61,6 +61,10 @@ class TBenchDialogs final : public TDialogs {
         std::cerr << "window-bench: the window showed an error: " << text.toStdString() << "\n";
         std::exit(1);
     }
+    bool Confirm(QWidget*, const QString& text) override {
+        std::cerr << "window-bench: the window asked: " << text.toStdString() << "\n";
+        std::exit(1);
+    }
 };
 
 struct TOptions {

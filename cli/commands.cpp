@@ -40,14 +40,22 @@ void RefuseTwoReadsOfStandardInput(const TArguments& args) {
 
 }  // namespace
 
-void LoadDat(const std::string& path, TChannelTable& table) {
-    TFileReadStream stream(OpenInput(path));
-    ReadDatFile(stream, table, {}, stream.FullPath());
+void LoadDatFile(const TArguments& args, TChannelList& list, TDatObserver* observer) {
+    TFileReadStream dat(OpenInput(*args.dat));
+    list.LoadDat(dat, dat.FullPath(), observer);
 }
 
-void LoadTree(const std::string& path, const TChannelTable& table, TChannelTree& tree) {
-    TFileReadStream stream(OpenInput(path));
-    ReadTreeFile(stream, table, tree, [] {});
+void LoadTreeFile(const TArguments& args, TChannelList& list, TTreeObserver* observer) {
+    if (!args.tree) return;
+    TFileReadStream tree(OpenInput(*args.tree));
+    list.LoadTree(tree, {}, observer);
+}
+
+// Each file is read once, so that standard input can be one of them.
+void LoadLists(const TArguments& args, TChannelList& list) {
+    RefuseTwoReadsOfStandardInput(args);
+    LoadDatFile(args, list, nullptr);
+    LoadTreeFile(args, list, nullptr);
 }
 
 namespace {
@@ -85,20 +93,17 @@ int ShowDvb(const TArguments& args, std::ostream& out, std::ostream& err) {
 
 int RunShow(const TArguments& args, std::ostream& out, std::ostream& err) {
     if (args.dvb) return ShowDvb(args, out, err);
-    RefuseTwoReadsOfStandardInput(args);
-    TChannelTable table;
-    LoadDat(*args.dat, table);
-    TChannelTree tree;
-    if (args.tree) LoadTree(*args.tree, table, tree);
+    TChannelList list;
+    LoadLists(args, list);
 
     if (args.json) {
-        PrintJson(out, table, args.tree ? &tree : nullptr);
+        PrintJson(out, list.Table(), args.tree ? &list.Tree() : nullptr);
         return kExitOk;
     }
-    PrintChannelTable(out, table);
+    PrintChannelTable(out, list.Table());
     if (args.tree) {
         out << "\nTree (flat index, node; channel nodes with # and their table index):\n";
-        PrintTreeOutline(out, tree);
+        PrintTreeOutline(out, list.Tree());
     }
     return kExitOk;
 }
@@ -108,19 +113,14 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     // alone select only themselves.
     const TSelectSpec selectSpec =
         ParseSelectSpec(args.select.value_or(args.groups.empty() ? "all" : "none"));
-    RefuseTwoReadsOfStandardInput(args);
-    TChannelTable table;
-    LoadDat(*args.dat, table);
-    TChannelTree tree;
-    if (args.tree) LoadTree(*args.tree, table, tree);
+    TChannelList list;
+    LoadLists(args, list);
     // An index past the end or a group that is not there is refused before
     // anything is written.
-    std::vector<bool> selected = ResolveSelection(selectSpec, tree.Size());
-    SelectGroups(args.groups, tree, selected);
+    std::vector<bool> selected = ResolveSelection(selectSpec, list.Tree().Size());
+    SelectGroups(args.groups, list.Tree(), selected);
     TFileWriteStream file(OpenOutput(*args.out));
-    // What the summary line says is counted as the entries are made.
-    TWriteSummary summary;
-    WriteDvb98(tree, table, selected, file, args.quiet ? nullptr : &summary);
+    list.Write(selected, file);
     file.Commit();
     // An empty file is what the window saves without a tree too, but here it
     // is most likely a forgotten --tree: said even with --quiet.
@@ -129,33 +129,26 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     } else if (!args.quiet) {
         // The file as the user named it; standard output by its name.
         const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
-        Report(err, SummaryLine(summary, target));
+        Report(err, SummaryLine(list.Summarize(selected).write, target));
     }
     return kExitOk;
 }
 
 int RunCheck(const TArguments& args, std::ostream& out, std::ostream&) {
-    RefuseTwoReadsOfStandardInput(args);
-    // Each file is read once, so that standard input can be one of them.
-    TFileReadStream dat(OpenInput(*args.dat));
-    // The load gathers the findings as it reads; what the reader refuses
+    // The loads gather the findings as they read; what a reader refuses
     // ends the command with its error, as the window would show it.
     TCheckReport report;
-    TChannelTable table;
     TDatCheck datCheck(report);
-    ReadDatFile(dat, table, {}, dat.FullPath(), &datCheck);
-    datCheck.Finish(table);
-    if (args.tree) {
-        TFileReadStream treeFile(OpenInput(*args.tree));
-        TChannelTree tree;
-        TTreeCheck treeCheck(report);
-        ReadTreeFile(
-            treeFile, table, tree, [] {}, nullptr, &treeCheck);
-    }
+    TTreeCheck treeCheck(report);
+    TChannelList list;
+    RefuseTwoReadsOfStandardInput(args);
+    LoadDatFile(args, list, &datCheck);
+    datCheck.Finish(list.Table());
+    LoadTreeFile(args, list, &treeCheck);
     if (args.json) {
-        PrintFindingsJson(out, report, table);
+        PrintFindingsJson(out, report, list.Table());
     } else {
-        PrintFindings(out, report, table);
+        PrintFindings(out, report, list.Table());
     }
     return report.Empty() ? kExitOk : kExitFindings;
 }

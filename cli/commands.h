@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "arguments.h"
-#include "channel_tree.h"
-#include "channels.h"
+#include "channel_list.h"
 
 namespace ferrolist::cli {
 
-// Loads a DAT channel file with the window's reader. Throws Error.
-void LoadDat(const std::string& path, TChannelTable& table);
-// Loads a TREE file against the table into an empty tree. Throws Error.
-void LoadTree(const std::string& path, const TChannelTable& table, TChannelTree& tree);
+// Loads the files the arguments name (--dat, then --tree when given) into
+// list, as the window loads them; "-" is standard input. Throws Error.
+void LoadLists(const TArguments& args, TChannelList& list);
+// Each of the two on its own, with an observer of the reading; LoadTreeFile
+// loads nothing without --tree.
+void LoadDatFile(const TArguments& args, TChannelList& list, TDatObserver* observer);
+void LoadTreeFile(const TArguments& args, TChannelList& list, TTreeObserver* observer);
 
 int RunShow(const TArguments& args, std::ostream& out, std::ostream& err);
 int RunConvert(const TArguments& args, std::ostream& out, std::ostream& err);

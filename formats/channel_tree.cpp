@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "error.h"
 
@@ -24,6 +25,7 @@ void TChannelTree::Clear() {
     pool_.clear();
     textStart_.assign(1, 0);
     edits_.clear();
+    kept_.clear();
     table_ = nullptr;
 }
 
@@ -204,69 +206,88 @@ std::u16string_view TChannelTree::Text(std::size_t flatIndex) const {
         const TName& name = table_->DtCh[link].Name;
         return {name.data(), name.size()};
     }
+    return OwnText(flatIndex);
+}
+
+void TChannelTree::KeepReference(std::int32_t group, std::int32_t place, const TChannelRef& ref) {
+    if (group < 0 || static_cast<std::size_t>(group) >= Size() || IsChannel(static_cast<std::size_t>(group)))
+        throw std::logic_error("KeepReference: not a group node");
+    if (!kept_.empty() && (kept_.back().group > group ||
+                           (kept_.back().group == group && kept_.back().place >= place)))
+        throw std::logic_error("KeepReference: references out of order");
+    kept_.push_back({group, place, ref, std::nullopt});
+}
+
+std::u16string_view TChannelTree::OwnText(std::size_t flatIndex) const {
+    const auto item = static_cast<std::size_t>(item_[flatIndex]);
     return std::u16string_view(pool_).substr(textStart_[item],
                                              textStart_[item + 1] - textStart_[item]);
 }
 
-std::size_t TChannelTree::RemoveChannelNodes(const std::vector<std::int32_t>& going) {
-    const std::size_t before = Size();
-    for (std::size_t g = 0; g < going.size(); ++g) {
-        const std::int32_t node = going[g];
-        if (node < 0 || static_cast<std::size_t>(node) >= before || (g > 0 && node <= going[g - 1]))
-            throw std::logic_error("RemoveChannelNodes: nodes out of order");
-        if (!IsChannel(static_cast<std::size_t>(node)) ||
-            count_[static_cast<std::size_t>(node)] != 0)
-            throw std::logic_error("RemoveChannelNodes: not a channel leaf");
-    }
-    if (going.empty()) return 0;
+std::optional<std::u16string> TChannelTree::EditOf(std::size_t flatIndex) const {
+    if (edits_.empty()) return std::nullopt;
+    const auto edit = edits_.find(Index(flatIndex));
+    if (edit == edits_.end()) return std::nullopt;
+    return edit->second;
+}
 
-    // Parents come before their children and never go, so each node's new
-    // parent is known when it moves down to its new place.
-    std::vector<std::int32_t> newIndex(before, kNone);
-    roots_.clear();
-    std::size_t next = 0, kept = 0, keptChannels = 0;
-    for (std::size_t k = 0; k < before; ++k) {
-        if (next < going.size() && static_cast<std::size_t>(going[next]) == k) {
-            ++next;
-            continue;
+// The tree is built again aside, node by node in flat order, and takes the
+// place of this one only when whole. Below each node, its channel children
+// and its kept references merge by place: together they are the node's
+// references in their order, which matching never changes.
+std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
+    if (plan.nodeLinks.size() != links_.size() || plan.keptLinks.size() != kept_.size())
+        throw std::logic_error("ApplyRematch: the plan is for another tree");
+    TChannelTree next;
+    next.Reserve(Size() + plan.returning);
+    next.table_ = table_;
+    std::vector<std::int32_t> newIndex(Size(), kNone);
+    std::size_t channel = 0, kept = 0;
+    const auto place = [&next](std::int32_t parent, std::int32_t at, const TChannelRef& ref,
+                               std::int32_t entry, std::optional<std::u16string> label) {
+        if (entry == kNone) {
+            next.kept_.push_back({parent, at, ref, std::move(label)});
+            return kNone;
         }
+        const std::int32_t node = next.AddChannel(parent, entry, ref);
+        if (label) next.edits_.emplace(node, std::move(*label));
+        return node;
+    };
+    for (std::size_t k = 0; k < Size(); ++k) {
+        if (IsChannel(k)) continue;  // placed below its parent
         const std::int32_t oldParent = parent_[k];
-        const std::int32_t parent =
-            oldParent == kNone ? kNone : newIndex[static_cast<std::size_t>(oldParent)];
-        std::int32_t item = item_[k];
-        if (IsChannel(k)) {
-            links_[keptChannels] = links_[static_cast<std::size_t>(item)];
-            refs_[keptChannels] = refs_[static_cast<std::size_t>(item)];
-            item = static_cast<std::int32_t>(keptChannels++);
-        }
-        parent_[kept] = parent;
-        level_[kept] = level_[k];
-        item_[kept] = item;
-        count_[kept] = 0;
-        subtree_[kept] = 1;
-        if (parent == kNone) {
-            row_[kept] = static_cast<std::int32_t>(roots_.size());
-            roots_.push_back(Index(kept));
-        } else {
-            row_[kept] = count_[static_cast<std::size_t>(parent)]++;
-        }
-        newIndex[k] = Index(kept++);
-    }
-    for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_}) column->resize(kept);
-    level_.resize(kept);
-    links_.resize(keptChannels);
-    refs_.resize(keptChannels);
-    for (std::size_t k = kept; k-- > 0;) {
-        if (parent_[k] != kNone) subtree_[static_cast<std::size_t>(parent_[k])] += subtree_[k];
-    }
+        const std::int32_t node =
+            oldParent == kNone
+                ? next.AddRoot(OwnText(k))
+                : next.AddChild(newIndex[static_cast<std::size_t>(oldParent)], OwnText(k));
+        newIndex[k] = node;
+        if (auto edit = EditOf(k)) next.edits_.emplace(node, std::move(*edit));
 
-    std::unordered_map<std::int32_t, std::u16string> edits;
-    for (auto& [node, text] : edits_) {
-        const std::int32_t moved = newIndex[static_cast<std::size_t>(node)];
-        if (moved != kNone) edits.emplace(moved, std::move(text));
+        std::int32_t child = FirstChild(k);
+        for (std::int32_t at = 0;; ++at) {
+            const bool childNext = child != kNone && IsChannel(static_cast<std::size_t>(child));
+            const bool keptHere = kept < kept_.size() && kept_[kept].group == Index(k) &&
+                                  (kept_[kept].place <= at || !childNext);
+            if (keptHere) {
+                const TKeptRef& ref = kept_[kept];
+                place(node, at, ref.ref, plan.keptLinks[kept], ref.label);
+                ++kept;
+            } else if (childNext) {
+                const auto c = static_cast<std::size_t>(child);
+                newIndex[c] = place(node, at, Restore(refs_[static_cast<std::size_t>(item_[c])]),
+                                    plan.nodeLinks[channel], EditOf(c));
+                ++channel;
+                child = NextSibling(c);
+            } else {
+                break;
+            }
+        }
     }
-    edits_ = std::move(edits);
-    return before - kept;
+    // Channel nodes below a node that has other children too would be left out.
+    if (channel != links_.size() || kept != kept_.size())
+        throw std::logic_error("ApplyRematch: channel nodes among other children");
+    *this = std::move(next);
+    return newIndex;
 }
 
 std::size_t TChannelTree::HeldBytes() const {
@@ -276,6 +297,10 @@ std::size_t TChannelTree::HeldBytes() const {
                         CapacityBytes(roots_) + pool_.capacity() * sizeof(char16_t);
     for (const auto& [node, text] : edits_) {
         bytes += sizeof(node) + sizeof(text) + text.capacity() * sizeof(char16_t);
+    }
+    bytes += CapacityBytes(kept_);
+    for (const TKeptRef& kept : kept_) {
+        if (kept.label) bytes += kept.label->capacity() * sizeof(char16_t);
     }
     return bytes;
 }

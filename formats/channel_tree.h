@@ -8,6 +8,11 @@
 // of its own: it shows the name of the entry it links to in the table the
 // tree was linked against. Title and group texts share one pool. A label the
 // user edits is kept aside, by node.
+//
+// A reference that matches no entry of the table has no node, but the tree
+// keeps it, in its place among its group's references, with the label the
+// user gave its node: matched against a later table that holds its channel,
+// it becomes a channel node again where it stood.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +38,18 @@ struct TChannelRef {
     std::uint16_t satPos = 0;    // Short: satellite position
 
     bool operator==(const TChannelRef&) const = default;
+};
+
+// A reference without a node. Its place is its position among all the
+// references of its group: the group's channel nodes and its kept
+// references, in the order the TREE file (or an edit) gave them.
+struct TKeptRef {
+    std::int32_t group = 0;  // flat index of the group node
+    std::int32_t place = 0;
+    TChannelRef ref{};
+    std::optional<std::u16string> label;  // the node's label, when the user gave one
+
+    bool operator==(const TKeptRef&) const = default;
 };
 
 class TChannelTree {
@@ -97,9 +114,31 @@ class TChannelTree {
     std::u16string_view Text(std::size_t flatIndex) const;
     bool Edited(std::size_t flatIndex) const { return edits_.count(Index(flatIndex)) != 0; }
 
-    // Removes the channel nodes going names, in increasing flat order; the
-    // others keep their order, links and edited labels. Returns how many went.
-    std::size_t RemoveChannelNodes(const std::vector<std::int32_t>& going);
+    // Keeps ref, the reference at place among group's, without a node. Only
+    // the newest group takes kept references, in increasing place.
+    void KeepReference(std::int32_t group, std::int32_t place, const TChannelRef& ref);
+    // In order of group, then place.
+    const std::vector<TKeptRef>& Kept() const { return kept_; }
+    bool HasEdits() const { return !edits_.empty(); }
+
+    // What matching every reference against another table does to the tree:
+    // for each channel node (in flat order) and each kept reference (in
+    // order), the entry it matches there, or kNone.
+    struct TRematch {
+        std::vector<std::int32_t> nodeLinks;
+        std::vector<std::int32_t> keptLinks;
+        std::vector<std::int32_t> going;  // flat indices of the channel nodes that match nothing
+        std::size_t returning = 0;        // kept references that match
+    };
+    // match(ref) gives the entry ref matches, or kNone.
+    template <class Match>
+    TRematch PlanRematch(const Match& match) const;
+    // Links every reference as plan says: a channel node that matches
+    // nothing becomes a kept reference, a kept reference that matches
+    // becomes a channel node where it stood; both keep their labels. Returns
+    // the new flat index of each old node (kNone for the nodes that went).
+    // The tree is unchanged when this throws.
+    std::vector<std::int32_t> ApplyRematch(const TRematch& plan);
 
     // The heap the tree holds, from the capacities of its storage.
     std::size_t HeldBytes() const;
@@ -126,6 +165,8 @@ class TChannelTree {
     std::int32_t AddText(std::u16string_view text);
     void CheckNewChild(std::int32_t parent) const;
     std::int32_t RowUnder(std::int32_t node, std::int32_t parent) const;
+    std::u16string_view OwnText(std::size_t flatIndex) const;
+    std::optional<std::u16string> EditOf(std::size_t flatIndex) const;
 
     // One entry per node, by flat index.
     TLargeVector<std::int32_t> parent_;
@@ -144,6 +185,7 @@ class TChannelTree {
     std::vector<std::uint32_t> textStart_{0};
 
     std::unordered_map<std::int32_t, std::u16string> edits_;  // by flat index
+    std::vector<TKeptRef> kept_;
     std::vector<std::int32_t> roots_;
     const TChannelTable* table_ = nullptr;
 };
@@ -153,5 +195,24 @@ struct TNodeCounts {
     std::uint64_t groups = 0, channels = 0;
 };
 TNodeCounts CountNodes(const TChannelTree& tree);
+
+template <class Match>
+TChannelTree::TRematch TChannelTree::PlanRematch(const Match& match) const {
+    TRematch plan;
+    plan.nodeLinks.reserve(links_.size());
+    for (std::size_t k = 0; k < Size(); ++k) {
+        if (!IsChannel(k)) continue;
+        const std::int32_t entry = match(Restore(refs_[static_cast<std::size_t>(item_[k])]));
+        plan.nodeLinks.push_back(entry);
+        if (entry == kNone) plan.going.push_back(Index(k));
+    }
+    plan.keptLinks.reserve(kept_.size());
+    for (const TKeptRef& kept : kept_) {
+        const std::int32_t entry = match(kept.ref);
+        plan.keptLinks.push_back(entry);
+        plan.returning += entry != kNone;
+    }
+    return plan;
+}
 
 }  // namespace ferrolist

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "utf16.h"
 
@@ -170,6 +171,8 @@ TEntryText EntryTextOf(const TChannelTree& tree, const TChannelTable& table,
     const auto link = tree.Link(flatIndex);
     if (!link) return {tree.Text(flatIndex), dvb::kGroupTextSize};
     const TName& name = table.DtCh[LinkedRecord(table, *link)].Name;
+    // A renamed channel node writes its new name.
+    if (tree.Edited(flatIndex)) return {tree.Text(flatIndex), dvb::kNameSize};
     return {std::u16string_view(name.data(), name.size()), dvb::kNameSize};
 }
 
@@ -184,33 +187,13 @@ std::u16string WrittenText(std::u16string_view text, std::size_t width) {
     return written;
 }
 
-namespace {
-
-// Counts one entry written from text in a field of width.
-void Tally(TWriteSummary& summary, bool channel, std::u16string_view text, std::size_t width) {
-    ++(channel ? summary.channels : summary.groups);
-    const TTextFit fit = FitText(TextUpToNul(text), width);
-    summary.shortened += fit.shortened;
-    summary.changed += fit.changed;
-}
-
-}  // namespace
-
-TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& table,
-                             const std::vector<bool>& selected) {
-    TWriteSummary summary;
-    for (std::size_t k = 0; k < tree.Size() && k < selected.size(); ++k) {
-        if (!selected[k] || !Qualifies(tree, k)) continue;
-        const TEntryText entry = EntryTextOf(tree, table, k);
-        Tally(summary, tree.IsChannel(k), entry.text, entry.width);
-    }
-    return summary;
-}
-
 void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
-                const std::vector<bool>& selected, TWriteStream& out, TWriteSummary* summary) {
+                const std::vector<bool>& selected, TWriteStream& out) {
     TLargeVector<std::uint8_t> window;
     TLargeVector<TChannelJob> jobs, spare;
+    // Renamed channel nodes of the window, by place: their entries take the
+    // new name once made.
+    std::vector<std::pair<std::size_t, std::size_t>> renamed;
     const std::size_t windowEntries = std::min(kWindowEntries, tree.Size());
     window.reserve(windowEntries * dvb::kEntrySize);
     jobs.reserve(windowEntries);
@@ -222,6 +205,7 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
     for (std::size_t k = 0; k < tree.Size();) {
         window.clear();
         jobs.clear();
+        renamed.clear();
         std::size_t places = 0;
         for (; k < tree.Size() && places < kWindowEntries; ++k) {
             if (k >= selected.size() || !selected[k] || !Qualifies(tree, k)) continue;
@@ -229,10 +213,9 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
             if (const auto link = tree.Link(k)) {
                 jobs.push_back(
                     static_cast<std::uint64_t>(LinkedRecord(table, *link)) << kPlaceBits | places);
+                if (tree.HasEdits() && tree.Edited(k)) renamed.emplace_back(places, k);
             } else {
-                const std::u16string_view text = tree.Text(k);
-                put(places, EncodeGroupEntry(text));
-                if (summary != nullptr) Tally(*summary, false, text, dvb::kGroupTextSize);
+                put(places, EncodeGroupEntry(tree.Text(k)));
             }
             ++places;
         }
@@ -242,9 +225,11 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
             const TChannels& record = table.DtCh[jobs[j] >> kPlaceBits];
             EncodeChannelEntryInto(record,
                                    window.data() + (jobs[j] & kPlaceMask) * dvb::kEntrySize);
-            if (summary != nullptr) {
-                Tally(*summary, true, {record.Name.data(), record.Name.size()}, dvb::kNameSize);
-            }
+        }
+        for (const auto& [place, node] : renamed) {
+            const std::u16string_view label = tree.Text(node);
+            PutText(window.data() + place * dvb::kEntrySize, dvb::kName, dvb::kNameSize, label,
+                    label.size());
         }
         if (!window.empty()) out.Write(window.data(), window.size());
     }

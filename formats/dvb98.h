@@ -80,7 +80,8 @@ bool Qualifies(const TChannelTree& tree, std::size_t flatIndex);
 
 // The text a node's entry is made from, whole (NUL units and what follows
 // them included), and the width of the entry's text field: a channel node's
-// linked entry name, or a group's (or the title's) own text.
+// linked entry name (its label, once the user renamed it), or a group's (or
+// the title's) own text.
 struct TEntryText {
     std::u16string_view text;
     std::size_t width = 0;
@@ -102,17 +103,12 @@ struct TWriteSummary {
     std::uint64_t Bytes() const { return Entries() * dvb::kEntrySize; }
 };
 
-// What WriteDvb98 writes of the same tree, table and selection, in one walk.
-TWriteSummary SummarizeWrite(const TChannelTree& tree, const TChannelTable& table,
-                             const std::vector<bool>& selected);
-
 // Writes the entries of the selected qualifying nodes in display order.
-// selected[k] tells whether the node at flat index k is selected. Reads the
-// tree, the table and the selection; changes none of them. With summary, adds
-// to it what SummarizeWrite would give, counted in the same walk.
+// selected[k] tells whether the node at flat index k is selected. A renamed
+// channel node's entry holds its label in place of its channel's name. Reads
+// the tree, the table and the selection; changes none of them.
 void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
-                const std::vector<bool>& selected, TWriteStream& out,
-                TWriteSummary* summary = nullptr);
+                const std::vector<bool>& selected, TWriteStream& out);
 
 // Writes the selection to a file, replacing it only once the whole file is
 // written (see os::TFileSave).

@@ -107,6 +107,12 @@ TTreeHeaderSeen HeaderSeen(const TReadStream& stream, const TBlock<tree::kHeader
             header.Text(tree::kTitle)};
 }
 
+void KeepHeader(const TBlock<tree::kHeaderSize>& header, TTreeHeader& kept) {
+    kept.layoutCode = header.Get<std::int32_t>(tree::kLayoutCode);
+    kept.delivered = header.Delivered();
+    std::copy_n(header.Data(), tree::kHeaderSize, kept.bytes.begin());
+}
+
 // Called once the entry has been passed over whole.
 // The references of a group, matched a batch at a time, so that the lookups
 // of a batch overlap their trips to memory. What each reference gives (its
@@ -152,7 +158,11 @@ class TReferenceMatcher {
         for (std::size_t i = 0; i < refs_.size(); ++i) {
             if (references_ != nullptr) ++*references_;
             const bool matched = matches_[i] != TChannelIndex::kNoMatch;
-            if (matched) tree_.AddChannel(groupNode_, matches_[i], refs_[i]);
+            if (matched) {
+                tree_.AddChannel(groupNode_, matches_[i], refs_[i]);
+            } else {
+                tree_.KeepReference(groupNode_, entries_[i].entry, refs_[i]);
+            }
             if (observer_ != nullptr) [[unlikely]] {
                 observer_->OnReference(
                     {group_, entries_[i].entry, entries_[i].offset, refs_[i], matched});
@@ -353,8 +363,9 @@ void TChannelIndex::FindAll(const std::vector<TLookup>& lookups,
 
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
                   const TGroupCallback& onGroupDone, std::int64_t* references,
-                  TTreeObserver* observer) {
+                  TTreeObserver* observer, TTreeHeader* kept) {
     const TBlock<tree::kHeaderSize> header(stream);
+    if (kept != nullptr) KeepHeader(header, *kept);
     if (observer != nullptr) [[unlikely]]
         observer->OnTreeHeader(HeaderSeen(stream, header));
     const auto layout = tree::LayoutFor(header.Get<std::int32_t>(tree::kLayoutCode));
@@ -409,29 +420,6 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
     }
     if (observer != nullptr) [[unlikely]]
         observer->OnTreeEnd();
-}
-
-std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,
-                       const TRemovalCallback& beforeRemoval) {
-    // Every channel node is matched once: the nodes that match stay and take
-    // their new entry once the others have been named.
-    const TChannelIndex index(table);
-    std::vector<std::int32_t> going;
-    std::vector<std::pair<std::int32_t, std::int32_t>> staying;  // node, new entry
-    for (std::size_t k = 0; k < tree.Size(); ++k) {
-        const auto ref = tree.Ref(k);
-        if (!ref) continue;
-        const auto node = static_cast<std::int32_t>(k);
-        if (const auto match = index.Find(*ref)) {
-            staying.emplace_back(node, *match);
-        } else {
-            going.push_back(node);
-        }
-    }
-    if (beforeRemoval) beforeRemoval(going);
-    tree.LinkTo(table);
-    for (const auto& [node, entry] : staying) tree.SetLink(static_cast<std::size_t>(node), entry);
-    return tree.RemoveChannelNodes(going);
 }
 
 }  // namespace ferrolist

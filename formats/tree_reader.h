@@ -174,33 +174,29 @@ class TTreeObserver {
     virtual void OnTreeEnd() {}
 };
 
+// The header of a TREE file as read: what writing the tree back needs of it.
+struct TTreeHeader {
+    std::int32_t layoutCode = 0;
+    std::size_t delivered = 0;  // of its bytes, the file held this many; the rest are zero
+    std::array<std::uint8_t, tree::kHeaderSize> bytes{};
+};
+
 // Reads a TREE file into an empty tree, linking each reference to the first
 // matching table entry; the tree refers to table from then on. Reading ends
 // at the end of the file: a group whose header the file does not hold in
 // full, or an entry it does not hold in full, ends the groups or that group's
-// entries. Throws Error when the tree or the number of references read would
-// pass its limit; the nodes read so far stay.
+// entries. A reference that matches no entry is kept by the tree in its
+// place (TChannelTree::KeepReference). Throws Error when the tree or the
+// number of references read would pass its limit; the nodes read so far stay.
 // references, when given, counts the references read whole, matched or not,
 // as the reading goes (so also when an error ends it). observer, when given,
-// learns what the reading passes over.
+// learns what the reading passes over. header, when given, receives the
+// file's header.
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
                   const TGroupCallback& onGroupDone, std::int64_t* references = nullptr,
-                  TTreeObserver* observer = nullptr);
+                  TTreeObserver* observer = nullptr, TTreeHeader* header = nullptr);
 void ReadTreeFile(TReadStream&, TChannelTable&&, TChannelTree&, const TGroupCallback&,
-                  std::int64_t* = nullptr, TTreeObserver* = nullptr) = delete;
-
-// Called with the flat indices of the nodes about to be removed, in
-// increasing order, while the tree still holds them unchanged.
-using TRemovalCallback = std::function<void(const std::vector<std::int32_t>& going)>;
-
-// After a new DAT load: every channel node is matched again with the rule it
-// was made by; nodes that match no entry now are removed, the others take the
-// new entry and show its name, unless the user gave them a label, which they
-// keep. The tree refers to table from then on. Returns how many nodes were
-// removed. beforeRemoval, when given, learns first which nodes go (also when
-// none does).
-std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,
-                       const TRemovalCallback& beforeRemoval = {});
-std::size_t RelinkTree(TChannelTree&, TChannelTable&&, const TRemovalCallback& = {}) = delete;
+                  std::int64_t* = nullptr, TTreeObserver* = nullptr,
+                  TTreeHeader* = nullptr) = delete;
 
 }  // namespace ferrolist

@@ -240,50 +240,30 @@ TEST(Walk, TitleWithoutGroupsGivesOneGroupEntryAndEmptyTreeNothing) {
     EXPECT_EQ(Written(f, {true}), std::vector<std::string>{"G:Only title"});
 }
 
-TEST(Walk, GroupEntryTakesTheEditedTextAndChannelEntryTheRecordsName) {
+// A renamed channel node's entry is its record's with the label, cut to the
+// name's 30 bytes and each unit reduced to its low byte, in place of the
+// name; a node of the same record that kept its name writes the record's.
+TEST(Walk, EditedTextsGoIntoTheirEntries) {
     auto f = Sample();
     f.tree.SetText(1, u"Mine");
-    f.tree.SetText(2, u"label ignored");
+    const std::u16string label = u"\u0100My own name, longer than thirty units";
+    f.tree.SetText(2, label);
     TMemoryWriteStream out;
-    WriteDvb98(f.tree, f.table, {0, 1, 1, 0, 0, 0, 0}, out);
-    ASSERT_EQ(out.Bytes().size(), 128u);
+    WriteDvb98(f.tree, f.table, {0, 1, 1, 0, 0, 0, 1}, out);
+    ASSERT_EQ(out.Bytes().size(), 3 * dvb::kEntrySize);
     Bytes mine{'M', 'i', 'n', 'e'};
-    mine.resize(32, 0);
-    EXPECT_EQ(Bytes(out.Bytes().begin() + 32, out.Bytes().begin() + 64), mine);
-    EXPECT_EQ(Bytes(out.Bytes().begin() + 64, out.Bytes().end()),
+    mine.resize(dvb::kGroupTextSize, 0);
+    EXPECT_EQ(Bytes(out.Bytes().begin() + dvb::kGroupText, out.Bytes().begin() + dvb::kEntrySize),
+              mine);
+    Bytes renamed = Of(EncodeChannelEntry(f.table.DtCh[0]));
+    renamed[dvb::kName] = 0x00;  // U+0100 keeps its low byte
+    for (std::size_t i = 1; i < dvb::kNameSize; ++i)
+        renamed[dvb::kName + i] = static_cast<std::uint8_t>(label[i]);
+    EXPECT_EQ(Bytes(out.Bytes().begin() + dvb::kEntrySize,
+                    out.Bytes().begin() + 2 * dvb::kEntrySize),
+              renamed);
+    EXPECT_EQ(Bytes(out.Bytes().begin() + 2 * dvb::kEntrySize, out.Bytes().end()),
               Of(EncodeChannelEntry(f.table.DtCh[0])));
-}
-
-// The summary the walk counts as it makes the entries is what SummarizeWrite
-// gives, whatever is selected.
-TEST(Walk, SummaryCountedAsTheEntriesAreMadeIsSummarizeWrites) {
-    auto f = Sample();
-    const std::u16string thirty(30, u'x');
-    const auto name = [&](std::size_t record, const std::u16string& text) {
-        f.table.DtCh[record].Name.fill(u'\0');
-        std::copy(text.begin(), text.end(), f.table.DtCh[record].Name.begin());
-    };
-    name(0, thirty + u"y");              // one unit too long
-    name(1, u"\u0100" + thirty);         // changed and too long
-    f.tree.SetText(1, u"\u0101");        // group A: changed
-    f.tree.SetText(5, thirty + u"zzz");  // group C: too long for its 32 units
-    const auto fields = [](const TWriteSummary& s) {
-        return std::vector<std::uint64_t>{s.groups, s.channels, s.shortened, s.changed};
-    };
-    const std::vector<std::vector<bool>> selections = {
-        std::vector<bool>(f.tree.Size(), true), {}, {0, 1, 0, 0, 0, 1, 1}, {0, 0, 1}};
-    for (const auto& selected : selections) {
-        TMemoryWriteStream out;
-        TWriteSummary counted;
-        WriteDvb98(f.tree, f.table, selected, out, &counted);
-        EXPECT_EQ(fields(counted), fields(SummarizeWrite(f.tree, f.table, selected)));
-        EXPECT_EQ(counted.Bytes(), out.Bytes().size());
-    }
-    // Everything: groups A, B and C, record 0 twice and record 1 once.
-    TMemoryWriteStream out;
-    TWriteSummary counted;
-    WriteDvb98(f.tree, f.table, selections[0], out, &counted);
-    EXPECT_EQ(fields(counted), (std::vector<std::uint64_t>{3, 3, 4, 2}));
 }
 
 // What WrittenText says a field holds is what a decoder reads back from the
@@ -311,13 +291,15 @@ TEST(WrittenText, IsWhatTheDecoderReadsFromTheEntry) {
 TEST(EntryTextOf, AChannelNodeGivesItsRecordsNameAndAGroupItsOwnText) {
     auto f = Sample();
     f.tree.SetText(1, u"Mine");
-    f.tree.SetText(2, u"label ignored");
     const TEntryText group = EntryTextOf(f.tree, f.table, 1);
     EXPECT_EQ(group.text, u"Mine");
     EXPECT_EQ(group.width, dvb::kGroupTextSize);
     const TEntryText channel = EntryTextOf(f.tree, f.table, 2);
     EXPECT_EQ(TextUpToNul(channel.text), RowText(f.table.DtCh[0]));
     EXPECT_EQ(channel.width, dvb::kNameSize);
+    // A renamed channel node writes its label.
+    f.tree.SetText(2, u"My label");
+    EXPECT_EQ(EntryTextOf(f.tree, f.table, 2).text, u"My label");
 }
 
 // Only a bug can leave a link past the table: it is no error of a file's,
@@ -328,8 +310,6 @@ TEST(EntryTextOf, ALinkPastTheTableIsAProgrammingError) {
     f.table.Cnt = 0;
     EXPECT_THROW(EntryTextOf(f.tree, f.table, 2), std::logic_error);
     EXPECT_NO_THROW(EntryTextOf(f.tree, f.table, 1));
-    std::vector<bool> selected(f.tree.Size(), true);
-    EXPECT_THROW(SummarizeWrite(f.tree, f.table, selected), std::logic_error);
 }
 
 TEST(Walk, WalksEveryNodeOfATreeLargerThanSixteenBits) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "builders.h"
+#include "channel_list.h"
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "error.h"
@@ -574,6 +576,47 @@ TEST(ReadTreeFile, WhatCameBeforeAFailedReadOrALimitStands) {
     EXPECT_GT((TChannelTree::kMaxNodes - 1) % (kRefs + 1), 1u);
 }
 
+// Every node's parent, row and children agree with each other and with the
+// display order.
+void ExpectConsistent(const TChannelTree& tree) {
+    std::vector<std::int32_t> children(tree.Size(), 0);
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        const auto node = static_cast<std::int32_t>(k);
+        const std::int32_t parent = tree.Parent(k);
+        ASSERT_LT(parent, node);
+        EXPECT_EQ(tree.Child(parent, tree.Row(k)), node) << "node " << k;
+        if (parent != TChannelTree::kNone) {
+            EXPECT_EQ(tree.Level(k), tree.Level(static_cast<std::size_t>(parent)) + 1);
+            ++children[static_cast<std::size_t>(parent)];
+        }
+        // The next sibling follows the whole subtree.
+        const std::int32_t next = tree.NextSibling(k);
+        if (next != TChannelTree::kNone) {
+            EXPECT_EQ(tree.Parent(static_cast<std::size_t>(next)), parent);
+            EXPECT_EQ(tree.Row(static_cast<std::size_t>(next)), tree.Row(k) + 1);
+            for (auto inside = node + 1; inside < next; ++inside) {
+                EXPECT_GT(tree.Level(static_cast<std::size_t>(inside)), tree.Level(k));
+            }
+        }
+    }
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        EXPECT_EQ(tree.Count(k), children[k]) << "node " << k;
+        EXPECT_EQ(tree.FirstChild(k),
+                  children[k] == 0 ? TChannelTree::kNone : static_cast<std::int32_t>(k) + 1);
+    }
+}
+
+// What a DAT load does to the tree: every reference is matched against the
+// new table. Returns how many channel nodes became kept references.
+std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,
+                       const std::function<void(const std::vector<std::int32_t>&)>& before = {}) {
+    const TChannelTree::TRematch plan = PlanRelink(tree, table);
+    if (before) before(plan.going);
+    tree.ApplyRematch(plan);
+    tree.LinkTo(table);
+    return plan.going.size();
+}
+
 TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
     TreeSpec treeSpec;
@@ -595,6 +638,15 @@ TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     const auto empty = TableOf({});
     EXPECT_EQ(RelinkTree(loaded.tree, empty), 2u);
     EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:Edited", "1:G2"}));
+    EXPECT_EQ(loaded.tree.Kept().size(), 4u);
+
+    // The first table again: every reference gives its node back, in its place.
+    table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
+    EXPECT_EQ(RelinkTree(loaded.tree, table), 0u);
+    EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:Edited", "2:A->0", "2:B->1",
+                                                              "1:G2", "2:C->2", "2:B->1"}));
+    EXPECT_TRUE(loaded.tree.Kept().empty());
+    ExpectConsistent(loaded.tree);
 }
 
 // The nodes that go are named before anything changes, in flat order, so
@@ -630,36 +682,6 @@ TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
         EXPECT_EQ(calls, (std::vector<std::vector<std::int32_t>>{c.going}));
         EXPECT_EQ(removed, c.going.size());
         EXPECT_EQ(Outline(relinked.tree), c.after);
-    }
-}
-
-// Every node's parent, row and children agree with each other and with the
-// display order.
-void ExpectConsistent(const TChannelTree& tree) {
-    std::vector<std::int32_t> children(tree.Size(), 0);
-    for (std::size_t k = 0; k < tree.Size(); ++k) {
-        const auto node = static_cast<std::int32_t>(k);
-        const std::int32_t parent = tree.Parent(k);
-        ASSERT_LT(parent, node);
-        EXPECT_EQ(tree.Child(parent, tree.Row(k)), node) << "node " << k;
-        if (parent != TChannelTree::kNone) {
-            EXPECT_EQ(tree.Level(k), tree.Level(static_cast<std::size_t>(parent)) + 1);
-            ++children[static_cast<std::size_t>(parent)];
-        }
-        // The next sibling follows the whole subtree.
-        const std::int32_t next = tree.NextSibling(k);
-        if (next != TChannelTree::kNone) {
-            EXPECT_EQ(tree.Parent(static_cast<std::size_t>(next)), parent);
-            EXPECT_EQ(tree.Row(static_cast<std::size_t>(next)), tree.Row(k) + 1);
-            for (auto inside = node + 1; inside < next; ++inside) {
-                EXPECT_GT(tree.Level(static_cast<std::size_t>(inside)), tree.Level(k));
-            }
-        }
-    }
-    for (std::size_t k = 0; k < tree.Size(); ++k) {
-        EXPECT_EQ(tree.Count(k), children[k]) << "node " << k;
-        EXPECT_EQ(tree.FirstChild(k),
-                  children[k] == 0 ? TChannelTree::kNone : static_cast<std::int32_t>(k) + 1);
     }
 }
 
@@ -711,16 +733,26 @@ TEST(RelinkTree, EditedLabelsFollowTheirNodes) {
     EXPECT_FALSE(loaded.tree.Edited(4));
     EXPECT_EQ(std::u16string(loaded.tree.Text(2)), u"My A");  // as long as typed
 
-    // What gets written is the entry's name, whatever the label.
+    // A renamed channel node writes its label.
     const TEntryText entry = EntryTextOf(loaded.tree, table, 2);
-    EXPECT_EQ(std::u16string(TextUpToNul(entry.text)), u"A new");
+    EXPECT_EQ(std::u16string(TextUpToNul(entry.text)), u"My A");
+
+    // The node that went keeps its label, and has it again when it comes back.
+    const auto both = TableOf({ChannelOf(3, 0, u"C new"), ChannelOf(1, 0, u"A new"),
+                               ChannelOf(2, 0, u"B new")});
+    EXPECT_EQ(RelinkTree(loaded.tree, both), 0u);
+    EXPECT_EQ(Outline(loaded.tree),
+              (std::vector<std::string>{"0:", "1:G1", "2:B new->2", "2:My A->1", "2:My B->2",
+                                        "1:My G2", "2:C new->0"}));
+    table = both;
 
     // A new load of the same file starts from the file's texts.
     loaded.tree.Clear();
     TMemoryReadStream stream(file);
     ReadTreeFile(stream, table, loaded.tree, [] {});
     EXPECT_EQ(Outline(loaded.tree),
-              (std::vector<std::string>{"0:", "1:G1", "2:A new->1", "1:G2", "2:C new->0"}));
+              (std::vector<std::string>{"0:", "1:G1", "2:B new->2", "2:A new->1", "2:B new->2",
+                                        "1:G2", "2:C new->0"}));
     for (std::size_t k = 0; k < loaded.tree.Size(); ++k) EXPECT_FALSE(loaded.tree.Edited(k));
 }
 

@@ -7,14 +7,15 @@
 #include "channel_details.h"
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
-#include "dat_reader.h"
-#include "tree_reader.h"
+#include "channel_list.h"
+#include "error.h"
 #include "window_fixture.h"
 
 using namespace ferrolist;
 using namespace ferrolist::app;
 using namespace ferrolist::app::testing;
 using ferrolist::testing::DatFile;
+using ferrolist::testing::DatFileWithCount;
 using ferrolist::testing::TreeFile;
 
 namespace {
@@ -36,16 +37,15 @@ TChannels Nordlicht() {
     return c;
 }
 
-void Load(const Bytes& dat, const Bytes& tree, TChannelTable& table, TChannelTree& channels) {
-    TMemoryReadStream datStream(dat);
-    ReadDatFile(datStream, table, [](std::int32_t, std::u16string_view) {});
-    TMemoryReadStream treeStream(tree);
-    ReadTreeFile(treeStream, table, channels, [] {});
+void LoadDat(const Bytes& dat, TChannelList& list) {
+    TMemoryReadStream stream(dat);
+    list.LoadDat(stream);
 }
 
-void LoadDat(const Bytes& dat, TChannelTable& table) {
-    TMemoryReadStream stream(dat);
-    ReadDatFile(stream, table, [](std::int32_t, std::u16string_view) {});
+void Load(const Bytes& dat, const Bytes& tree, TChannelList& list) {
+    LoadDat(dat, list);
+    TMemoryReadStream treeStream(tree);
+    list.LoadTree(treeStream);
 }
 
 // A node as the user knows it: the text of a title or a group, the
@@ -146,33 +146,36 @@ void TModelsTest::groupDetails() {
 }
 
 void TModelsTest::listModelIsSound() {
-    TChannelTable table;
-    TChannelTree tree;
-    Load(DatFile({Channel(1, u"One"), Channel(2, u"Two")}), TreeFile(Tree(u"T", {})), table, tree);
-    TChannelListModel model(table);
+    TChannelList list;
+    TChannelListModel model(list);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.ShowRows(2);
+    QCOMPARE(model.rowCount(), 0);
+    Load(DatFile({Channel(1, u"One"), Channel(2, u"Two")}), TreeFile(Tree(u"T", {})), list);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("Two"));
-    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), ChannelDetails(table.DtCh[1]));
-    // After a failed load the list shows fewer rows than the table holds.
-    model.ShowRows(0);
-    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(),
+             ChannelDetails(list.Table().DtCh[1]));
+    // A load that fails leaves the rows as they were.
+    TMemoryReadStream bad(DatFileWithCount(-1, {}));
+    QVERIFY_THROWS_EXCEPTION(Error, list.LoadDat(bad));
+    QCOMPARE(model.rowCount(), 2);
+    LoadDat(DatFile({Channel(3, u"Three")}), list);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Three"));
 }
 
 void TModelsTest::treeModelIsSound() {
-    TChannelTable table;
-    TChannelTree tree;
+    TChannelList list;
+    const TChannelTree& tree = list.Tree();
+    const TChannelTable& table = list.Table();
     const auto a = Channel(1, u"Alpha"), b = Channel(2, u"Bravo");
-    TChannelTreeModel model(tree, table);
+    TChannelTreeModel model(list);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.BeginRebuild();
     Load(DatFile({a, b}),
          TreeFile(
              Tree(u"Title",
                   {{u"G1", {FullRefOf(b), FullRefOf(a)}}, {u"G2", {}}, {u"G3", {FullRefOf(b)}}})),
-         table, tree);
-    model.EndRebuild();
+         list);
 
     // Every node's index carries its flat index and leads back to its parent.
     for (std::size_t k = 0; k < tree.Size(); ++k) {
@@ -224,15 +227,16 @@ void TModelsTest::relinkRemovesRowsAndKeepsTheOthers() {
     QFETCH(QList<int>, next);
     QFETCH(QStringList, removed);
     QFETCH(QStringList, texts);
-    TChannelTable table;
-    TChannelTree tree;
-    Load(DatFile(Lettered()), TreeFile(LetteredTree()), table, tree);
-    TChannelTreeModel model(tree, table);
+    TChannelList list;
+    const TChannelTree& tree = list.Tree();
+    Load(DatFile(Lettered()), TreeFile(LetteredTree()), list);
+    TChannelTreeModel model(list);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     std::vector<std::pair<QPersistentModelIndex, QString>> kept;
     for (std::size_t k = 0; k < tree.Size(); ++k)
         kept.emplace_back(model.IndexOfNode(k), Identity(tree, k));
     QItemSelectionModel selection(&model);
+    model.KeepSelectionOf(&selection);
     selection.select(model.AllNodes(), QItemSelectionModel::Select);
     QStringList signalled;
     connect(
@@ -244,8 +248,7 @@ void TModelsTest::relinkRemovesRowsAndKeepsTheOthers() {
 
     std::vector<DatChannel> channels;
     for (int c : next) channels.push_back(Lettered()[static_cast<std::size_t>(c)]);
-    LoadDat(DatFile(channels), table);
-    model.Relink(&selection);
+    LoadDat(DatFile(channels), list);
 
     QCOMPARE(signalled, removed);
     QStringList shown;
@@ -289,11 +292,9 @@ void TModelsTest::rowRangesMergeNeighbours_data() {
 void TModelsTest::rowRangesMergeNeighbours() {
     QFETCH(QList<bool>, marked);
     QFETCH(QList<int>, ranges);
-    TChannelTable table;
-    table.DtCh.resize(static_cast<std::size_t>(marked.size()));
-    table.Cnt = static_cast<std::int32_t>(marked.size());
-    TChannelListModel model(table);
-    model.ShowRows(static_cast<int>(marked.size()));
+    TChannelList list;
+    LoadDat(DatFileWithCount(static_cast<std::int32_t>(marked.size()), {}), list);
+    TChannelListModel model(list);
     const QItemSelection selection =
         model.RowRanges(std::vector<bool>(marked.begin(), marked.end()));
     QList<int> bounds;

@@ -23,6 +23,21 @@ using ferrolist::testing::TreeFile;
 
 namespace {
 
+// What the selection writes, counted node by node from each entry's text.
+TWriteSummary CountedAfresh(const TChannelTree& tree, const TChannelTable& table,
+                            const std::vector<bool>& selected) {
+    TWriteSummary summary;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        if (!selected[k] || !Qualifies(tree, k)) continue;
+        ++(tree.IsChannel(k) ? summary.channels : summary.groups);
+        const TEntryText entry = EntryTextOf(tree, table, k);
+        const TTextFit fit = FitText(TextUpToNul(entry.text), entry.width);
+        summary.shortened += fit.shortened;
+        summary.changed += fit.changed;
+    }
+    return summary;
+}
+
 // Flat order of the tree:
 //  0 Sat ✓ (gives no entry: its first group holds channels)
 //  1 News:  2 Nordlicht  3 ΕΡΤ1  (and a reference to no channel)
@@ -252,7 +267,7 @@ void TStatusTest::countsAgreeWithTheWriter() {
         for (std::size_t k : window_->SelectedNodes()) selected[k] = true;
         TStatusFacts facts;
         facts.anySelected = true;
-        facts.save = SummarizeWrite(form().ChannelTree(), form().ChannelTable(), selected);
+        facts.save = CountedAfresh(form().ChannelTree(), form().ChannelTable(), selected);
         QVERIFY2(Status().endsWith(StatusText(facts).section(QLatin1Char('\n'), 2)),
                  qPrintable(QString::fromLatin1(when) + QStringLiteral(": ") + Status()));
     };

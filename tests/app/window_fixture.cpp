@@ -25,6 +25,14 @@ bool TFakeDialogs::Execute(QWidget*, TFileDialog& dialog) {
 
 void TFakeDialogs::ShowError(QWidget*, const QString& text) { errors << text; }
 
+bool TFakeDialogs::Confirm(QWidget*, const QString& text) {
+    questions << text;
+    if (questionAnswers_.empty()) return false;
+    const bool yes = questionAnswers_.front();
+    questionAnswers_.pop_front();
+    return yes;
+}
+
 DatChannel Channel(std::uint16_t sid, const std::u16string& name) {
     DatChannel c;
     c.tid = static_cast<std::uint16_t>(1000 + sid);

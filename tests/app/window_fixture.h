@@ -42,14 +42,21 @@ class TFakeDialogs final : public TDialogs {
     void Answer(const QString& path) { answers_.push_back(path); }
     void Cancel() { answers_.push_back(std::nullopt); }
 
+    // The answer to the next question: Yes, or Cancel (the default button)
+    // when nothing is queued.
+    void AnswerQuestion(bool yes) { questionAnswers_.push_back(yes); }
+
     bool Execute(QWidget* owner, TFileDialog& dialog) override;
     void ShowError(QWidget* owner, const QString& text) override;
+    bool Confirm(QWidget* owner, const QString& text) override;
 
     std::vector<Shown> shown;
     QStringList errors;
+    QStringList questions;
 
   private:
     std::deque<std::optional<QString>> answers_;
+    std::deque<bool> questionAnswers_;
 };
 
 // A channel with an identity of its own, made from one number.

@@ -1,0 +1,42 @@
+// What a tree view shows of the channel tree (expanded nodes, selection,
+// current node, scroll position), kept across a new table that gives nodes
+// back: the model resets the views then, and this puts every node that
+// stays back as it was.
+#pragma once
+
+#include <QTreeView>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "channel_list.h"
+
+namespace ferrolist::app {
+
+class TChannelTreeModel;
+
+class TTreeViewState final : private TChannelListListener {
+  public:
+    // Made before the view's model, so that it looks at the view before the
+    // model resets it, and again after. list must outlive it.
+    TTreeViewState(TChannelList& list, QTreeView& view);
+    void SetModel(TChannelTreeModel* model) { model_ = model; }
+    ~TTreeViewState() override;
+    TTreeViewState(const TTreeViewState&) = delete;
+    TTreeViewState& operator=(const TTreeViewState&) = delete;
+
+  private:
+    void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
+    void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
+
+    TChannelList& list_;
+    QTreeView& view_;
+    TChannelTreeModel* model_ = nullptr;
+    bool kept_ = false;
+    std::vector<std::size_t> expanded_;  // by flat index
+    std::vector<bool> selected_;
+    std::optional<std::size_t> current_;
+    int scroll_ = 0;
+};
+
+}  // namespace ferrolist::app

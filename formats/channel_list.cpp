@@ -1,0 +1,149 @@
+#include "channel_list.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace ferrolist {
+
+namespace {
+
+// What a node's entry is when the node is selected.
+enum TFact : std::uint8_t {
+    kGivesEntry = 1,    // the node gives an entry
+    kChannelEntry = 2,  // ... a channel entry, else a group entry
+    kShortened = 4,     // its text is longer than the entry keeps
+    kChanged = 8,       // a kept character above U+00FF
+};
+
+std::uint8_t FactsOf(const TChannelTree& tree, const TChannelTable& table, std::size_t node) {
+    if (!Qualifies(tree, node)) return 0;
+    const TEntryText entry = EntryTextOf(tree, table, node);
+    const TTextFit fit = FitText(TextUpToNul(entry.text), entry.width);
+    return static_cast<std::uint8_t>(kGivesEntry | (tree.IsChannel(node) ? kChannelEntry : 0) |
+                                     (fit.shortened ? kShortened : 0) |
+                                     (fit.changed ? kChanged : 0));
+}
+
+}  // namespace
+
+TChannelTree::TRematch PlanRelink(const TChannelTree& tree, const TChannelTable& table) {
+    const TChannelIndex index(table);
+    return tree.PlanRematch(
+        [&](const TChannelRef& ref) { return index.Find(ref).value_or(TChannelTree::kNone); });
+}
+
+TChannelList::TChannelList() { tree_.LinkTo(table_); }
+
+void TChannelList::AddListener(TChannelListListener* listener) { listeners_.push_back(listener); }
+
+void TChannelList::RemoveListener(TChannelListListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener),
+                     listeners_.end());
+}
+
+template <class Change>
+void TChannelList::Tell(const Change& change) {
+    for (TChannelListListener* listener : listeners_) change(*listener);
+}
+
+// The listeners that were told first of a change learn last that it is over.
+template <class Change>
+void TChannelList::TellBackwards(const Change& change) {
+    for (auto l = listeners_.rbegin(); l != listeners_.rend(); ++l) change(**l);
+}
+
+void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObserver* observer) {
+    TChannelTable next;
+    ReadDatFile(stream, next, {}, path, observer);
+    const TChannelTree::TRematch plan = PlanRelink(tree_, next);
+    // Nothing has changed so far; from here on nothing a file can cause fails.
+    Tell([&](TChannelListListener& l) { l.BeforeTableChange(plan.going, plan.returning); });
+    std::vector<std::int32_t> newIndexOf;
+    try {
+        newIndexOf = tree_.ApplyRematch(plan);
+    } catch (...) {
+        // The tree is as it was, and the views have been told otherwise.
+        Tell([](TChannelListListener& l) { l.BeforeTreeChange(); });
+        TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
+        throw;
+    }
+    table_ = std::move(next);
+    tree_.LinkTo(table_);
+    hasTable_ = true;
+    factsValid_ = false;
+    TellBackwards([&](TChannelListListener& l) { l.AfterTableChange(newIndexOf); });
+}
+
+void TChannelList::LoadTree(TReadStream& stream, const TGroupCallback& onGroupDone,
+                            TTreeObserver* observer) {
+    Tell([](TChannelListListener& l) { l.BeforeTreeChange(); });
+    tree_.Clear();
+    treeHeader_ = {};
+    hasTree_ = true;
+    factsValid_ = false;
+    try {
+        ReadTreeFile(stream, table_, tree_, onGroupDone ? onGroupDone : [] {}, nullptr, observer,
+                     &treeHeader_);
+    } catch (...) {
+        TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
+        throw;
+    }
+    TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
+}
+
+void TChannelList::Rename(std::size_t flatIndex, std::u16string label) {
+    tree_.SetText(flatIndex, std::move(label));
+    factsValid_ = false;
+    Tell([&](TChannelListListener& l) { l.NodeTextChanged(flatIndex); });
+}
+
+TNodeCounts TChannelList::Nodes() const {
+    WorkOutFacts();
+    return nodes_;
+}
+
+void TChannelList::WorkOutFacts() const {
+    if (factsValid_) return;
+    facts_.resize(tree_.Size());
+    for (std::size_t k = 0; k < tree_.Size(); ++k) facts_[k] = FactsOf(tree_, table_, k);
+    nodes_ = CountNodes(tree_);
+    factsValid_ = true;
+}
+
+TSaveSummary TChannelList::Summarize(const std::vector<bool>& selected) const {
+    WorkOutFacts();
+    TSaveSummary summary;
+    TWriteSummary& write = summary.write;
+    TPlacement& placement = summary.placement;
+    std::int32_t lastGroupEntry = TChannelTree::kNone;
+    std::int32_t lastUnder = TChannelTree::kNone;
+    for (std::size_t k = 0; k < facts_.size() && k < selected.size(); ++k) {
+        const std::uint8_t facts = facts_[k];
+        if (!selected[k] || !(facts & kGivesEntry)) continue;
+        write.shortened += (facts & kShortened) != 0;
+        write.changed += (facts & kChanged) != 0;
+        if (!(facts & kChannelEntry)) {
+            ++write.groups;
+            lastGroupEntry = static_cast<std::int32_t>(k);
+            continue;
+        }
+        ++write.channels;
+        if (tree_.Parent(k) == lastGroupEntry) continue;
+        if (placement.misplaced == 0 || lastUnder != lastGroupEntry) ++placement.runs;
+        if (placement.misplaced == 0) placement.firstUnder = lastGroupEntry;
+        lastUnder = lastGroupEntry;
+        ++placement.misplaced;
+    }
+    return summary;
+}
+
+void TChannelList::Write(const std::vector<bool>& selected, TWriteStream& out) const {
+    WriteDvb98(tree_, table_, selected, out);
+}
+
+void TChannelList::Save(const std::string& path, const std::vector<bool>& selected) const {
+    SaveDvb98File(path, tree_, table_, selected);
+}
+
+}  // namespace ferrolist
