@@ -67,8 +67,7 @@ QString PlacementLine(const TStatusFacts& f) {
     const QString channels = Counted(p.misplaced, QT_TRANSLATE_NOOP("StatusLine", "%1 channel"),
                                      QT_TRANSLATE_NOOP("StatusLine", "%1 channels"));
     if (p.firstUnder == TChannelTree::kNone)
-        return Tr(QT_TRANSLATE_NOOP("StatusLine",
-                                    "Warning: %1 will come before any group entry"))
+        return Tr(QT_TRANSLATE_NOOP("StatusLine", "Warning: %1 will come before any group entry"))
             .arg(channels);
     if (p.runs > 1)
         return Tr(QT_TRANSLATE_NOOP("StatusLine",

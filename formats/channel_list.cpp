@@ -38,8 +38,7 @@ TChannelList::TChannelList() { tree_.LinkTo(table_); }
 void TChannelList::AddListener(TChannelListListener* listener) { listeners_.push_back(listener); }
 
 void TChannelList::RemoveListener(TChannelListListener* listener) {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener),
-                     listeners_.end());
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
 template <class Change>
@@ -83,8 +82,9 @@ void TChannelList::LoadTree(TReadStream& stream, const TGroupCallback& onGroupDo
     hasTree_ = true;
     factsValid_ = false;
     try {
-        ReadTreeFile(stream, table_, tree_, onGroupDone ? onGroupDone : [] {}, nullptr, observer,
-                     &treeHeader_);
+        ReadTreeFile(
+            stream, table_, tree_, onGroupDone ? onGroupDone : [] {}, nullptr, observer,
+            &treeHeader_);
     } catch (...) {
         TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
         throw;

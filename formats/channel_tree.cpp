@@ -210,7 +210,8 @@ std::u16string_view TChannelTree::Text(std::size_t flatIndex) const {
 }
 
 void TChannelTree::KeepReference(std::int32_t group, std::int32_t place, const TChannelRef& ref) {
-    if (group < 0 || static_cast<std::size_t>(group) >= Size() || IsChannel(static_cast<std::size_t>(group)))
+    if (group < 0 || static_cast<std::size_t>(group) >= Size() ||
+        IsChannel(static_cast<std::size_t>(group)))
         throw std::logic_error("KeepReference: not a group node");
     if (!kept_.empty() && (kept_.back().group > group ||
                            (kept_.back().group == group && kept_.back().place >= place)))

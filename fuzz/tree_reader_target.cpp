@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "channel_list.h"
 #include "checks.h"
 #include "inputs.h"
 #include "loads.h"
 #include "targets.h"
-#include "channel_list.h"
 #include "tree_reader.h"
 
 namespace ferrolist::fuzz {

@@ -259,9 +259,9 @@ TEST(Walk, EditedTextsGoIntoTheirEntries) {
     renamed[dvb::kName] = 0x00;  // U+0100 keeps its low byte
     for (std::size_t i = 1; i < dvb::kNameSize; ++i)
         renamed[dvb::kName + i] = static_cast<std::uint8_t>(label[i]);
-    EXPECT_EQ(Bytes(out.Bytes().begin() + dvb::kEntrySize,
-                    out.Bytes().begin() + 2 * dvb::kEntrySize),
-              renamed);
+    EXPECT_EQ(
+        Bytes(out.Bytes().begin() + dvb::kEntrySize, out.Bytes().begin() + 2 * dvb::kEntrySize),
+        renamed);
     EXPECT_EQ(Bytes(out.Bytes().begin() + 2 * dvb::kEntrySize, out.Bytes().end()),
               Of(EncodeChannelEntry(f.table.DtCh[0])));
 }

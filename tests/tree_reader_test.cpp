@@ -738,8 +738,8 @@ TEST(RelinkTree, EditedLabelsFollowTheirNodes) {
     EXPECT_EQ(std::u16string(TextUpToNul(entry.text)), u"My A");
 
     // The node that went keeps its label, and has it again when it comes back.
-    const auto both = TableOf({ChannelOf(3, 0, u"C new"), ChannelOf(1, 0, u"A new"),
-                               ChannelOf(2, 0, u"B new")});
+    const auto both =
+        TableOf({ChannelOf(3, 0, u"C new"), ChannelOf(1, 0, u"A new"), ChannelOf(2, 0, u"B new")});
     EXPECT_EQ(RelinkTree(loaded.tree, both), 0u);
     EXPECT_EQ(Outline(loaded.tree),
               (std::vector<std::string>{"0:", "1:G1", "2:B new->2", "2:My A->1", "2:My B->2",

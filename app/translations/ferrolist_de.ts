@@ -158,6 +158,18 @@
         <source>%1 names</source>
         <translation>%1 Namen</translation>
     </message>
+    <message>
+        <source>Warning: %1 will come before any group entry</source>
+        <translation>Warnung: %1 ohne Gruppeneintrag davor</translation>
+    </message>
+    <message>
+        <source>Warning: %1 will appear under groups not their own, first under &quot;%2&quot;</source>
+        <translation>Warnung: %1 unter fremden Gruppen, zuerst unter „%2“</translation>
+    </message>
+    <message>
+        <source>Warning: %1 will appear under &quot;%2&quot;, not their own group</source>
+        <translation>Warnung: %1 unter „%2“ statt unter der eigenen Gruppe</translation>
+    </message>
 </context>
 <context>
     <name>ferrolist::app::TChannelTreeModel</name>
@@ -249,6 +261,12 @@ Gespeichert als: %2</translation>
     <message>
         <source>&quot;%1&quot; was not loaded: a TREE file loads once a DAT file has been loaded.</source>
         <translation>„%1“ wurde nicht geladen: Eine TREE-Datei lässt sich erst laden, wenn eine DAT-Datei geladen ist.</translation>
+    </message>
+    <message>
+        <source>Save writes nothing: no selected node gives an entry.
+Write an empty file &quot;%1&quot;?</source>
+        <translation>Speichern schreibt nichts: Kein ausgewählter Knoten ergibt einen Eintrag.
+Eine leere Datei „%1“ schreiben?</translation>
     </message>
 </context>
 <context>

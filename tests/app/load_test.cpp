@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -66,6 +67,14 @@ TreeSpec FavouritesTree() {
 const QStringList kFavouriteNodes = {"Favourites list", "News",  "Bravo", "Delta",
                                      "Films",           "Alpha", "Empty"};
 const QList<int> kFavouriteLinks = {-1, -1, 1, 3, -1, 0, -1};
+
+// The channel entry of channel as a node renamed to name writes it.
+dvb::TEntry RenamedEntry(const TChannels& channel, const std::string& name) {
+    dvb::TEntry entry = EncodeChannelEntry(channel);
+    std::fill_n(entry.begin() + dvb::kName, dvb::kNameSize, std::uint8_t{0});
+    std::copy(name.begin(), name.end(), entry.begin() + dvb::kName);
+    return entry;
+}
 
 QStringList NodeTexts(const TForm1& form) {
     QStringList texts;
@@ -335,7 +344,8 @@ void TLoadTest::failedDatLoad_data() {
     }
 }
 
-// The list is emptied; the table, the tree and the buttons stay.
+// Nothing changes: the table, the list with its selection and scroll, the
+// tree, the buttons and the status line stay as they were.
 void TLoadTest::failedDatLoad() {
     QFETCH(bool, exists);
     QFETCH(Bytes, file);
@@ -347,11 +357,19 @@ void TLoadTest::failedDatLoad() {
                                        form().BtnSlDt->isEnabled(), form().BtnClDt->isEnabled()};
     const QString path = exists ? window_->Write(QStringLiteral("bad.dat"), file)
                                 : window_->PathOf(QStringLiteral("missing.dat"));
+    if (afterALoad) window_->ClickNode(3);
+    const QStringList rows = window_->Rows();
+    const QList<int> selectedRows = window_->SelectedRows();
+    const int topRow = window_->TopRow();
+    const QString status = form().Label4->text();
 
     window_->LoadDat(path);
 
     QCOMPARE(window_->dialogs.errors, QStringList{error.contains("%1") ? error.arg(path) : error});
-    QCOMPARE(window_->Rows(), QStringList{});
+    QCOMPARE(window_->Rows(), rows);
+    QCOMPARE(window_->SelectedRows(), selectedRows);
+    QCOMPARE(window_->TopRow(), topRow);
+    QCOMPARE(form().Label4->text(), status);
     QVERIFY(form().ChannelTable().DtCh == before.DtCh);
     QCOMPARE(form().ChannelTable().Cnt, before.Cnt);
     QCOMPARE((QList<bool>{form().BtnLdTr->isEnabled(), form().BtnSvDt->isEnabled(),
@@ -429,9 +447,9 @@ void TLoadTest::treeLoadBuildsTheTree() {
     QVERIFY(!form().TreeTr->currentIndex().isValid());
     QVERIFY(form().BtnSlTr->isEnabled());
     QVERIFY(form().BtnClTr->isEnabled());
-    // The list is not touched.
+    // The list mirrors the new tree: nothing is selected.
     QCOMPARE(window_->Rows(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
-    QCOMPARE(window_->SelectedRows(), QList<int>{2});
+    QCOMPARE(window_->SelectedRows(), QList<int>{});
 }
 
 void TLoadTest::treeButtonsWaitForAGroup_data() {
@@ -548,9 +566,9 @@ void TLoadTest::failedDatLoadKeepsTheLinks() {
     window_->LoadDat(window_->PathOf(QStringLiteral("missing.dat")));
     QCOMPARE(window_->dialogs.errors.size(), 1);
     QCOMPARE(NodeLinks(form()), kFavouriteLinks);
-    // With the list empty, a click mirrors nothing and saving still works.
+    // The list stays: a click mirrors the node's channel.
     window_->ClickNode(5);
-    QCOMPARE(window_->SelectedRows(), QList<int>{});
+    QCOMPARE(window_->SelectedRows(), QList<int>{0});
     const QString out = window_->PathOf(QStringLiteral("out.dvb"));
     window_->Save(out);
     QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(form().ChannelTable().DtCh[0])}));
@@ -588,7 +606,7 @@ void TLoadTest::failedDatLoadLeavesTheTreeAsItWas() {
     const auto& table = form().ChannelTable().DtCh;
     QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(table[0]), EncodeChannelEntry(table[2]),
                                     EncodeChannelEntry(table[3]), EncodeGroupEntry(u"G3"),
-                                    EncodeChannelEntry(table[0])}));
+                                    RenamedEntry(table[0], "My A")}));
 }
 
 // B and C are gone from the new list, A is renamed and the others move.
@@ -624,7 +642,7 @@ void TLoadTest::datLoadRemovesOnlyTheNodesThatGo() {
     window_->Save(out);
     const auto& table = form().ChannelTable().DtCh;
     QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(table[2]), EncodeChannelEntry(table[1]),
-                                    EncodeGroupEntry(u"G3"), EncodeChannelEntry(table[2])}));
+                                    EncodeGroupEntry(u"G3"), RenamedEntry(table[2], "My A")}));
 }
 
 // --- Save ---------------------------------------------------------------------
@@ -654,9 +672,11 @@ void TLoadTest::saveWritesTheTreeSelection() {
     if (selectAll) window_->Click(form().BtnSlTr);
 
     const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    if (entries.isEmpty()) window_->dialogs.AnswerQuestion(true);
     window_->Save(out);
 
     QVERIFY(window_->dialogs.errors.isEmpty());
+    QCOMPARE(window_->dialogs.questions.size(), entries.isEmpty() ? 1 : 0);
     QByteArray expected;
     for (int k : entries) {
         const auto node = static_cast<std::size_t>(k);
@@ -754,6 +774,7 @@ void TLoadTest::dialogsStartInTheFolderOfTheLastFile() {
 
     window_->LoadDat(dat);
     window_->LoadTree(tree);
+    window_->dialogs.AnswerQuestion(true);  // nothing is selected: an empty file
     window_->Save(out);
     window_->LoadDat(window_->PathOf(QStringLiteral("empty/missing.dat")));  // fails
     window_->dialogs.Cancel();
@@ -770,6 +791,8 @@ void TLoadTest::dialogsStartInTheFolderOfTheLastFile() {
     QCOMPARE(shown[2].proposedName, QStringLiteral("NewList"));
     QCOMPARE(shown[3].startFolder, folder("out"));
     QCOMPARE(shown[4].startFolder, folder("out"));  // the failed load moved nothing
+    // No favourites.tree lies in out/: the TREE dialog proposes no name there.
+    QCOMPARE(shown[4].proposedName, QString());
     QCOMPARE(shown[5].startFolder, folder("dropped"));
     QCOMPARE(shown[5].proposedName, out);  // the save proposes its last file, as before
 }

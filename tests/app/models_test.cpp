@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "channel_details.h"
+#include "channel_list.h"
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
-#include "channel_list.h"
 #include "error.h"
 #include "window_fixture.h"
 

@@ -265,10 +265,18 @@ void TSelectionTest::listOnlySelectionSavesNothing() {
     QTest::mouseClick(form().LstDt->viewport(), Qt::LeftButton, Qt::ControlModifier, row);
     QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{});
 
-    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    // Save asks first; Cancel, the default, writes nothing, and only a yes
+    // writes the empty file.
+    const QString out = window_->Write(QStringLiteral("out.dvb"), Bytes{'o', 'l', 'd'});
     window_->Save(out);
-    QVERIFY(QFileInfo::exists(out));
+    QCOMPARE(window_->dialogs.questions.size(), 1);
+    QVERIFY(window_->dialogs.questions[0].contains(QStringLiteral("Write an empty file")));
+    QCOMPARE(ReadAll(out), QByteArray("old"));
+    window_->dialogs.AnswerQuestion(true);
+    window_->Save(out);
+    QCOMPARE(window_->dialogs.questions.size(), 2);
     QCOMPARE(ReadAll(out), QByteArray());
+    QVERIFY(window_->dialogs.errors.isEmpty());
 }
 
 // Keys pressed on the tree after a click on node "clicked", with the tree

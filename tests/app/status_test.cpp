@@ -157,7 +157,9 @@ void TStatusTest::statusTexts_data() {
         files + QStringLiteral("Save writes nothing: no selected node gives an entry"), 0);
     row("one channel", "en_US",
         {QStringLiteral("dat"), QStringLiteral("tree"), QStringLiteral("2")},
-        files + QStringLiteral("Save writes 1 entry (0 groups, 1 channel), 64 bytes"), 64);
+        files + QStringLiteral("Save writes 1 entry (0 groups, 1 channel), 64 bytes\n"
+                               "Warning: 1 channel will come before any group entry"),
+        64);
     row("a group and a wide name", "en_US",
         {QStringLiteral("dat"), QStringLiteral("tree"), QStringLiteral("1"), QStringLiteral("+3")},
         files + QStringLiteral("Save writes 2 entries (1 group, 1 channel), 128 bytes; "

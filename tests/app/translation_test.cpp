@@ -234,12 +234,12 @@ void TTranslationTest::statusLineAfterALoad() {
         Channel(1, u"Nordlicht"), Channel(2, u"\u0395\u03A1\u03A41"),
         Channel(3, u"A channel name that is forty units long.")};
     window.LoadDat(window.Write(QStringLiteral("list.dat"), DatFile(channels)));
-    window.LoadTree(window.Write(
-        QStringLiteral("list.tree"),
-        TreeFile(
-            Tree(u"Sat",
-                 {{u"News", {FullRefOf(channels[0]), FullRefOf(channels[1]), FullRefOf(Channel(99, u"gone"))}},
-                  {u"More", {FullRefOf(channels[2])}}}))));
+    window.LoadTree(
+        window.Write(QStringLiteral("list.tree"),
+                     TreeFile(Tree(u"Sat", {{u"News",
+                                             {FullRefOf(channels[0]), FullRefOf(channels[1]),
+                                              FullRefOf(Channel(99, u"gone"))}},
+                                            {u"More", {FullRefOf(channels[2])}}}))));
     window.Click(window.form().BtnSlTr);
     QCOMPARE(window.form().Label4->text(), status);
     const QString tip = window.Node(3).data(Qt::ToolTipRole).toString();

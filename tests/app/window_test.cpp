@@ -97,7 +97,7 @@ void TWindowTest::controls_data() {
     row("GroupBox1", "QGroupBox", "Form1", {8, 503, 561, 70}, "", true);
     row("Label3", "QLabel", "GroupBox1", {389, 12, 161, 36}, nullptr, true);
     row("LblURL", "QLabel", "GroupBox1", {389, 48, 161, 11}, FERROLIST_URL, true);
-    row("Label4", "QLabel", "Form1", {8, 577, 561, 42}, nullptr, true);
+    row("Label4", "QLabel", "Form1", {8, 577, 561, 56}, nullptr, true);
 }
 
 void TWindowTest::controls() {
@@ -238,9 +238,9 @@ void TWindowTest::windowFrame() {
     QCOMPARE(form().windowTitle(), QStringLiteral("Ferrolist"));
     // The status line adds its height under the about panel; the default
     // size is the smallest.
-    QCOMPARE(form().size(), QSize(577, 623));
-    QCOMPARE(form().minimumSize(), QSize(577, 623));
-    QVERIFY(form().maximumWidth() > 577 && form().maximumHeight() > 623);
+    QCOMPARE(form().size(), QSize(577, 637));
+    QCOMPARE(form().minimumSize(), QSize(577, 637));
+    QVERIFY(form().maximumWidth() > 577 && form().maximumHeight() > 637);
     const Qt::WindowFlags flags = form().windowFlags();
     QVERIFY(flags.testFlag(Qt::Window));
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
