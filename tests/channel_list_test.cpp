@@ -1,0 +1,320 @@
+#include "channel_list.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "builders.h"
+#include "error.h"
+#include "failing_stream.h"
+
+namespace ferrolist {
+namespace {
+
+using testing::Bytes;
+using testing::DatChannel;
+using testing::DatFile;
+using testing::DatFileWithCount;
+using testing::TFailingStream;
+using testing::TreeFile;
+using testing::TreeRef;
+using testing::TreeSpec;
+
+DatChannel Channel(std::uint16_t sid, std::u16string name) {
+    DatChannel c;
+    c.tid = 1107;
+    c.sid = sid;
+    c.satPos = 192;
+    c.lnb = 1;
+    c.nid = 1;
+    c.freq = 11000000 + sid;
+    c.name = std::move(name);
+    return c;
+}
+
+// Channels A to E and one that no DAT file here holds.
+const DatChannel kA = Channel(1, u"A"), kB = Channel(2, u"B"), kC = Channel(3, u"C"),
+                 kD = Channel(4, u"D"), kE = Channel(5, u"E"), kNowhere = Channel(99, u"?");
+
+TreeRef Ref(const DatChannel& c) { return testing::FullRefOf(c); }
+
+// Flat order:
+//  0 T
+//  1 G1:  2 A  3 B  (X, kept)  4 C
+//  5 G2:  6 D  7 B
+//  8 G3 (no channels)
+TreeSpec Spec() {
+    TreeSpec spec;
+    spec.layoutCode = 108;
+    spec.title = u"T";
+    spec.groups = {{u"G1", {Ref(kA), Ref(kB), Ref(kNowhere), Ref(kC)}},
+                   {u"G2", {Ref(kD), Ref(kB)}},
+                   {u"G3", {}}};
+    return spec;
+}
+
+void LoadDat(TChannelList& list, const std::vector<DatChannel>& channels) {
+    TMemoryReadStream stream(DatFile(channels));
+    list.LoadDat(stream);
+}
+
+void LoadTree(TChannelList& list, const TreeSpec& spec) {
+    TMemoryReadStream stream(TreeFile(spec));
+    list.LoadTree(stream);
+}
+
+// The tree as text, one line per node: "level:text[->link]", then one line
+// per kept reference: "kept group/place SID [label]".
+std::vector<std::string> Outline(const TChannelList& list) {
+    const TChannelTree& tree = list.Tree();
+    std::vector<std::string> lines;
+    const auto ascii = [](std::u16string_view text) {
+        std::string s;
+        for (char16_t u : TextUpToNul(text)) s += static_cast<char>(u);
+        return s;
+    };
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        std::string line = std::to_string(tree.Level(k)) + ":" + ascii(tree.Text(k));
+        if (const auto link = tree.Link(k)) line += "->" + std::to_string(*link);
+        lines.push_back(line);
+    }
+    for (const TKeptRef& kept : tree.Kept()) {
+        lines.push_back("kept " + std::to_string(kept.group) + "/" + std::to_string(kept.place) +
+                        " " + std::to_string(kept.ref.id.m_SID) +
+                        (kept.label ? " " + ascii(*kept.label) : ""));
+    }
+    return lines;
+}
+
+std::vector<bool> All(const TChannelList& list) {
+    return std::vector<bool>(list.Tree().Size(), true);
+}
+
+std::vector<std::uint8_t> Written(const TChannelList& list, const std::vector<bool>& selected) {
+    TMemoryWriteStream out;
+    list.Write(selected, out);
+    return out.Bytes();
+}
+
+// Records what the list tells its listeners, in order.
+class TRecorder final : public TChannelListListener {
+  public:
+    explicit TRecorder(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name)), log_(log) {}
+    void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override {
+        std::string line = name_ + " before table, going";
+        for (std::int32_t node : going) line += " " + std::to_string(node);
+        log_.push_back(line + ", returning " + std::to_string(returning));
+    }
+    void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override {
+        std::string line = name_ + " after table:";
+        for (std::int32_t node : newIndexOf) line += " " + std::to_string(node);
+        log_.push_back(line);
+    }
+    void BeforeTreeChange() override { log_.push_back(name_ + " before tree"); }
+    void AfterTreeChange() override { log_.push_back(name_ + " after tree"); }
+    void NodeTextChanged(std::size_t node) override {
+        log_.push_back(name_ + " text " + std::to_string(node));
+    }
+
+  private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+const std::vector<std::string> kLoaded = {"0:T",  "1:G1",   "2:A->0", "2:B->1", "2:C->2",
+                                          "1:G2", "2:D->3", "2:B->1", "1:G3",   "kept 1/2 99"};
+
+TEST(ChannelList, TreeLoadKeepsTheReferencesThatMatchNothingInTheirPlaces) {
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, kD});
+    LoadTree(list, Spec());
+    EXPECT_EQ(Outline(list), kLoaded);
+    EXPECT_EQ(list.ReferencesMatchingNothing(), 1u);
+    EXPECT_EQ(list.Nodes().groups, 3u);
+    EXPECT_EQ(list.Nodes().channels, 5u);
+    EXPECT_EQ(list.TreeHeader().layoutCode, 108);
+    EXPECT_EQ(list.TreeHeader().delivered, tree::kHeaderSize);
+}
+
+// A DAT load that fails at any read, or before reading (a count the table
+// cannot take), leaves the table, the tree, the summary and the listeners
+// as they were.
+TEST(ChannelList, ADatLoadThatFailsChangesNothing) {
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, kD});
+    LoadTree(list, Spec());
+    list.Rename(3, u"My B");
+    std::vector<std::string> log;
+    TRecorder recorder("r", log);
+    list.AddListener(&recorder);
+    const auto outline = Outline(list);
+    const TChannelTable table = list.Table();
+    const auto written = Written(list, All(list));
+
+    const auto unchanged = [&](const std::string& when) {
+        EXPECT_EQ(Outline(list), outline) << when;
+        EXPECT_TRUE(list.Table().DtCh == table.DtCh) << when;
+        EXPECT_EQ(list.Table().Cnt, table.Cnt) << when;
+        EXPECT_EQ(Written(list, All(list)), written) << when;
+        EXPECT_EQ(log, std::vector<std::string>{}) << when;
+    };
+    const Bytes second = DatFile({kE, kD});
+    for (int goodReads = 0;; ++goodReads) {
+        TFailingStream stream(second, goodReads);
+        try {
+            list.LoadDat(stream);
+        } catch (const Error&) {
+            unchanged("read " + std::to_string(goodReads) + " fails");
+            continue;
+        }
+        break;  // the file was read whole
+    }
+    EXPECT_EQ(list.Table().Cnt, 2);
+    LoadDat(list, {kA, kB, kC, kD});
+    log.clear();
+    for (const std::int32_t count : {-1, 2147483647}) {
+        TMemoryReadStream stream(DatFileWithCount(count, {}));
+        EXPECT_THROW(list.LoadDat(stream), Error);
+        unchanged("count " + std::to_string(count));
+    }
+    list.RemoveListener(&recorder);
+}
+
+// Loading the wrong file and then the right one gives back the tree as it
+// was: every channel node that went returns in its place, with its label.
+TEST(ChannelList, NodesWhoseChannelIsMissingComeBackWithTheirLabels) {
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, kD});
+    LoadTree(list, Spec());
+    list.Rename(3, u"My B");
+    list.Rename(5, u"My G2");
+    const auto outline = Outline(list);
+    const auto written = Written(list, All(list));
+
+    LoadDat(list, {kD, kA});
+    EXPECT_EQ(Outline(list), (std::vector<std::string>{"0:T", "1:G1", "2:A->1", "1:My G2", "2:D->0",
+                                                       "1:G3", "kept 1/1 2 My B", "kept 1/2 99",
+                                                       "kept 1/3 3", "kept 3/1 2"}));
+    EXPECT_EQ(list.ReferencesMatchingNothing(), 4u);
+    // Kept references are never written.
+    const TSaveSummary summary = list.Summarize(All(list));
+    EXPECT_EQ(summary.write.channels, 2u);
+    EXPECT_EQ(Written(list, All(list)).size(), summary.write.Bytes());
+
+    // A TREE file picked in the DAT dialog reads as a DAT file of no channel
+    // that matches.
+    TMemoryReadStream treeAsDat(TreeFile(Spec()));
+    list.LoadDat(treeAsDat);
+    EXPECT_EQ(list.Nodes().channels, 0u);
+    EXPECT_EQ(list.ReferencesMatchingNothing(), 6u);
+
+    LoadDat(list, {kA, kB, kC, kD});
+    EXPECT_EQ(Outline(list), outline);
+    EXPECT_EQ(Written(list, All(list)), written);
+}
+
+// Listeners learn of a change in the order they were added and that it is
+// over in the reverse order, with the nodes that go and where every node
+// is now.
+TEST(ChannelList, ListenersFollowEveryChange) {
+    TChannelList list;
+    std::vector<std::string> log;
+    TRecorder first("1", log), second("2", log);
+    list.AddListener(&first);
+    list.AddListener(&second);
+    LoadDat(list, {kA, kB, kC, kD});
+    LoadTree(list, Spec());
+    list.Rename(1, u"Mine");
+    LoadDat(list, {kA, kC, kD});                // both B nodes go
+    LoadDat(list, {kA, kB, kC, kD, kNowhere});  // both come back, and X with them
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "1 before table, going, returning 0",
+                       "2 before table, going, returning 0",
+                       "2 after table:",
+                       "1 after table:",
+                       "1 before tree",
+                       "2 before tree",
+                       "2 after tree",
+                       "1 after tree",
+                       "1 text 1",
+                       "2 text 1",
+                       "1 before table, going 3 7, returning 0",
+                       "2 before table, going 3 7, returning 0",
+                       "2 after table: 0 1 2 -1 3 4 5 -1 6",
+                       "1 after table: 0 1 2 -1 3 4 5 -1 6",
+                       "1 before table, going, returning 3",
+                       "2 before table, going, returning 3",
+                       "2 after table: 0 1 2 5 6 7 9",
+                       "1 after table: 0 1 2 5 6 7 9",
+                   }));
+}
+
+struct SummaryCase {
+    const char* label;
+    std::vector<int> selected;  // flat indices
+    std::uint64_t groups, channels, misplaced;
+    std::int32_t firstUnder;  // -1: before any group entry
+    std::uint64_t runs;
+};
+
+class Summary : public ::testing::TestWithParam<SummaryCase> {};
+
+// A receiver files each channel entry under the group entry before it.
+TEST_P(Summary, CountsTheEntriesAndWhereChannelsLand) {
+    const SummaryCase& c = GetParam();
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, kD});
+    TreeSpec spec = Spec();
+    spec.groups.push_back({u"G4", {Ref(kD)}});  // 9 G4: 10 D
+    LoadTree(list, spec);
+    std::vector<bool> selected(list.Tree().Size(), false);
+    for (int k : c.selected) selected[static_cast<std::size_t>(k)] = true;
+    const TSaveSummary summary = list.Summarize(selected);
+    EXPECT_EQ(summary.write.groups, c.groups);
+    EXPECT_EQ(summary.write.channels, c.channels);
+    EXPECT_EQ(summary.placement.misplaced, c.misplaced);
+    EXPECT_EQ(summary.placement.runs, c.runs);
+    if (c.misplaced > 0) {
+        EXPECT_EQ(summary.placement.firstUnder, c.firstUnder);
+    }
+    EXPECT_EQ(Written(list, selected).size(), summary.write.Bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, Summary,
+    ::testing::Values(SummaryCase{"Nothing", {}, 0, 0, 0, -1, 0},
+                      SummaryCase{"AGroupWithItsChannels", {1, 2, 3, 4}, 1, 3, 0, -1, 0},
+                      SummaryCase{"ChannelsAlone", {2, 6}, 0, 2, 2, -1, 1},
+                      SummaryCase{"AGroupAndChannelsOfAnother", {1, 2, 6, 7}, 1, 3, 2, 1, 1},
+                      SummaryCase{"TwoGroupsEachFollowedByOthers", {1, 6, 8, 10}, 2, 2, 2, 1, 2},
+                      SummaryCase{"EveryNode", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4, 6, 0, -1, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A renamed channel node writes its new name, cut to the entry's 30 bytes
+// and each unit reduced to its low byte; its channel stays.
+TEST(ChannelList, ARenamedChannelWritesItsNewName) {
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, kD});
+    LoadTree(list, Spec());
+    const std::u16string label = u"\u00C9t\u00E9 \u0130 and a name longer than the entry";
+    list.Rename(2, label);
+    std::vector<bool> selected(list.Tree().Size(), false);
+    selected[2] = true;
+    const auto bytes = Written(list, selected);
+    std::size_t trailing = 0;
+    const auto entries = DecodeDvb98(bytes, &trailing);
+    ASSERT_EQ(entries.size(), 1u);
+    std::string expected;
+    for (std::size_t i = 0; i < dvb::kNameSize; ++i) expected += static_cast<char>(label[i] & 0xFF);
+    EXPECT_EQ(entries[0].text, expected);
+    EXPECT_EQ(entries[0].sid, kA.sid);
+    const TSaveSummary summary = list.Summarize(selected);
+    EXPECT_EQ(summary.write.shortened, 1u);
+    EXPECT_EQ(summary.write.changed, 1u);
+}
+
+}  // namespace
+}  // namespace ferrolist
