@@ -1,7 +1,8 @@
 // What a tree view shows of the channel tree (expanded nodes, selection,
 // current node, scroll position), kept across a new table that gives nodes
 // back: the model resets the views then, and this puts every node that
-// stays back as it was.
+// stays back as it was. A group that a table emptied while it was expanded
+// opens again once a table gives it channels back.
 #pragma once
 
 #include <QTreeView>
@@ -28,12 +29,15 @@ class TTreeViewState final : private TChannelListListener {
   private:
     void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
     void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
+    void BeforeTreeChange() override { emptiedOpen_.clear(); }
+    std::vector<std::size_t> ExpandedNodes() const;
 
     TChannelList& list_;
     QTreeView& view_;
     TChannelTreeModel* model_ = nullptr;
     bool kept_ = false;
-    std::vector<std::size_t> expanded_;  // by flat index
+    std::vector<std::size_t> expanded_;     // by flat index
+    std::vector<std::size_t> emptiedOpen_;  // expanded groups a table emptied, by flat index
     std::vector<bool> selected_;
     std::optional<std::size_t> current_;
     int scroll_ = 0;

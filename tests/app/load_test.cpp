@@ -202,6 +202,9 @@ class TLoadTest : public QObject {
     void failedDatLoadLeavesTheTreeAsItWas_data();
     void failedDatLoadLeavesTheTreeAsItWas();
     void datLoadRemovesOnlyTheNodesThatGo();
+    void wrongDatFileThenTheRightOneGivesTheTreeBack();
+    void secondTreeLoadMirrorsItsEmptySelection();
+    void treeDialogProposesOnlyAFileThatLiesInItsFolder();
 
     void saveWritesTheTreeSelection_data();
     void saveWritesTheTreeSelection();
@@ -522,6 +525,11 @@ void TLoadTest::editedLabelKeepsItsLink() {
     QCOMPARE(std::u16string(form().ChannelTree().Text(2)),
              std::u16string(u"Renamed"));  // as long as typed
     QCOMPARE(form().ChannelTree().Link(2), std::optional<std::int32_t>(1));
+    // Save writes the new name, which fits its entry: no warning mark.
+    QVERIFY(window_->Node(2).data(Qt::DecorationRole).isNull());
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Save(out);
+    QCOMPARE(ReadAll(out), Entries({RenamedEntry(form().ChannelTable().DtCh[1], "Renamed")}));
 }
 
 // The editor commits while the window goes; the tree must still be there.
@@ -643,6 +651,75 @@ void TLoadTest::datLoadRemovesOnlyTheNodesThatGo() {
     const auto& table = form().ChannelTable().DtCh;
     QCOMPARE(ReadAll(out), Entries({EncodeChannelEntry(table[2]), EncodeChannelEntry(table[1]),
                                     EncodeGroupEntry(u"G3"), RenamedEntry(table[2], "My A")}));
+}
+
+// A TREE file picked in the DAT dialog loads as a DAT file of channels no
+// reference matches: every channel node goes, and its reference is kept.
+// The right DAT file then gives back every node in its place, with its
+// label, expansion and the selection of the nodes that stayed, and Save
+// writes what it wrote before for the same selection.
+void TLoadTest::wrongDatFileThenTheRightOneGivesTheTreeBack() {
+    LoadListsAndWorkOnThem();
+    const TTreeState before = StateOf(*window_, form());
+    const QString out = window_->PathOf(QStringLiteral("out.dvb"));
+    window_->Click(form().BtnSlTr);
+    window_->Save(out);
+    const QByteArray savedBefore = ReadAll(out);
+    window_->ClickNode(2);
+    for (std::size_t node : {4, 7, 10, 5}) window_->ClickNode(node, Qt::ControlModifier);
+
+    window_->LoadDat(window_->PathOf(QStringLiteral("lettered.tree")));
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    QCOMPARE(NodeTexts(form()), (QStringList{"T", "G1", "G2", "G3", "G4"}));
+    QVERIFY(form().Label4->text().contains(
+        QStringLiteral("4 groups, 0 channel nodes, 9 references matching no channel")));
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{3});  // G3
+
+    QAbstractItemModelTester tester(form().TreeTr->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    window_->LoadDat(window_->PathOf(QStringLiteral("lettered.dat")));
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    const TTreeState after = StateOf(*window_, form());
+    QCOMPARE(after.texts, before.texts);  // "My A" included
+    QCOMPARE(after.links, before.links);
+    QCOMPARE(after.expanded, before.expanded);
+    QCOMPARE(after.selected, QList<std::size_t>{7});  // the nodes that went come back unselected
+    QVERIFY(form().Label4->text().contains(
+        QStringLiteral("4 groups, 9 channel nodes, 0 references matching no channel")));
+    window_->Click(form().BtnSlTr);
+    window_->Save(out);
+    QCOMPARE(ReadAll(out), savedBefore);
+}
+
+// The list shows what the new tree has selected, which is nothing.
+void TLoadTest::secondTreeLoadMirrorsItsEmptySelection() {
+    LoadFavourites();
+    window_->ClickNode(3);
+    QCOMPARE(window_->SelectedRows(), QList<int>{3});
+    window_->LoadTree(window_->PathOf(QStringLiteral("favourites.tree")));
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    QCOMPARE(window_->SelectedRows(), QList<int>{});
+    QVERIFY(
+        form().Label4->text().endsWith(QStringLiteral("Save writes nothing: no node is selected")));
+}
+
+// The TREE dialog proposes the TREE file loaded last where it lies in the
+// folder the dialog starts in, and no name in a folder without it.
+void TLoadTest::treeDialogProposesOnlyAFileThatLiesInItsFolder() {
+    QDir root(window_->PathOf(QString()));
+    QVERIFY(root.mkdir(QStringLiteral("out")));
+    LoadFavourites();
+    const QString tree = window_->PathOf(QStringLiteral("favourites.tree"));
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnLdTr);
+    QCOMPARE(window_->dialogs.shown.back().proposedName, tree);
+    window_->Click(form().BtnSlTr);
+    window_->Save(window_->PathOf(QStringLiteral("out/list.dvb")));
+    window_->dialogs.Cancel();
+    window_->Click(form().BtnLdTr);
+    QCOMPARE(window_->dialogs.shown.back().startFolder, root.filePath(QStringLiteral("out")));
+    QCOMPARE(window_->dialogs.shown.back().proposedName, QString());
+    QVERIFY(window_->dialogs.errors.isEmpty());
 }
 
 // --- Save ---------------------------------------------------------------------

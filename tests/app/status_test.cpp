@@ -165,6 +165,15 @@ void TStatusTest::statusTexts_data() {
         files + QStringLiteral("Save writes 2 entries (1 group, 1 channel), 128 bytes; "
                                "0 names shortened, 1 changed"),
         128);
+    // The long group's channels follow the entry of News.
+    row("a group and channels of another group", "en_US",
+        {QStringLiteral("dat"), QStringLiteral("tree"), QStringLiteral("1"), QStringLiteral("+5"),
+         QStringLiteral("+6")},
+        files + QStringLiteral("Save writes 3 entries (1 group, 2 channels), 192 bytes; "
+                               "1 name shortened, 0 changed\n"
+                               "Warning: 2 channels will appear under \"News\", not their own "
+                               "group"),
+        192);
     row("select all", "en_US",
         {QStringLiteral("dat"), QStringLiteral("tree"), QStringLiteral("all")},
         files + QStringLiteral("Save writes 7 entries (3 groups, 4 channels), 448 bytes; "
