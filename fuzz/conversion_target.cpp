@@ -20,6 +20,21 @@ int FuzzConversion(const std::uint8_t* data, std::size_t size) {
     TMemoryWriteStream out;
     WriteDvb98(tree, table, selected, out);
     CheckDvb98(tree, table, selected, out.Bytes());
+
+    // The same files through the channel list that the window and the
+    // command line use: a DAT load that ends takes the same table, the
+    // same tree follows, and what it writes is what its summary counts.
+    TChannelList list;
+    const bool datEnded =
+        LoadList(input.dat.data(), input.dat.size(), input.tree.data(), input.tree.size(), list);
+    if (!datEnded) return 0;
+    FERROLIST_FUZZ_CHECK(list.Tree().Size() == tree.Size());
+    TMemoryWriteStream listOut;
+    list.Write(selected, listOut);
+    FERROLIST_FUZZ_CHECK(list.Summarize(selected).write.Bytes() == listOut.Bytes().size());
+    if (list.Table().DtCh.size() == table.DtCh.size() && list.Table().DtCh == table.DtCh) {
+        FERROLIST_FUZZ_CHECK(listOut.Bytes() == out.Bytes());
+    }
     return 0;
 }
 

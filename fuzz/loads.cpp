@@ -96,4 +96,29 @@ TLoadEnd LoadTree(const std::uint8_t* data, std::size_t size, const TChannelTabl
     return end;
 }
 
+bool LoadList(const std::uint8_t* dat, std::size_t datSize, const std::uint8_t* tree,
+              std::size_t treeSize, TChannelList& list) {
+    TMemoryReadStream datMemory(WithReachableCount(dat, datSize));
+    TBudgetReadStream datStream(datMemory, kDatReads);
+    try {
+        list.LoadDat(datStream);
+    } catch (const Error& e) {
+        CheckMessage(e, {msg::kRangeCheck}, {msg::kOutOfMemory});
+        FERROLIST_FUZZ_CHECK(!list.HasTable() && list.Table().DtCh.empty());
+        return false;
+    } catch (const TBudgetSpent&) {
+        FERROLIST_FUZZ_CHECK(!list.HasTable() && list.Table().DtCh.empty());
+        return false;
+    }
+    TMemoryReadStream treeMemory(tree, treeSize);
+    TBudgetReadStream treeStream(treeMemory, kTreeReads);
+    try {
+        list.LoadTree(treeStream);
+    } catch (const Error& e) {
+        CheckMessage(e, {}, {msg::kInsertItem, "Reading stopped after "});
+    } catch (const TBudgetSpent&) {
+    }
+    return true;
+}
+
 }  // namespace ferrolist::fuzz

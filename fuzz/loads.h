@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "channel_list.h"
 #include "channel_tree.h"
 #include "channels.h"
 
@@ -20,5 +21,10 @@ TLoadEnd LoadDat(const std::uint8_t* data, std::size_t size, TChannelTable& tabl
 // keeps its shape and every link is the lowest match.
 TLoadEnd LoadTree(const std::uint8_t* data, std::size_t size, const TChannelTable& table,
                   TChannelTree& tree);
+
+// Loads both files into list under the same budgets. A DAT load that does
+// not end changes nothing; returns whether it ended.
+bool LoadList(const std::uint8_t* dat, std::size_t datSize, const std::uint8_t* tree,
+              std::size_t treeSize, TChannelList& list);
 
 }  // namespace ferrolist::fuzz
