@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "channel_index.h"
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "error.h"
@@ -123,12 +124,12 @@ void TDatCheck::OnDatEnd() {
 // entry that did, so a match for one that did is one that did too.
 void TDatCheck::Finish(const TChannelTable& table) {
     CheckNames(table, report_);
-    const TChannelIndex index(table);
+    const TChannelIndex index(table, TChannelIndex::TKinds::Identity);
     const auto entries = std::min(identityInFile_.size(), static_cast<std::size_t>(table.Cnt));
     // Reported in table order.
     for (std::size_t i = 0; i < entries; ++i) {
         if (!identityInFile_[i]) continue;
-        const auto first = index.MatchIdentity(table.DtCh[i].ChID);
+        const auto first = index.Find({TChannelRef::Kind::Identity, table.DtCh[i].ChID});
         if (first && static_cast<std::size_t>(*first) < i) {
             report_.Add(TFindingKind::SameIdentity, {static_cast<std::int64_t>(i), -1, 0, *first});
         }
