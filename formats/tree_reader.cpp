@@ -7,6 +7,7 @@
 
 #include "block.h"
 #include "error.h"
+#include "identity_layout.h"
 
 namespace ferrolist {
 
@@ -37,17 +38,7 @@ std::size_t EntrySize(Layout layout) {
 
 namespace {
 
-TChannelIDStruct IdentityOf(const TBlock<tree::kIdentitySize>& block) {
-    TChannelIDStruct id;
-    id.m_TID = block.Get<std::uint16_t>(0);
-    id.m_SID = block.Get<std::uint16_t>(2);
-    id.m_SatPosition = block.Get<std::uint16_t>(4);
-    id.m_LNB = block.Get<std::uint16_t>(6);
-    id.m_NID = block.Get<std::uint16_t>(8);
-    // The Word at offset 10 holds the place of m_PCR and is not compared.
-    id.m_Freq = block.Get<std::int32_t>(12);
-    return id;
-}
+static_assert(tree::kIdentitySize == identity::kSize);
 
 TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block) {
     TChannelRef ref;
@@ -58,7 +49,8 @@ TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block)
         ref.satPos = block.Get<std::uint16_t>(tree::kShortSatPos);
     } else {
         ref.kind = TChannelRef::Kind::Identity;
-        ref.id = IdentityOf(block);
+        // m_PCR comes along; it is never compared.
+        TakeIdentity(block, 0, ref.id);
     }
     return ref;
 }

@@ -26,8 +26,9 @@ inline constexpr std::size_t kGroupSize = 0;     // Int32: next group at start +
 inline constexpr std::size_t kGroupName = 4;     // 64 UTF-16 units
 inline constexpr std::size_t kEntryCount = 132;  // Int32
 
+// An entry's first bytes: the full identity (see identity_layout.h) or the
+// short one.
 inline constexpr std::size_t kIdentitySize = 16;
-// Full identity: the layout of TChannelIDStruct.
 // Short identity:
 inline constexpr std::size_t kShortSID = 0;
 inline constexpr std::size_t kShortFreqCode = 10;
