@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct ShortCase {
 };
 
 class ShortMatch : public ::testing::TestWithParam<ShortCase> {};
+// gtest shows each case by its values, not by its bytes.
+void PrintTo(const ShortCase& c, std::ostream* os) {
+    *os << "F " << c.f << ", m_Freq " << c.freq << (c.matches ? ", matches" : ", no match");
+}
 
 TEST_P(ShortMatch, FrequencyCodeTriesBothHalves) {
     const auto [f, freq, matches] = GetParam();

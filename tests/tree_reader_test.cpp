@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,6 +180,8 @@ struct LayoutCase {
 };
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};
+// gtest shows each case by its code, not by its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "layout code " << c.code; }
 
 TEST_P(Layouts, EntriesLieOneAfterAnotherFromTheGroupHeader) {
     const auto [code, entrySize, reads] = GetParam();
