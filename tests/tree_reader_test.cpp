@@ -12,6 +12,7 @@
 #include "dvb98.h"
 #include "error.h"
 #include "failing_stream.h"
+#include "layout_codes.h"
 #include "tables.h"
 
 namespace ferrolist {
@@ -173,18 +174,16 @@ TEST(ReadTreeFile, TellsItsObserverWhatItPassesOverAndWhereEachGroupLeads) {
 
 // Where each layout puts its entries: a contiguous file with two groups of
 // two entries, first group at 2106.
-struct LayoutCase {
-    std::int32_t code;
-    std::size_t entrySize;
-    bool reads;
-};
+using testing::LayoutCodeCase;
 
-class Layouts : public ::testing::TestWithParam<LayoutCase> {};
-// gtest shows each case by its code, not by its bytes.
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "layout code " << c.code; }
+class Layouts : public ::testing::TestWithParam<LayoutCodeCase> {};
 
 TEST_P(Layouts, EntriesLieOneAfterAnotherFromTheGroupHeader) {
-    const auto [code, entrySize, reads] = GetParam();
+    const auto [code, readSize] = GetParam();
+    // A code that reads no entries gets 29-byte ones written, which it must
+    // not read.
+    const bool reads = readSize != 0;
+    const std::size_t entrySize = reads ? readSize : 29;
     const auto table = TableOf({ChannelOf(1, 11778000, u"A"), ChannelOf(2, 11778000, u"B"),
                                 ChannelOf(3, 11778000, u"C"), ChannelOf(4, 11778000, u"D")});
     Bytes file(2106, 0);
@@ -217,16 +216,8 @@ TEST_P(Layouts, EntriesLieOneAfterAnotherFromTheGroupHeader) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, Layouts,
-                         ::testing::Values(LayoutCase{105, 29, false}, LayoutCase{106, 29, true},
-                                           LayoutCase{107, 33, true}, LayoutCase{109, 33, true},
-                                           LayoutCase{110, 32, true}, LayoutCase{999, 32, true},
-                                           LayoutCase{1000, 32, false},
-                                           LayoutCase{-106, 29, false}),
-                         [](const auto& info) {
-                             return "Code" + std::string(info.param.code < 0 ? "Minus" : "") +
-                                    std::to_string(std::abs(info.param.code));
-                         });
+INSTANTIATE_TEST_SUITE_P(Codes, Layouts, ::testing::ValuesIn(testing::LayoutCodes()),
+                         [](const auto& info) { return "Code" + testing::LayoutCodeName(info); });
 
 TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
     // Layout 110, two groups of two: headers at 2106 and 2306, entries at
