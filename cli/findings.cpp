@@ -1,6 +1,9 @@
 #include "findings.h"
 
+#include <array>
 #include <cstdio>
+#include <string_view>
+#include <variant>
 
 #include "dat_reader.h"
 #include "dvb98.h"
@@ -45,9 +48,8 @@ std::string EntryName(const TChannelTable& table, std::int64_t index) {
     return text;
 }
 
-std::string GroupName(const TFindingExample& e) {
-    return (e.index < 0 ? std::string("the title") : "group " + Str(e.index)) + " " +
-           QuotedText(e.text);
+std::string GroupName(std::int64_t group, const std::u16string& name) {
+    return (group < 0 ? std::string("the title") : "group " + Str(group)) + " " + QuotedText(name);
 }
 
 std::string RefText(const TChannelRef& ref) {
@@ -61,214 +63,198 @@ std::string RefText(const TChannelRef& ref) {
            ", frequency " + Str(id.m_Freq);
 }
 
-std::string GroupSpan(const TFindingExample& e) {
-    if (e.index < 0) {
-        return "the first group at offset " + Str(e.value) + " (the header takes " + Str(e.other) +
-               " bytes)";
+std::string WideHeadline(std::uint64_t count, const char* one, const char* many,
+                         const char* entry) {
+    return Counted(count, one, many) + " with characters above U+00FF, of which a DVB98 " + entry +
+           " entry keeps the low byte only";
+}
+
+// What each kind is called and what its line says after its count.
+struct TKindText {
+    TFindingKind kind;
+    const char* name;                              // at the start of its line and as its JSON key
+    std::string (*headline)(std::uint64_t count);  // nullptr: a sentence of its own
+};
+
+constexpr std::array<TKindText, kFindingKinds> kKindTexts = {{
+    {TFindingKind::DatHeaderCut, "short-dat-header", nullptr},
+    {TFindingKind::CountPastEnd, "count-past-end", nullptr},
+    {TFindingKind::ShortRecord, "short-record",
+     [](std::uint64_t n) {
+         return Counted(n, "record", "records") + " shorter than the " +
+                std::to_string(dat::kRecordRead) + " bytes read of each";
+     }},
+    {TFindingKind::AudioIndexPastTable, "audio-index",
+     [](std::uint64_t n) {
+         return Counted(n, "record", "records") + " with an audio index past the audio table (" +
+                std::to_string(dat::kAudioItems) + " or more)";
+     }},
+    {TFindingKind::TreeHeaderCut, "short-tree-header", nullptr},
+    {TFindingKind::UnmatchedReference, "unmatched-reference",
+     [](std::uint64_t n) {
+         return Counted(n, "tree reference", "tree references") + " matching no channel";
+     }},
+    {TFindingKind::GroupOverlap, "group-overlap",
+     [](std::uint64_t n) { return Counted(n, "group", "groups") + " overlapping the next"; }},
+    {TFindingKind::GroupGap, "group-gap",
+     [](std::uint64_t n) {
+         return Counted(n, "group", "groups") + " leaving a gap before the next";
+     }},
+    {TFindingKind::LongName, "long-name",
+     [](std::uint64_t n) {
+         return Counted(n, "channel name", "channel names") + " longer than the " +
+                std::to_string(dvb::kNameSize) + " characters a DVB98 channel entry keeps";
+     }},
+    {TFindingKind::WideCharacter, "wide-character",
+     [](std::uint64_t n) { return WideHeadline(n, "channel name", "channel names", "channel"); }},
+    {TFindingKind::LongGroupName, "long-group-name",
+     [](std::uint64_t n) {
+         return Counted(n, "group name", "group names") + " longer than the " +
+                std::to_string(dvb::kGroupTextSize) + " characters a DVB98 group entry keeps";
+     }},
+    {TFindingKind::WideGroupCharacter, "wide-group-character",
+     [](std::uint64_t n) { return WideHeadline(n, "group name", "group names", "group"); }},
+    {TFindingKind::SameIdentity, "same-identity",
+     [](std::uint64_t n) {
+         return Counted(n, "channel", "channels") +
+                " with the identity of an earlier channel, which a reference by identity "
+                "never reaches";
+     }},
+}};
+
+constexpr bool InKindOrder(const std::array<TKindText, kFindingKinds>& texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (texts[k].kind != static_cast<TFindingKind>(k)) return false;
     }
-    return "group " + Str(e.index) + " at offset " + Str(e.offset) + " (size " + Str(e.value) +
-           "; its header and entries take " + Str(e.other) + ")";
+    return true;
 }
+static_assert(InKindOrder(kKindTexts));
 
-std::string HeaderCut(const char* file, const TFindingExample& e) {
-    return std::string("the ") + file + " file ends inside its " + Str(e.other) +
-           "-byte header, after " + Counted(static_cast<std::uint64_t>(e.value), "byte", "bytes");
-}
-
-const char* WideHeadline() { return " with characters above U+00FF, of which a DVB98 "; }
+const TKindText& TextOf(TFindingKind kind) { return kKindTexts[static_cast<std::size_t>(kind)]; }
 
 // What the finding is, after its count.
 std::string Headline(const TFinding& f) {
-    switch (f.kind) {
-        case TFindingKind::DatHeaderCut:
-        case TFindingKind::TreeHeaderCut:
-        case TFindingKind::CountPastEnd:
-            return "";  // sentences of their own, see FindingLine
-        case TFindingKind::ShortRecord:
-            return Counted(f.count, "record", "records") + " shorter than the " +
-                   std::to_string(dat::kRecordRead) + " bytes read of each";
-        case TFindingKind::AudioIndexPastTable:
-            return Counted(f.count, "record", "records") +
-                   " with an audio index past the audio table (" +
-                   std::to_string(dat::kAudioItems) + " or more)";
-        case TFindingKind::UnmatchedReference:
-            return Counted(f.count, "tree reference", "tree references") + " matching no channel";
-        case TFindingKind::GroupOverlap:
-            return Counted(f.count, "group", "groups") + " overlapping the next";
-        case TFindingKind::GroupGap:
-            return Counted(f.count, "group", "groups") + " leaving a gap before the next";
-        case TFindingKind::LongName:
-            return Counted(f.count, "channel name", "channel names") + " longer than the " +
-                   std::to_string(dvb::kNameSize) + " characters a DVB98 channel entry keeps";
-        case TFindingKind::WideCharacter:
-            return Counted(f.count, "channel name", "channel names") + WideHeadline() +
-                   "channel entry keeps the low byte only";
-        case TFindingKind::LongGroupName:
-            return Counted(f.count, "group name", "group names") + " longer than the " +
-                   std::to_string(dvb::kGroupTextSize) + " characters a DVB98 group entry keeps";
-        case TFindingKind::WideGroupCharacter:
-            return Counted(f.count, "group name", "group names") + WideHeadline() +
-                   "group entry keeps the low byte only";
-        case TFindingKind::SameIdentity:
-            return Counted(f.count, "channel", "channels") +
-                   " with the identity of an earlier channel, which a reference by identity "
-                   "never reaches";
-    }
-    return "";
+    const auto headline = TextOf(f.kind).headline;
+    return headline == nullptr ? "" : headline(f.count);
 }
 
-std::string WideAt(const TFindingExample& e) {
-    return " (" + CharacterName(e.value) + " at character " + Str(e.other) + ")";
+std::string WideAt(std::int64_t codePoint, std::int64_t at) {
+    return " (" + CharacterName(codePoint) + " at character " + Str(at) + ")";
 }
+
+// One example as text, by its fields.
+class TExampleText {
+  public:
+    TExampleText(TFindingKind kind, const TChannelTable& table) : kind_(kind), table_(table) {}
+
+    std::string operator()(const finding::THeaderCut& e) const {
+        const char* file = kind_ == TFindingKind::DatHeaderCut ? "DAT" : "TREE";
+        return std::string("the ") + file + " file ends inside its " + Str(e.headerSize) +
+               "-byte header, after " +
+               Counted(static_cast<std::uint64_t>(e.size), "byte", "bytes");
+    }
+    std::string operator()(const finding::TCountPastEnd& e) const {
+        return "record " + Str(e.record) + " at offset " + Str(e.offset);
+    }
+    std::string operator()(const finding::TShortRecord& e) const {
+        return "record " + Str(e.record) + " at offset " + Str(e.offset) + " (length " +
+               Str(e.length) + ")";
+    }
+    std::string operator()(const finding::TAudioIndexPastTable& e) const {
+        return "record " + Str(e.record) + " (index " + Str(e.audioIndex) + " at offset " +
+               Str(e.offset) + ")";
+    }
+    std::string operator()(const finding::TUnmatchedReference& e) const {
+        return "group " + Str(e.group) + " entry " + Str(e.entry) + " at offset " + Str(e.offset) +
+               " (" + RefText(e.reference) + ")";
+    }
+    std::string operator()(const finding::TGroupSpan& e) const {
+        if (e.group < 0) {
+            return "the first group at offset " + Str(e.size) + " (the header takes " +
+                   Str(e.taken) + " bytes)";
+        }
+        return "group " + Str(e.group) + " at offset " + Str(e.offset) + " (size " + Str(e.size) +
+               "; its header and entries take " + Str(e.taken) + ")";
+    }
+    std::string operator()(const finding::TLongName& e) const {
+        return EntryName(table_, e.channel) + " (" + Str(e.length) + " characters)";
+    }
+    std::string operator()(const finding::TWideCharacter& e) const {
+        return EntryName(table_, e.channel) + WideAt(e.codePoint, e.at);
+    }
+    std::string operator()(const finding::TLongGroupName& e) const {
+        return GroupName(e.group, e.name) + " (" + Str(e.length) + " characters)";
+    }
+    std::string operator()(const finding::TWideGroupCharacter& e) const {
+        return GroupName(e.group, e.name) + WideAt(e.codePoint, e.at);
+    }
+    std::string operator()(const finding::TSameIdentity& e) const {
+        return "#" + Str(e.channel) + " as #" + Str(e.sameAs);
+    }
+
+  private:
+    TFindingKind kind_;
+    const TChannelTable& table_;
+};
 
 std::string Example(const TFinding& f, const TFindingExample& e, const TChannelTable& table) {
-    switch (f.kind) {
-        case TFindingKind::DatHeaderCut:
-            return HeaderCut("DAT", e);
-        case TFindingKind::TreeHeaderCut:
-            return HeaderCut("TREE", e);
-        case TFindingKind::CountPastEnd:
-            return "record " + Str(e.index) + " at offset " + Str(e.offset);
-        case TFindingKind::ShortRecord:
-            return "record " + Str(e.index) + " at offset " + Str(e.offset) + " (length " +
-                   Str(e.value) + ")";
-        case TFindingKind::AudioIndexPastTable:
-            return "record " + Str(e.index) + " (index " + Str(e.value) + " at offset " +
-                   Str(e.offset) + ")";
-        case TFindingKind::UnmatchedReference:
-            return "group " + Str(e.index) + " entry " + Str(e.other) + " at offset " +
-                   Str(e.offset) + " (" + RefText(e.ref) + ")";
-        case TFindingKind::GroupOverlap:
-        case TFindingKind::GroupGap:
-            return GroupSpan(e);
-        case TFindingKind::LongName:
-            return EntryName(table, e.index) + " (" + Str(e.value) + " characters)";
-        case TFindingKind::WideCharacter:
-            return EntryName(table, e.index) + WideAt(e);
-        case TFindingKind::LongGroupName:
-            return GroupName(e) + " (" + Str(e.value) + " characters)";
-        case TFindingKind::WideGroupCharacter:
-            return GroupName(e) + WideAt(e);
-        case TFindingKind::SameIdentity:
-            return "#" + Str(e.index) + " as #" + Str(e.other);
-    }
-    return "";
+    return std::visit(TExampleText(f.kind, table), e);
 }
 
 // --- JSON ---------------------------------------------------------------
 
-void AppendRecord(std::string& out, const TFindingExample& e) {
-    AppendJsonNumber(out, "record", e.index);
-    AppendJsonNumber(out, "offset", e.offset);
-}
+// Appends an example's fields as members, each by the kind of value it is.
+class TJsonFields {
+  public:
+    TJsonFields(std::string& out, const TChannelTable& table) : out_(out), table_(table) {}
 
-// A group index, or null for the TREE header and the title.
-void AppendGroup(std::string& out, std::int64_t group) {
-    AppendJsonKey(out, "group");
-    out += group < 0 ? "null" : std::to_string(group);
-}
-
-void AppendRefJson(std::string& out, const TChannelRef& ref) {
-    AppendJsonKey(out, "reference");
-    out += '{';
-    AppendJsonKey(out, "layout", true);
-    if (ref.kind == TChannelRef::Kind::Short) {
-        out += "\"short\"";
-        AppendJsonNumber(out, "sid", ref.sid);
-        AppendJsonNumber(out, "satPosition", ref.satPos);
-        AppendJsonNumber(out, "frequencyCode", ref.freqCode);
-    } else {
-        out += "\"identity\"";
-        AppendJsonNumber(out, "tid", ref.id.m_TID);
-        AppendJsonNumber(out, "sid", ref.id.m_SID);
-        AppendJsonNumber(out, "satPosition", ref.id.m_SatPosition);
-        AppendJsonNumber(out, "lnb", ref.id.m_LNB);
-        AppendJsonNumber(out, "nid", ref.id.m_NID);
-        AppendJsonNumber(out, "frequency", ref.id.m_Freq);
+    void Number(std::string_view key, std::int64_t value) { AppendJsonNumber(out_, key, value); }
+    // A group index, or null for the TREE header and the title.
+    void Group(std::string_view key, std::int64_t group) {
+        AppendJsonKey(out_, key);
+        out_ += group < 0 ? "null" : std::to_string(group);
     }
-    out += '}';
-}
-
-void AppendName(std::string& out, std::u16string_view name) {
-    AppendJsonKey(out, "name");
-    AppendJsonString(out, name);
-}
-
-void AppendChannel(std::string& out, const TChannelTable& table, std::int64_t index) {
-    AppendJsonNumber(out, "channel", index);
-    if (InTable(table, index)) AppendName(out, ChannelName(table, index));
-}
-
-void AppendWide(std::string& out, const TFindingExample& e) {
-    AppendJsonKey(out, "character");
-    out += "\"" + UnicodeName(e.value) + "\"";
-    AppendJsonNumber(out, "codePoint", e.value);
-    AppendJsonKey(out, "unpaired");
-    AppendJsonBool(out, IsUnpaired(e.value));
-    AppendJsonNumber(out, "at", e.other);
-}
-
-// The members of one example, each with the name of what it is.
-void AppendExampleMembers(std::string& out, const TFinding& f, const TFindingExample& e,
-                          const TChannelTable& table) {
-    switch (f.kind) {
-        case TFindingKind::DatHeaderCut:
-        case TFindingKind::TreeHeaderCut:
-            AppendJsonNumber(out, "size", e.value);
-            AppendJsonNumber(out, "headerSize", e.other);
-            return;
-        case TFindingKind::CountPastEnd:
-            AppendRecord(out, e);
-            AppendJsonNumber(out, "headerCount", e.value);
-            AppendJsonNumber(out, "recordsHeld", e.other);
-            return;
-        case TFindingKind::ShortRecord:
-            AppendRecord(out, e);
-            AppendJsonNumber(out, "length", e.value);
-            return;
-        case TFindingKind::AudioIndexPastTable:
-            AppendRecord(out, e);
-            AppendJsonNumber(out, "audioIndex", e.value);
-            return;
-        case TFindingKind::UnmatchedReference:
-            AppendGroup(out, e.index);
-            AppendJsonNumber(out, "entry", e.other);
-            AppendJsonNumber(out, "offset", e.offset);
-            AppendRefJson(out, e.ref);
-            return;
-        case TFindingKind::GroupOverlap:
-        case TFindingKind::GroupGap:
-            AppendGroup(out, e.index);
-            AppendJsonNumber(out, "offset", e.offset);
-            AppendJsonNumber(out, "size", e.value);
-            AppendJsonNumber(out, "taken", e.other);
-            return;
-        case TFindingKind::LongName:
-            AppendChannel(out, table, e.index);
-            AppendJsonNumber(out, "length", e.value);
-            return;
-        case TFindingKind::WideCharacter:
-            AppendChannel(out, table, e.index);
-            AppendWide(out, e);
-            return;
-        case TFindingKind::LongGroupName:
-            AppendGroup(out, e.index);
-            AppendJsonNumber(out, "offset", e.offset);
-            AppendName(out, e.text);
-            AppendJsonNumber(out, "length", e.value);
-            return;
-        case TFindingKind::WideGroupCharacter:
-            AppendGroup(out, e.index);
-            AppendJsonNumber(out, "offset", e.offset);
-            AppendName(out, e.text);
-            AppendWide(out, e);
-            return;
-        case TFindingKind::SameIdentity:
-            AppendJsonNumber(out, "channel", e.index);
-            AppendJsonNumber(out, "sameAs", e.other);
-            return;
+    // A table entry, and its name where the table has it.
+    void Channel(std::string_view key, std::int64_t index) {
+        AppendJsonNumber(out_, key, index);
+        if (InTable(table_, index)) Text("name", ChannelName(table_, index));
     }
-}
+    void Text(std::string_view key, std::u16string_view text) {
+        AppendJsonKey(out_, key);
+        AppendJsonString(out_, text);
+    }
+    void Character(std::string_view key, std::int64_t codePoint) {
+        AppendJsonKey(out_, key);
+        out_ += "\"" + UnicodeName(codePoint) + "\"";
+        AppendJsonNumber(out_, "codePoint", codePoint);
+        AppendJsonKey(out_, "unpaired");
+        AppendJsonBool(out_, IsUnpaired(codePoint));
+    }
+    void Reference(std::string_view key, const TChannelRef& ref) {
+        AppendJsonKey(out_, key);
+        out_ += '{';
+        AppendJsonKey(out_, "layout", true);
+        if (ref.kind == TChannelRef::Kind::Short) {
+            out_ += "\"short\"";
+            Number("sid", ref.sid);
+            Number("satPosition", ref.satPos);
+            Number("frequencyCode", ref.freqCode);
+        } else {
+            out_ += "\"identity\"";
+            Number("tid", ref.id.m_TID);
+            Number("sid", ref.id.m_SID);
+            Number("satPosition", ref.id.m_SatPosition);
+            Number("lnb", ref.id.m_LNB);
+            Number("nid", ref.id.m_NID);
+            Number("frequency", ref.id.m_Freq);
+        }
+        out_ += '}';
+    }
+
+  private:
+    std::string& out_;
+    const TChannelTable& table_;
+};
 
 std::string FindingJson(const TFinding& f, const TChannelTable& table) {
     std::string out = "{";
@@ -276,9 +262,10 @@ std::string FindingJson(const TFinding& f, const TChannelTable& table) {
     out += std::to_string(f.count);
     AppendJsonKey(out, "examples");
     out += '[';
+    TJsonFields fields(out, table);
     for (std::size_t k = 0; k < f.examples.size(); ++k) {
         out += k == 0 ? "{" : ",{";
-        AppendExampleMembers(out, f, f.examples[k], table);
+        std::visit([&fields](const auto& e) { e.Fields(fields); }, f.examples[k]);
         out += '}';
     }
     return out + "]}";
@@ -286,37 +273,7 @@ std::string FindingJson(const TFinding& f, const TChannelTable& table) {
 
 }  // namespace
 
-const char* FindingName(TFindingKind kind) {
-    switch (kind) {
-        case TFindingKind::DatHeaderCut:
-            return "short-dat-header";
-        case TFindingKind::CountPastEnd:
-            return "count-past-end";
-        case TFindingKind::ShortRecord:
-            return "short-record";
-        case TFindingKind::AudioIndexPastTable:
-            return "audio-index";
-        case TFindingKind::TreeHeaderCut:
-            return "short-tree-header";
-        case TFindingKind::UnmatchedReference:
-            return "unmatched-reference";
-        case TFindingKind::GroupOverlap:
-            return "group-overlap";
-        case TFindingKind::GroupGap:
-            return "group-gap";
-        case TFindingKind::LongName:
-            return "long-name";
-        case TFindingKind::WideCharacter:
-            return "wide-character";
-        case TFindingKind::LongGroupName:
-            return "long-group-name";
-        case TFindingKind::WideGroupCharacter:
-            return "wide-group-character";
-        case TFindingKind::SameIdentity:
-            return "same-identity";
-    }
-    return "";
-}
+const char* FindingName(TFindingKind kind) { return TextOf(kind).name; }
 
 std::string FindingLine(const TFinding& f, const TChannelTable& table) {
     std::string line = std::string(FindingName(f.kind)) + ": ";
@@ -327,7 +284,8 @@ std::string FindingLine(const TFinding& f, const TChannelTable& table) {
         case TFindingKind::TreeHeaderCut:
             return line + Example(f, e, table);
         case TFindingKind::CountPastEnd:
-            return line + std::to_string(f.count) + " of the " + Str(e.value) +
+            return line + std::to_string(f.count) + " of the " +
+                   Str(ExampleAt<TFindingKind::CountPastEnd>(f, 0).headerCount) +
                    " records the header counts are not in the file in full, from " +
                    Example(f, e, table);
         default:

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "channel_index.h"
+
 namespace ferrolist {
 
 namespace {
@@ -27,8 +29,28 @@ std::uint8_t FactsOf(const TChannelTree& tree, const TChannelTable& table, std::
 
 }  // namespace
 
+namespace {
+
+// The kinds of reference the tree holds, as nodes or kept: only those need
+// an index (a tree holds the references of one file, all of one kind).
+TChannelIndex::TKinds KindsIn(const TChannelTree& tree) {
+    bool identity = false, shortRef = false;
+    const auto see = [&](TChannelRef::Kind kind) {
+        (kind == TChannelRef::Kind::Identity ? identity : shortRef) = true;
+    };
+    for (std::size_t k = 0; k < tree.Size() && !(identity && shortRef); ++k) {
+        if (const auto ref = tree.Ref(k)) see(ref->kind);
+    }
+    for (const TKeptRef& kept : tree.Kept()) see(kept.ref.kind);
+    if (identity && shortRef) return TChannelIndex::TKinds::Both;
+    if (identity) return TChannelIndex::TKinds::Identity;
+    return shortRef ? TChannelIndex::TKinds::Short : TChannelIndex::TKinds::None;
+}
+
+}  // namespace
+
 TChannelTree::TRematch PlanRelink(const TChannelTree& tree, const TChannelTable& table) {
-    const TChannelIndex index(table);
+    const TChannelIndex index(table, KindsIn(tree));
     return tree.PlanRematch(
         [&](const TChannelRef& ref) { return index.Find(ref).value_or(TChannelTree::kNone); });
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
+#include "channel_index.h"
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "error.h"
@@ -16,15 +18,12 @@ TCheckReport::TCheckReport() {
     }
 }
 
-void TCheckReport::Add(TFindingKind kind, const TFindingExample& example) {
-    AddCount(kind, 1, example);
-}
-
-void TCheckReport::AddCount(TFindingKind kind, std::uint64_t count,
-                            const TFindingExample& example) {
+void TCheckReport::Count(TFindingKind kind, std::uint64_t count, TFindingExample&& example) {
     TFinding& finding = findings_[static_cast<std::size_t>(kind)];
     finding.count += count;
-    if (finding.examples.size() < check::kMaxExamples) finding.examples.push_back(example);
+    if (finding.examples.size() < check::kMaxExamples) {
+        finding.examples.push_back(std::move(example));
+    }
 }
 
 bool TCheckReport::Empty() const {
@@ -34,30 +33,25 @@ bool TCheckReport::Empty() const {
 
 namespace {
 
-void ReportHeaderCut(TFindingKind kind, std::int64_t fileSize, std::size_t headerSize,
-                     TCheckReport& report) {
-    report.Add(kind, {0, -1, fileSize, static_cast<std::int64_t>(headerSize)});
+template <TFindingKind kind>
+void ReportHeaderCut(std::int64_t fileSize, std::size_t headerSize, TCheckReport& report) {
+    report.Add<kind>({fileSize, static_cast<std::int64_t>(headerSize)});
 }
 
-// How a text fares in a DVB98 entry that keeps width of its units.
-void CheckText(std::u16string_view text, std::size_t width, TFindingKind longKind,
-               TFindingKind wideKind, TFindingExample example, TCheckReport& report) {
-    const TTextFit fit = FitText(text, width);
+void CheckName(std::int32_t channel, std::u16string_view text, TCheckReport& report) {
+    const TTextFit fit = FitText(text, dvb::kNameSize);
     if (fit.shortened) {
-        example.value = static_cast<std::int64_t>(fit.length);
-        report.Add(longKind, example);
+        report.Add<TFindingKind::LongName>({channel, static_cast<std::int64_t>(fit.length)});
     }
     if (fit.changed) {
-        example.value = fit.firstChanged;
-        example.other = static_cast<std::int64_t>(fit.firstChangedAt);
-        report.Add(wideKind, example);
+        report.Add<TFindingKind::WideCharacter>(
+            {channel, fit.firstChanged, static_cast<std::int64_t>(fit.firstChangedAt)});
     }
 }
 
 void CheckNames(const TChannelTable& table, TCheckReport& report) {
     for (std::int32_t i = 0; i < table.Cnt; ++i) {
-        CheckText(RowText(table.DtCh[static_cast<std::size_t>(i)]), dvb::kNameSize,
-                  TFindingKind::LongName, TFindingKind::WideCharacter, {i, -1, 0, 0}, report);
+        CheckName(i, RowText(table.DtCh[static_cast<std::size_t>(i)]), report);
     }
 }
 
@@ -65,24 +59,30 @@ void CheckNames(const TChannelTable& table, TCheckReport& report) {
 void CheckGroupText(const TName& name, std::int64_t group, std::int64_t offset,
                     TCheckReport& report) {
     const std::u16string_view text = TextUpToNul(std::u16string_view(name.data(), name.size()));
-    TFindingExample example{group, offset, 0, 0};
-    example.text = std::u16string(text);
-    CheckText(text, dvb::kGroupTextSize, TFindingKind::LongGroupName,
-              TFindingKind::WideGroupCharacter, example, report);
+    const TTextFit fit = FitText(text, dvb::kGroupTextSize);
+    if (fit.shortened) {
+        report.Add<TFindingKind::LongGroupName>(
+            {group, offset, std::u16string(text), static_cast<std::int64_t>(fit.length)});
+    }
+    if (fit.changed) {
+        report.Add<TFindingKind::WideGroupCharacter>(
+            {group, offset, std::u16string(text), fit.firstChanged,
+             static_cast<std::int64_t>(fit.firstChangedAt)});
+    }
 }
 
 // Where the next group starts against where the bytes before it end.
-void CompareSpan(std::int64_t next, std::int64_t expectedNext, const TFindingExample& example,
+void CompareSpan(std::int64_t next, std::int64_t expectedNext, const finding::TGroupSpan& span,
                  TCheckReport& report) {
-    if (next < expectedNext) report.Add(TFindingKind::GroupOverlap, example);
-    if (next > expectedNext) report.Add(TFindingKind::GroupGap, example);
+    if (next < expectedNext) report.Add<TFindingKind::GroupOverlap>(span);
+    if (next > expectedNext) report.Add<TFindingKind::GroupGap>(span);
 }
 
 }  // namespace
 
 void TDatCheck::OnDatHeader(std::int64_t fileSize, std::size_t delivered) {
     if (delivered < dat::kHeaderSize) {
-        ReportHeaderCut(TFindingKind::DatHeaderCut, fileSize, dat::kHeaderSize, report_);
+        ReportHeaderCut<TFindingKind::DatHeaderCut>(fileSize, dat::kHeaderSize, report_);
     }
 }
 
@@ -95,26 +95,28 @@ void TDatCheck::OnDatCount(std::int32_t count) {
 void TDatCheck::OnDatRecord(const TDatRecordSeen& record) {
     if (record.delivered == dat::kRecordRead) {
         ++held_;
-    } else if (firstNotHeld_.index < 0) {
-        firstNotHeld_ = {record.index, record.start, count_, 0};
+    } else if (!firstNotHeld_) {
+        firstNotHeld_ = finding::TCountPastEnd{record.index, record.start, count_, 0};
     }
     if (record.Holds(dat::kLength, sizeof(record.length)) && record.length < dat::kRecordRead) {
-        report_.Add(TFindingKind::ShortRecord, {record.index, record.start, record.length, 0});
+        report_.Add<TFindingKind::ShortRecord>({record.index, record.start, record.length});
     }
     if (record.Holds(dat::kAudioIndex, sizeof(record.audioIndex)) &&
         record.audioIndex >= dat::kAudioItems) {
-        report_.Add(TFindingKind::AudioIndexPastTable,
-                    {record.index, record.start + static_cast<std::int64_t>(dat::kAudioIndex),
-                     record.audioIndex, 0});
+        report_.Add<TFindingKind::AudioIndexPastTable>(
+            {record.index, record.start + static_cast<std::int64_t>(dat::kAudioIndex),
+             record.audioIndex});
     }
     identityInFile_.push_back(record.Holds(dat::kChID, sizeof(TChannelIDStruct)));
 }
 
 void TDatCheck::OnDatEnd() {
     if (held_ < count_) {
-        firstNotHeld_.other = held_;
-        report_.AddCount(TFindingKind::CountPastEnd, static_cast<std::uint64_t>(count_ - held_),
-                         firstNotHeld_);
+        // Every record was read, so the first one not held in full was seen.
+        finding::TCountPastEnd example = firstNotHeld_.value_or(finding::TCountPastEnd{});
+        example.recordsHeld = held_;
+        report_.AddCount<TFindingKind::CountPastEnd>(static_cast<std::uint64_t>(count_ - held_),
+                                                     example);
     }
 }
 
@@ -123,14 +125,14 @@ void TDatCheck::OnDatEnd() {
 // entry that did, so a match for one that did is one that did too.
 void TDatCheck::Finish(const TChannelTable& table) {
     CheckNames(table, report_);
-    const TChannelIndex index(table);
+    const TChannelIndex index(table, TChannelIndex::TKinds::Identity);
     const auto entries = std::min(identityInFile_.size(), static_cast<std::size_t>(table.Cnt));
     // Reported in table order.
     for (std::size_t i = 0; i < entries; ++i) {
         if (!identityInFile_[i]) continue;
-        const auto first = index.MatchIdentity(table.DtCh[i].ChID);
+        const auto first = index.Find({TChannelRef::Kind::Identity, table.DtCh[i].ChID});
         if (first && static_cast<std::size_t>(*first) < i) {
-            report_.Add(TFindingKind::SameIdentity, {static_cast<std::int64_t>(i), -1, 0, *first});
+            report_.Add<TFindingKind::SameIdentity>({static_cast<std::int64_t>(i), *first});
         }
     }
 }
@@ -138,7 +140,7 @@ void TDatCheck::Finish(const TChannelTable& table) {
 void TTreeCheck::OnTreeHeader(const TTreeHeaderSeen& header) {
     header_ = header;
     if (!header.complete) {
-        ReportHeaderCut(TFindingKind::TreeHeaderCut, header.fileSize, tree::kHeaderSize, report_);
+        ReportHeaderCut<TFindingKind::TreeHeaderCut>(header.fileSize, tree::kHeaderSize, report_);
     }
 }
 
@@ -146,13 +148,15 @@ void TTreeCheck::OnTreeHeader(const TTreeHeaderSeen& header) {
 // channels, as the writer's rule for a node says.
 void TTreeCheck::CheckTitle() {
     titleChecked_ = true;
-    CheckGroupText(header_.title, -1, static_cast<std::int64_t>(tree::kTitle), report_);
+    CheckGroupText(header_.title, finding::kNoGroup, static_cast<std::int64_t>(tree::kTitle),
+                   report_);
 }
 
 void TTreeCheck::OnGroup(const TTreeGroupSeen& group) {
     constexpr auto kHeaderSize = static_cast<std::int64_t>(tree::kHeaderSize);
     if (group.index == 0 && header_.complete) {
-        CompareSpan(group.start, kHeaderSize, {-1, 0, group.start, kHeaderSize}, report_);
+        CompareSpan(group.start, kHeaderSize, {finding::kNoGroup, 0, group.start, kHeaderSize},
+                    report_);
     }
     CheckGroupText(group.name, group.index,
                    group.start + static_cast<std::int64_t>(tree::kGroupName), report_);
@@ -163,8 +167,8 @@ void TTreeCheck::OnReference(const TTreeReferenceSeen& reference) {
     if (reference.matched) {
         ++channelsInGroup_;
     } else {
-        report_.Add(TFindingKind::UnmatchedReference,
-                    {reference.group, reference.offset, 0, reference.entry, reference.ref});
+        report_.Add<TFindingKind::UnmatchedReference>(
+            {reference.group, reference.entry, reference.offset, reference.ref});
     }
 }
 

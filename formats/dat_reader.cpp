@@ -5,6 +5,7 @@
 #include "block.h"
 #include "error.h"
 #include "file_system.h"
+#include "identity_layout.h"
 
 namespace ferrolist {
 
@@ -15,7 +16,7 @@ using TRecord = TBlock<dat::kRecordRead>;
 static_assert(dat::kAudioTable + dat::kAudioTableSize + 1 == dat::kAudioIndex);
 static_assert(dat::kAudioItems * dat::kAudioItemSize <= dat::kAudioTableSize);
 static_assert((dat::kAudioItems + 1) * dat::kAudioItemSize > dat::kAudioTableSize);
-static_assert(dat::kCrypt + 4 + 4 + 1 + 8 == dat::kRecordRead);
+static_assert(sizeof(TChannelIDStruct) == identity::kSize);
 
 // Step 2: the table takes exactly N entries. Room for all of them is had
 // first, so that a count the memory cannot hold changes nothing; entries that
@@ -101,17 +102,6 @@ void TakeRest(const TRecord& record, TChannels& entry) {
     record.TakeInto(entry.Crypt, dat::kCrypt);
 }
 
-void TakeIdentity(const TRecord& record, TChannelIDStruct& id) {
-    constexpr std::size_t base = dat::kChID;
-    record.TakeInto(id.m_TID, base + 0);
-    record.TakeInto(id.m_SID, base + 2);
-    record.TakeInto(id.m_SatPosition, base + 4);
-    record.TakeInto(id.m_LNB, base + 6);
-    record.TakeInto(id.m_NID, base + 8);
-    record.TakeInto(id.m_PCR, base + 10);
-    record.TakeInto(id.m_Freq, base + 12);
-}
-
 TDatRecordSeen SeenOf(std::int32_t index, std::int64_t start, const TRecord& record) {
     return {index, start, record.Delivered(), record.Get<std::uint16_t>(dat::kLength),
             record.Get<std::uint8_t>(dat::kAudioIndex)};
@@ -137,7 +127,7 @@ void ReadDatFile(TReadStream& stream, TChannelTable& table, const TRowCallback& 
         const auto length = record.Get<std::uint16_t>(dat::kLength);
 
         TChannels& entry = fill.Entry(i);
-        TakeIdentity(record, entry.ChID);
+        TakeIdentity(record, dat::kChID, entry.ChID);
         record.TakeInto(entry.Name, dat::kName);
         if (onRow) onRow(i, RowText(entry));
         TakeRest(record, entry);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "block.h"
-#include "dat_reader.h"
 #include "error.h"
+#include "identity_layout.h"
 
 namespace ferrolist {
 
@@ -36,46 +36,9 @@ std::size_t EntrySize(Layout layout) {
 
 }  // namespace tree
 
-// m_PCR takes no part in the identity match.
-TChannelIndex::TIdentityKey TChannelIndex::IdentityKeyOf(const TChannelIDStruct& id) {
-    return {std::uint64_t{id.m_TID} << 48 | std::uint64_t{id.m_SID} << 32 |
-                std::uint64_t{id.m_SatPosition} << 16 | id.m_LNB,
-            std::uint64_t{id.m_NID} << 32 | static_cast<std::uint32_t>(id.m_Freq)};
-}
-
 namespace {
 
-// Asks for the lines that hold an identity. It is inlined where the request
-// is to go out: GCC may take a function whose only effect is a prefetch for
-// one without effects, and drop the calls to it.
-[[gnu::always_inline]] inline void AskFor(const TChannelIDStruct& id) {
-    __builtin_prefetch(&id.m_TID);
-    __builtin_prefetch(&id.m_Freq);
-}
-
-std::uint64_t ShortKeyOf(std::uint16_t sid, std::uint16_t satPos, std::int64_t freq) {
-    return std::uint64_t{sid} << 48 | std::uint64_t{satPos} << 32 |
-           static_cast<std::uint32_t>(static_cast<std::int32_t>(freq));
-}
-
-// The short key with m_Freq taken modulo the wrap: the same for both
-// frequencies a short reference stands for, so that both are found along
-// one run of slots.
-std::uint64_t WrappedShortKeyOf(std::uint16_t sid, std::uint16_t satPos, std::int64_t freq) {
-    return ShortKeyOf(sid, satPos, (freq % tree::kFreqWrap + tree::kFreqWrap) % tree::kFreqWrap);
-}
-
-TChannelIDStruct IdentityOf(const TBlock<tree::kIdentitySize>& block) {
-    TChannelIDStruct id;
-    id.m_TID = block.Get<std::uint16_t>(0);
-    id.m_SID = block.Get<std::uint16_t>(2);
-    id.m_SatPosition = block.Get<std::uint16_t>(4);
-    id.m_LNB = block.Get<std::uint16_t>(6);
-    id.m_NID = block.Get<std::uint16_t>(8);
-    // The Word at offset 10 holds the place of m_PCR and is not compared.
-    id.m_Freq = block.Get<std::int32_t>(12);
-    return id;
-}
+static_assert(tree::kIdentitySize == identity::kSize);
 
 TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block) {
     TChannelRef ref;
@@ -86,7 +49,8 @@ TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block)
         ref.satPos = block.Get<std::uint16_t>(tree::kShortSatPos);
     } else {
         ref.kind = TChannelRef::Kind::Identity;
-        ref.id = IdentityOf(block);
+        // m_PCR comes along; it is never compared.
+        TakeIdentity(block, 0, ref.id);
     }
     return ref;
 }
@@ -141,7 +105,7 @@ class TReferenceMatcher {
         const TBlock<tree::kIdentitySize> entry(stream, TBorrow{});
         if (!entry.Complete()) return false;
         const TChannelRef ref = RefOf(layout, entry);
-        // The first reference builds the index: what it throws leaves the batch as it was.
+        // What Prepare throws leaves the batch as it was.
         const TChannelIndex::TLookup lookup = index_.Prepare(ref);
         refs_.push_back(ref);
         lookups_.push_back(lookup);
@@ -200,166 +164,21 @@ TTreeGroupEnd GroupEnd(const TReadStream& stream, std::int32_t index, std::int64
     return {index, start, group.Get<std::int32_t>(tree::kGroupSize), taken, stream.Position()};
 }
 
+// The kinds of reference a file of the layout holds.
+TChannelIndex::TKinds IndexedKinds(tree::Layout layout) {
+    switch (layout) {
+        case tree::Layout::Identity29:
+        case tree::Layout::Identity33:
+            return TChannelIndex::TKinds::Identity;
+        case tree::Layout::Short32:
+            return TChannelIndex::TKinds::Short;
+        case tree::Layout::None:
+            break;
+    }
+    return TChannelIndex::TKinds::None;
+}
+
 }  // namespace
-
-// Every table the DAT reader fills can be indexed.
-static_assert(dat::kMaxEntries <= static_cast<std::int64_t>(TLowestIndexMap::kMaxKeys));
-
-TChannelIndex::TChannelIndex(const TChannelTable& table) : table_(table) {}
-
-// Entries go in in table order, but each lands in a slot anywhere in the
-// map. Two steps ahead of the insert: the entry some places ahead is asked
-// for, and the slot of one half as far ahead, whose hash is kept for its
-// insert.
-constexpr std::int32_t kInsertAhead = 16;
-
-template <class HashAt, class SameKey>
-void TChannelIndex::Build(TLowestIndexMap& map, const HashAt& hashAt,
-                          const SameKey& sameKey) const {
-    const std::int32_t count = table_.Cnt;
-    map.Reset(static_cast<std::size_t>(count),
-              CopiesKeys() ? kCopiedSlotsPerKey : TLowestIndexMap::kMinSlotsPerKey);
-    std::array<std::uint64_t, kInsertAhead> hashes{};
-    const auto ask = [&](std::int32_t i) {
-        hashes[static_cast<std::size_t>(i % kInsertAhead)] = hashAt(i);
-        map.PrefetchSlot(hashes[static_cast<std::size_t>(i % kInsertAhead)]);
-    };
-    for (std::int32_t i = 0; i < std::min(count, kInsertAhead); ++i) ask(i);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::uint64_t hash = hashes[static_cast<std::size_t>(i % kInsertAhead)];
-        if (i + 2 * kInsertAhead < count) AskFor(IdentityAt(i + 2 * kInsertAhead));
-        if (i + kInsertAhead < count) ask(i + kInsertAhead);
-        map.Insert(hash, i, [&](std::int32_t other) { return sameKey(other, i); });
-    }
-}
-
-void TChannelIndex::BuildIdentity() const {
-    const bool copy = CopiesKeys();
-    identityKeys_.clear();
-    if (copy) identityKeys_.reserve(static_cast<std::size_t>(table_.Cnt));
-    Build(
-        identity_,
-        [&](std::int32_t i) {
-            const TIdentityKey key = IdentityKeyOf(IdentityAt(i));
-            // Build asks for the hashes in table order, and for each before it
-            // inserts that entry: the copy holds every key sameKey compares.
-            if (copy) identityKeys_.push_back(key);
-            return HashOf(key);
-        },
-        [&](std::int32_t a, std::int32_t b) { return KeyAt(a) == KeyAt(b); });
-    identityBuilt_ = true;
-}
-
-void TChannelIndex::BuildShort() const {
-    const bool copy = CopiesKeys();
-    shortKeys_.clear();
-    if (copy) shortKeys_.reserve(static_cast<std::size_t>(table_.Cnt));
-    Build(
-        short_,
-        [&](std::int32_t i) {
-            const auto& id = IdentityAt(i);
-            if (copy) shortKeys_.push_back(ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq));
-            return Mix64(WrappedShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq));
-        },
-        [&](std::int32_t a, std::int32_t b) { return ShortKeyAt(a) == ShortKeyAt(b); });
-    shortBuilt_ = true;
-}
-
-bool TChannelIndex::CopiesKeys() const { return table_.Cnt > 0 && table_.Cnt <= kMaxCopiedKeys; }
-
-const TChannelIDStruct& TChannelIndex::IdentityAt(std::int32_t index) const {
-    return table_.DtCh[static_cast<std::size_t>(index)].ChID;
-}
-
-TChannelIndex::TIdentityKey TChannelIndex::KeyAt(std::int32_t index) const {
-    if (!identityKeys_.empty()) return identityKeys_[static_cast<std::size_t>(index)];
-    return IdentityKeyOf(IdentityAt(index));
-}
-
-std::uint64_t TChannelIndex::ShortKeyAt(std::int32_t index) const {
-    if (!shortKeys_.empty()) return shortKeys_[static_cast<std::size_t>(index)];
-    const auto& id = IdentityAt(index);
-    return ShortKeyOf(id.m_SID, id.m_SatPosition, id.m_Freq);
-}
-
-// A short reference's two frequencies share one run of slots, in which
-// entries lie in table order: the first entry with either is the lower.
-std::int32_t TChannelIndex::Resolve(const TLookup& lookup) const {
-    if (lookup.map_ == &identity_) {
-        return identity_.Find(lookup.hash_,
-                              [&](std::int32_t index) { return KeyAt(index) == lookup.key_; });
-    }
-    return short_.Find(lookup.hash_, [&](std::int32_t index) {
-        const std::uint64_t key = ShortKeyAt(index);
-        return key == lookup.key_.lo || key == lookup.key_.hi;
-    });
-}
-
-std::optional<std::int32_t> TChannelIndex::MatchIdentity(const TChannelIDStruct& id) const {
-    TChannelRef ref;
-    ref.id = id;
-    return Find(ref);
-}
-
-std::optional<std::int32_t> TChannelIndex::MatchShort(std::uint16_t sid, std::uint16_t freqCode,
-                                                      std::uint16_t satPos) const {
-    TChannelRef ref;
-    ref.kind = TChannelRef::Kind::Short;
-    ref.sid = sid;
-    ref.freqCode = freqCode;
-    ref.satPos = satPos;
-    return Find(ref);
-}
-
-std::optional<std::int32_t> TChannelIndex::Find(const TChannelRef& ref) const {
-    const std::int32_t match = Resolve(LookupOf(ref));
-    if (match == kNoMatch) return std::nullopt;
-    return match;
-}
-
-TChannelIndex::TLookup TChannelIndex::LookupOf(const TChannelRef& ref) const {
-    if (ref.kind == TChannelRef::Kind::Identity) {
-        if (!identityBuilt_) BuildIdentity();
-        const TIdentityKey key = IdentityKeyOf(ref.id);
-        return {&identity_, HashOf(key), key};
-    }
-    if (!shortBuilt_) BuildShort();
-    // m_Freq = F / 2 * 1000 with the half kept, or that less 16384 * 1000.
-    // Both are exact in integers, and both are tried for every F.
-    const std::int64_t a = tree::kFreqPerCode * ref.freqCode;
-    const std::int64_t b = a - tree::kFreqWrap;
-    return {&short_,
-            Mix64(WrappedShortKeyOf(ref.sid, ref.satPos, a)),
-            {ShortKeyOf(ref.sid, ref.satPos, b), ShortKeyOf(ref.sid, ref.satPos, a)}};
-}
-
-TChannelIndex::TLookup TChannelIndex::Prepare(const TChannelRef& ref) const {
-    const TLookup lookup = LookupOf(ref);
-    lookup.map_->PrefetchSlot(lookup.hash_);
-    return lookup;
-}
-
-// A chunk of lookups at a time. Where keys are compared in the table, far
-// larger than the cache, a first pass asks for the entry each lookup's
-// first candidate slot names, so that the chunk's trips to memory overlap
-// instead of each lookup waiting for its own. A copy of the keys lies in
-// the cache, and there that pass costs more than it saves.
-void TChannelIndex::FindAll(const std::vector<TLookup>& lookups,
-                            std::vector<std::int32_t>& matches) const {
-    constexpr std::size_t kChunk = 32;
-    const bool askFirst = !CopiesKeys();
-    matches.resize(lookups.size());
-    for (std::size_t begin = 0; begin < lookups.size(); begin += kChunk) {
-        const std::size_t end = std::min(begin + kChunk, lookups.size());
-        if (askFirst) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const std::int32_t candidate = lookups[i].map_->Candidate(lookups[i].hash_);
-                if (candidate != kNoMatch) AskFor(IdentityAt(candidate));
-            }
-        }
-        for (std::size_t i = begin; i < end; ++i) matches[i] = Resolve(lookups[i]);
-    }
-}
 
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
                   const TGroupCallback& onGroupDone, std::int64_t* references,
@@ -380,7 +199,7 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
     const std::int32_t title = tree.AddRoot(NodeText(header.Text(tree::kTitle)));
     const auto groupCount = header.Get<std::int32_t>(tree::kGroupCount);
 
-    const TChannelIndex index(table);
+    const TChannelIndex index(table, IndexedKinds(layout));
     TReferenceMatcher matcher(index, tree, references, observer);
     std::int64_t entryReads = 0;
     for (std::int32_t g = 0; g < groupCount; ++g) {

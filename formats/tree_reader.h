@@ -2,17 +2,14 @@
 // group found only through the size of the one before it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
+#include "channel_index.h"
 #include "channel_tree.h"
 #include "channels.h"
-#include "large_allocator.h"
-#include "lowest_index_map.h"
 #include "stream.h"
 
 namespace ferrolist {
@@ -29,16 +26,13 @@ inline constexpr std::size_t kGroupSize = 0;     // Int32: next group at start +
 inline constexpr std::size_t kGroupName = 4;     // 64 UTF-16 units
 inline constexpr std::size_t kEntryCount = 132;  // Int32
 
+// An entry's first bytes: the full identity (see identity_layout.h) or the
+// short one.
 inline constexpr std::size_t kIdentitySize = 16;
-// Full identity: the layout of TChannelIDStruct.
 // Short identity:
 inline constexpr std::size_t kShortSID = 0;
 inline constexpr std::size_t kShortFreqCode = 10;
 inline constexpr std::size_t kShortSatPos = 14;
-
-// The short match's frequency test: m_Freq = F / 2 * 1000, or that less 16384000.
-inline constexpr std::int64_t kFreqPerCode = 500;
-inline constexpr std::int64_t kFreqWrap = 16384000;
 
 // No file may make the reader look at more references than this.
 inline constexpr std::int64_t kMaxEntryReads = std::int64_t{1} << 24;
@@ -47,87 +41,6 @@ enum class Layout { None, Identity29, Identity33, Short32 };
 Layout LayoutFor(std::int32_t layoutCode);
 std::size_t EntrySize(Layout layout);
 }  // namespace tree
-
-// Finds the lowest table index for a reference, in time independent of the
-// table's size. Built once per table.
-class TChannelIndex {
-  public:
-    // The index refers to the table, which must outlive it.
-    explicit TChannelIndex(const TChannelTable& table);
-    explicit TChannelIndex(TChannelTable&&) = delete;
-
-    // A table of up to this many entries gets a copy of the key of each
-    // entry beside the index (16 bytes an entry for identity references, 8
-    // for short ones), which lookups compare instead of the entries: from a
-    // few tens of thousands of entries on, the table no longer fits in the
-    // cache, and its copy of the keys still does. Beyond this size the copy
-    // would not fit either, and would only take memory.
-    static constexpr std::int32_t kMaxCopiedKeys = 262144;
-    // Such a table's maps are at most a quarter full, so that fewer lookups
-    // probe past their first slot (4 bytes a slot: 16 bytes an entry, 4 MiB
-    // at kMaxCopiedKeys); a larger table's are at most half full.
-    static constexpr std::size_t kCopiedSlotsPerKey = 4;
-
-    std::optional<std::int32_t> Find(const TChannelRef& ref) const;
-    std::optional<std::int32_t> MatchIdentity(const TChannelIDStruct& id) const;
-    std::optional<std::int32_t> MatchShort(std::uint16_t sid, std::uint16_t freqCode,
-                                           std::uint16_t satPos) const;
-
-  private:
-    struct TIdentityKey {
-        std::uint64_t hi = 0, lo = 0;
-        bool operator==(const TIdentityKey&) const = default;
-        friend std::uint64_t HashOf(const TIdentityKey& k) { return Mix64(k.hi ^ Mix64(k.lo)); }
-    };
-
-  public:
-    // What a reference is looked up by: the map, the hash, and the key. A
-    // short reference's two exact keys (see LookupOf) are in key_.lo and key_.hi.
-    class TLookup {
-      public:
-        TLookup() = default;
-
-      private:
-        friend class TChannelIndex;
-        TLookup(const TLowestIndexMap* map, std::uint64_t hash, TIdentityKey key)
-            : map_(map), hash_(hash), key_(key) {}
-        const TLowestIndexMap* map_ = nullptr;
-        std::uint64_t hash_ = 0;
-        TIdentityKey key_;
-    };
-    // A reference made ready to be found: its lookup worked out and its
-    // first slot asked for. A reader prepares each reference as it reads it,
-    // so that those requests go out one by one while the file is read.
-    TLookup Prepare(const TChannelRef& ref) const;
-    // Find for each of lookups (each from this index's Prepare), into
-    // matches (as many; kNoMatch for none): the lookups overlap their trips
-    // to memory, which a large table makes long.
-    static constexpr std::int32_t kNoMatch = TLowestIndexMap::kNone;
-    void FindAll(const std::vector<TLookup>& lookups, std::vector<std::int32_t>& matches) const;
-
-  private:
-    static TIdentityKey IdentityKeyOf(const TChannelIDStruct& id);
-    const TChannelIDStruct& IdentityAt(std::int32_t index) const;
-    bool CopiesKeys() const;
-    TIdentityKey KeyAt(std::int32_t index) const;
-    std::uint64_t ShortKeyAt(std::int32_t index) const;
-    TLookup LookupOf(const TChannelRef& ref) const;
-    std::int32_t Resolve(const TLookup& lookup) const;
-    template <class HashAt, class SameKey>
-    void Build(TLowestIndexMap& map, const HashAt& hashAt, const SameKey& sameKey) const;
-    void BuildIdentity() const;
-    void BuildShort() const;
-
-    // Each keeps the lowest index per key; built on first use.
-    const TChannelTable& table_;
-    mutable TLowestIndexMap identity_;
-    mutable TLowestIndexMap short_;
-    // The key of every entry, in table order, where CopiesKeys.
-    mutable TLargeVector<TIdentityKey> identityKeys_;
-    mutable TLargeVector<std::uint64_t> shortKeys_;
-    mutable bool identityBuilt_ = false;
-    mutable bool shortBuilt_ = false;
-};
 
 // Called after each group has been read to its end.
 using TGroupCallback = std::function<void()>;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,8 @@ struct AudioCase {
 };
 
 class AudioTable : public ::testing::TestWithParam<AudioCase> {};
+// gtest shows each case by its label, not by its bytes.
+void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.label; }
 
 TEST_P(AudioTable, PicksAC3AndAudioPID) {
     DatChannel c;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ struct FieldCase {
 };
 
 class ChannelFields : public ::testing::TestWithParam<FieldCase> {};
+// gtest shows each case by its label, not by its bytes.
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.label; }
 
 TEST_P(ChannelFields, EncodeAtTheirOffsets) {
     TChannels r = Nordlicht();
@@ -208,6 +211,7 @@ struct WalkCase {
 };
 
 class Walk : public ::testing::TestWithParam<WalkCase> {};
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.label; }
 
 TEST_P(Walk, WritesSelectedQualifyingNodesInDisplayOrder) {
     const auto f = Sample(GetParam().firstGroupEmpty);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "dvb98.h"
 #include "error.h"
 #include "failing_stream.h"
+#include "layout_codes.h"
 #include "tables.h"
 
 namespace ferrolist {
@@ -174,16 +176,16 @@ TEST(ReadTreeFile, TellsItsObserverWhatItPassesOverAndWhereEachGroupLeads) {
 
 // Where each layout puts its entries: a contiguous file with two groups of
 // two entries, first group at 2106.
-struct LayoutCase {
-    std::int32_t code;
-    std::size_t entrySize;
-    bool reads;
-};
+using testing::LayoutCodeCase;
 
-class Layouts : public ::testing::TestWithParam<LayoutCase> {};
+class Layouts : public ::testing::TestWithParam<LayoutCodeCase> {};
 
 TEST_P(Layouts, EntriesLieOneAfterAnotherFromTheGroupHeader) {
-    const auto [code, entrySize, reads] = GetParam();
+    const auto [code, readSize] = GetParam();
+    // A code that reads no entries gets 29-byte ones written, which it must
+    // not read.
+    const bool reads = readSize != 0;
+    const std::size_t entrySize = reads ? readSize : 29;
     const auto table = TableOf({ChannelOf(1, 11778000, u"A"), ChannelOf(2, 11778000, u"B"),
                                 ChannelOf(3, 11778000, u"C"), ChannelOf(4, 11778000, u"D")});
     Bytes file(2106, 0);
@@ -216,16 +218,8 @@ TEST_P(Layouts, EntriesLieOneAfterAnotherFromTheGroupHeader) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, Layouts,
-                         ::testing::Values(LayoutCase{105, 29, false}, LayoutCase{106, 29, true},
-                                           LayoutCase{107, 33, true}, LayoutCase{109, 33, true},
-                                           LayoutCase{110, 32, true}, LayoutCase{999, 32, true},
-                                           LayoutCase{1000, 32, false},
-                                           LayoutCase{-106, 29, false}),
-                         [](const auto& info) {
-                             return "Code" + std::string(info.param.code < 0 ? "Minus" : "") +
-                                    std::to_string(std::abs(info.param.code));
-                         });
+INSTANTIATE_TEST_SUITE_P(Codes, Layouts, ::testing::ValuesIn(testing::LayoutCodes()),
+                         [](const auto& info) { return "Code" + testing::LayoutCodeName(info); });
 
 TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
     // Layout 110, two groups of two: headers at 2106 and 2306, entries at
@@ -363,129 +357,6 @@ TEST(IdentityMatch, EveryComparedFieldMatters) {
     treeSpec.groups = {{u"G", refs}};
     EXPECT_EQ(Read(TreeFile(treeSpec), table).tree.Size(), 2u);
 }
-
-struct ShortCase {
-    std::uint16_t f;
-    std::int32_t freq;
-    bool matches;
-};
-
-class ShortMatch : public ::testing::TestWithParam<ShortCase> {};
-
-TEST_P(ShortMatch, FrequencyCodeTriesBothHalves) {
-    const auto [f, freq, matches] = GetParam();
-    TChannels c = ChannelOf(77, freq, u"S");
-    c.ChID.m_TID = 9;  // TID, LNB and NID take no part
-    c.ChID.m_LNB = 9;
-    c.ChID.m_NID = 9;
-    const TChannelTable table = TableOf({c});
-    TChannelIndex index(table);
-    EXPECT_EQ(index.MatchShort(77, f, 192).has_value(), matches) << f << " " << freq;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Frequencies, ShortMatch,
-    ::testing::Values(ShortCase{23556, 11778000, true}, ShortCase{23556, -4606000, true},
-                      ShortCase{23557, 11778500, true}, ShortCase{23557, 11778000, false},
-                      ShortCase{56324, 28162000, true}, ShortCase{56324, 11778000, true},
-                      ShortCase{0, 0, true}, ShortCase{0, -16384000, true},
-                      ShortCase{32768, 16384000, true}, ShortCase{32768, 0, true},
-                      ShortCase{65535, 32767500, true}, ShortCase{65535, 16383500, true},
-                      ShortCase{23556, 11778001, false}),
-    [](const auto& info) {
-        const auto freq = info.param.freq;
-        return "F" + std::to_string(info.param.f) + (freq < 0 ? "Minus" : "") +
-               std::to_string(freq < 0 ? -static_cast<std::int64_t>(freq) : freq);
-    });
-
-TEST(ShortMatchTable, SidAndSatellitePositionMustAgreeAndTheLowestIndexWins) {
-    // Index 1 passes test B, index 2 test A: the lower index wins whichever
-    // test it passed.
-    const auto table =
-        TableOf({ChannelOf(77, 11778000, u"OtherSat", 130), ChannelOf(77, -4606000, u"B"),
-                 ChannelOf(77, 11778000, u"A"), ChannelOf(78, 11778000, u"OtherSid")});
-    TChannelIndex index(table);
-    EXPECT_EQ(index.MatchShort(77, 23556, 192), 1);
-    EXPECT_EQ(index.MatchShort(77, 23556, 130), 0);
-    EXPECT_EQ(index.MatchShort(78, 23556, 192), 3);
-    EXPECT_EQ(index.MatchShort(79, 23556, 192), std::nullopt);
-}
-
-// The index must pick what a scan from entry 0 would pick, on tables full of
-// near-duplicates: a small one and one of the largest size whose keys the
-// index copies, and one an entry larger, whose entries it compares where they
-// lie.
-class IndexAgainstScan : public ::testing::TestWithParam<std::size_t> {};
-
-TEST_P(IndexAgainstScan, AgreesWithAScanFromTheFirstEntry) {
-    // The padding comes first and matches no query: its service ids are
-    // above any queried. The scans start after it.
-    const std::size_t padding = GetParam();
-    std::vector<TChannels> entries(padding);
-    for (std::size_t i = 0; i < padding; ++i) {
-        entries[i].ChID.m_SID = static_cast<std::uint16_t>(100 + i % 1000);
-        entries[i].ChID.m_TID = static_cast<std::uint16_t>(i / 1000);
-    }
-    std::uint32_t seed = 12345;
-    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-    constexpr std::size_t kNear = 3000;
-    for (std::size_t i = 0; i < kNear; ++i) {
-        TChannels c;
-        c.ChID = {static_cast<std::uint16_t>(next() % 3), static_cast<std::uint16_t>(next() % 5),
-                  static_cast<std::uint16_t>(next() % 2), static_cast<std::uint16_t>(next() % 2),
-                  static_cast<std::uint16_t>(next() % 2), static_cast<std::uint16_t>(next()),
-                  // F / 2 MHz, less or plus the wrap: the three frequencies
-                  // that F and F + 32768 stand for between them
-                  static_cast<std::int32_t>(500 * (next() % 4)) +
-                      16384000 * (static_cast<std::int32_t>(next() % 3) - 1)};
-        entries.push_back(c);
-    }
-    const auto table = TableOf(entries);
-    const auto first = static_cast<std::int32_t>(padding);
-    TChannelIndex index(table);
-    // Every query is also matched in batches, as the TREE reader matches:
-    // where the keys lie in the table, the batch first asks for its entries.
-    std::vector<TChannelIndex::TLookup> lookups;
-    std::vector<std::int32_t> scanned;
-    const auto batchToo = [&](const TChannelRef& ref, std::optional<std::int32_t> expected) {
-        lookups.push_back(index.Prepare(ref));
-        scanned.push_back(expected.value_or(TChannelIndex::kNoMatch));
-    };
-    for (int q = 0; q < 500; ++q) {
-        TChannelIDStruct id = table.DtCh[padding + next() % kNear].ChID;
-        id.m_TID = static_cast<std::uint16_t>(next() % 4);
-        std::optional<std::int32_t> expected;
-        for (std::int32_t i = first; i < table.Cnt && !expected; ++i) {
-            const auto& e = table.DtCh[i].ChID;
-            if (e.m_TID == id.m_TID && e.m_SID == id.m_SID && e.m_SatPosition == id.m_SatPosition &&
-                e.m_LNB == id.m_LNB && e.m_NID == id.m_NID && e.m_Freq == id.m_Freq)
-                expected = i;
-        }
-        EXPECT_EQ(index.MatchIdentity(id), expected);
-        batchToo(TChannelRef{TChannelRef::Kind::Identity, id}, expected);
-
-        const auto sid = static_cast<std::uint16_t>(next() % 6);
-        const auto sat = static_cast<std::uint16_t>(next() % 2);
-        const auto f = static_cast<std::uint16_t>(next() % 5 + (next() % 2 ? 32768 : 0));
-        expected.reset();
-        for (std::int32_t i = first; i < table.Cnt && !expected; ++i) {
-            const auto& e = table.DtCh[i].ChID;
-            if (e.m_SID == sid && e.m_SatPosition == sat &&
-                (e.m_Freq == 500 * f || e.m_Freq == 500 * f - 16384000))
-                expected = i;
-        }
-        EXPECT_EQ(index.MatchShort(sid, f, sat), expected);
-        batchToo(TChannelRef{TChannelRef::Kind::Short, {}, sid, f, sat}, expected);
-    }
-    std::vector<std::int32_t> batched;
-    index.FindAll(lookups, batched);
-    EXPECT_EQ(batched, scanned);
-}
-
-INSTANTIATE_TEST_SUITE_P(TableSizes, IndexAgainstScan,
-                         ::testing::Values(std::size_t{0},
-                                           std::size_t{TChannelIndex::kMaxCopiedKeys} - 3000,
-                                           std::size_t{TChannelIndex::kMaxCopiedKeys} - 2999));
 
 TEST(ReadTreeFile, ReadingEndsAtTheEndOfTheFile) {
     const auto table = TableOf({ChannelOf(1, 0, u"A"), TChannels{}});

@@ -24,44 +24,6 @@ using testing::TreeRef;
 using testing::TreeSpec;
 using Kind = TFindingKind;
 
-// Scans a DAT file from offset 0 as a load reads it, with the findings
-// observer attached; table is what ReadDatFile made of the same file. A count
-// the reader refuses ends the scan after the header, as it ends a load.
-void CheckDatFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report) {
-    TDatCheck check(report);
-    TChannelTable scratch;
-    stream.SetPosition(0);
-    try {
-        ReadDatFile(
-            stream, scratch, [](std::int32_t, std::u16string_view) {}, {}, &check);
-    } catch (const Error&) {
-        if (check.Counted()) throw;
-    }
-    check.Finish(table);
-}
-
-// Scans a TREE file from offset 0 as a load reads it, into a tree of its
-// own. The reader's limits of nodes and references end the scan as they end
-// a load; the findings up to there stand.
-void CheckTreeFile(TReadStream& stream, const TChannelTable& table, TCheckReport& report) {
-    TTreeCheck check(report);
-    TChannelTree scratch;
-    stream.SetPosition(0);
-    try {
-        ReadTreeFile(
-            stream, table, scratch, [] {}, nullptr, &check);
-    } catch (const Error& e) {
-        const auto is = [&e](const msg::TMessage& limit) {
-            const char* kind = e.Message().Template();
-            return kind != nullptr && std::string_view(kind) == limit.Template();
-        };
-        if (!is(msg::TooManyNodes(TChannelTree::kMaxNodes)) &&
-            !is(msg::TooManyReferences(tree::kMaxEntryReads))) {
-            throw;
-        }
-    }
-}
-
 constexpr std::size_t kRecord = 876;
 constexpr std::size_t kDatHeader = 20;
 constexpr std::size_t kTreeHeader = 2106;
@@ -88,24 +50,35 @@ TreeRef ShortRef(std::uint16_t sid) {
     return r;
 }
 
-// The table as a load makes it, and the DAT findings of the same bytes.
+// The table and the findings, gathered as `ferrolist-cli check` gathers them:
+// one load of each file with its check attached. What a reader refuses ends
+// the load with its Error, as it ends the command (see the program's own
+// tests at the readers' limits in end_to_end_test.cpp).
 struct Checked {
     TChannelTable table;
     TCheckReport report;
 };
 
+// Into c, which may hold a report to add to.
+void CheckDatInto(Checked& c, const Bytes& dat) {
+    TMemoryReadStream stream(dat);
+    TDatCheck check(c.report);
+    ReadDatFile(stream, c.table, {}, {}, &check);
+    check.Finish(c.table);
+}
+
 Checked CheckDat(const Bytes& dat) {
     Checked c;
-    TMemoryReadStream load(dat);
-    ReadDatFile(load, c.table, [](std::int32_t, std::u16string_view) {});
-    TMemoryReadStream scan(dat);
-    CheckDatFile(scan, c.table, c.report);
+    CheckDatInto(c, dat);
     return c;
 }
 
 void CheckTree(Checked& c, const Bytes& tree) {
-    TMemoryReadStream scan(tree);
-    CheckTreeFile(scan, c.table, c.report);
+    TMemoryReadStream stream(tree);
+    TChannelTree scratch;
+    TTreeCheck check(c.report);
+    ReadTreeFile(
+        stream, c.table, scratch, [] {}, nullptr, &check);
 }
 
 std::vector<Kind> KindsFound(const TCheckReport& report) {
@@ -116,12 +89,9 @@ std::vector<Kind> KindsFound(const TCheckReport& report) {
     return kinds;
 }
 
-void ExpectExample(const TFindingExample& e, std::int64_t index, std::int64_t offset,
-                   std::int64_t value, std::int64_t other) {
-    EXPECT_EQ(e.index, index);
-    EXPECT_EQ(e.offset, offset);
-    EXPECT_EQ(e.value, value);
-    EXPECT_EQ(e.other, other);
+template <Kind kind>
+const TExampleOf<kind>& At(const TCheckReport& report, std::size_t k) {
+    return ExampleAt<kind>(report[kind], k);
 }
 
 std::int64_t RecordAt(std::size_t i) { return static_cast<std::int64_t>(kDatHeader + i * kRecord); }
@@ -143,7 +113,7 @@ TEST(CheckCountPastEnd, CountsTheRecordsTheFileDoesNotHold) {
     const TFinding& f = c.report[Kind::CountPastEnd];
     EXPECT_EQ(f.count, 2u);
     ASSERT_EQ(f.examples.size(), 1u);
-    ExpectExample(f.examples[0], 3, RecordAt(3), 5, 3);
+    EXPECT_EQ(At<Kind::CountPastEnd>(c.report, 0), (finding::TCountPastEnd{3, RecordAt(3), 5, 3}));
 }
 
 TEST(CheckCountPastEnd, ARecordCutByTheEndIsNotHeld) {
@@ -152,7 +122,7 @@ TEST(CheckCountPastEnd, ARecordCutByTheEndIsNotHeld) {
     const Checked c = CheckDat(dat);
     const TFinding& f = c.report[Kind::CountPastEnd];
     EXPECT_EQ(f.count, 1u);
-    ExpectExample(f.examples.at(0), 1, RecordAt(1), 2, 1);
+    EXPECT_EQ(At<Kind::CountPastEnd>(c.report, 0), (finding::TCountPastEnd{1, RecordAt(1), 2, 1}));
 }
 
 TEST(CheckCountPastEnd, AnEmptyFileCountingNothingIsClean) {
@@ -168,7 +138,7 @@ TEST(CheckShortRecord, NamesEachRecordBelowTheLengthRead) {
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::ShortRecord});
     const TFinding& f = c.report[Kind::ShortRecord];
     EXPECT_EQ(f.count, 1u);
-    ExpectExample(f.examples.at(0), 1, RecordAt(1), 500, 0);
+    EXPECT_EQ(At<Kind::ShortRecord>(c.report, 0), (finding::TShortRecord{1, RecordAt(1), 500}));
 }
 
 TEST(CheckShortRecord, LengthZeroMakesEveryLaterRecordRepeatIt) {
@@ -185,15 +155,15 @@ TEST(CheckShortRecord, LengthZeroMakesEveryLaterRecordRepeatIt) {
     const TFinding& shortRecords = c.report[Kind::ShortRecord];
     EXPECT_EQ(shortRecords.count, 3u);  // records 1, 2 and 3 all start at record 1
     for (std::int64_t i = 1; i <= 3; ++i) {
-        ExpectExample(shortRecords.examples.at(static_cast<std::size_t>(i - 1)), i, RecordAt(1), 0,
-                      0);
+        EXPECT_EQ(At<Kind::ShortRecord>(c.report, static_cast<std::size_t>(i - 1)),
+                  (finding::TShortRecord{i, RecordAt(1), 0}));
     }
     // The repeats are channels of the same identity as record 1; the file holds
     // every record the header counts.
     const TFinding& same = c.report[Kind::SameIdentity];
     EXPECT_EQ(same.count, 2u);
-    ExpectExample(same.examples.at(0), 2, -1, 0, 1);
-    ExpectExample(same.examples.at(1), 3, -1, 0, 1);
+    EXPECT_EQ(At<Kind::SameIdentity>(c.report, 0), (finding::TSameIdentity{2, 1}));
+    EXPECT_EQ(At<Kind::SameIdentity>(c.report, 1), (finding::TSameIdentity{3, 1}));
     EXPECT_EQ(c.report[Kind::CountPastEnd].count, 0u);
 }
 
@@ -208,8 +178,10 @@ TEST(CheckAudioIndex, IndexesFromTwentySixOnAreReported) {
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::AudioIndexPastTable});
     const TFinding& f = c.report[Kind::AudioIndexPastTable];
     EXPECT_EQ(f.count, 2u);
-    ExpectExample(f.examples.at(0), 1, RecordAt(1) + 830, 26, 0);
-    ExpectExample(f.examples.at(1), 2, RecordAt(2) + 830, 255, 0);
+    EXPECT_EQ(At<Kind::AudioIndexPastTable>(c.report, 0),
+              (finding::TAudioIndexPastTable{1, RecordAt(1) + 830, 26}));
+    EXPECT_EQ(At<Kind::AudioIndexPastTable>(c.report, 1),
+              (finding::TAudioIndexPastTable{2, RecordAt(2) + 830, 255}));
 }
 
 TEST(CheckLongName, NamesPastThirtyUnits) {
@@ -219,8 +191,8 @@ TEST(CheckLongName, NamesPastThirtyUnits) {
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::LongName});
     const TFinding& f = c.report[Kind::LongName];
     EXPECT_EQ(f.count, 2u);
-    ExpectExample(f.examples.at(0), 1, -1, 31, 0);
-    ExpectExample(f.examples.at(1), 2, -1, 64, 0);
+    EXPECT_EQ(At<Kind::LongName>(c.report, 0), (finding::TLongName{1, 31}));
+    EXPECT_EQ(At<Kind::LongName>(c.report, 1), (finding::TLongName{2, 64}));
 }
 
 TEST(CheckWideCharacter, FirstUnitAboveLatin1AmongThoseWritten) {
@@ -233,9 +205,9 @@ TEST(CheckWideCharacter, FirstUnitAboveLatin1AmongThoseWritten) {
     EXPECT_EQ(KindsFound(c.report), (std::vector<Kind>{Kind::LongName, Kind::WideCharacter}));
     const TFinding& f = c.report[Kind::WideCharacter];
     EXPECT_EQ(f.count, 2u);
-    ExpectExample(f.examples.at(0), 1, -1, 0x0141, 0);
+    EXPECT_EQ(At<Kind::WideCharacter>(c.report, 0), (finding::TWideCharacter{1, 0x0141, 0}));
     // Named by its code point, not by half of its surrogate pair.
-    ExpectExample(f.examples.at(1), 2, -1, 0x1F600, 6);
+    EXPECT_EQ(At<Kind::WideCharacter>(c.report, 1), (finding::TWideCharacter{2, 0x1F600, 6}));
 }
 
 TEST(CheckWideCharacter, APairAtTheEdgeCountsAndALoneUnitIsReportedAsItself) {
@@ -249,9 +221,9 @@ TEST(CheckWideCharacter, APairAtTheEdgeCountsAndALoneUnitIsReportedAsItself) {
     }));
     const TFinding& f = c.report[Kind::WideCharacter];
     EXPECT_EQ(f.count, 3u);
-    ExpectExample(f.examples.at(0), 0, -1, 0x1F600, 1);
-    ExpectExample(f.examples.at(1), 1, -1, 0x1F600, 29);
-    ExpectExample(f.examples.at(2), 3, -1, 0xDC00, 2);
+    EXPECT_EQ(At<Kind::WideCharacter>(c.report, 0), (finding::TWideCharacter{0, 0x1F600, 1}));
+    EXPECT_EQ(At<Kind::WideCharacter>(c.report, 1), (finding::TWideCharacter{1, 0x1F600, 29}));
+    EXPECT_EQ(At<Kind::WideCharacter>(c.report, 2), (finding::TWideCharacter{3, 0xDC00, 2}));
 }
 
 TEST(CheckSameIdentity, LaterChannelsWithAnEarlierIdentity) {
@@ -266,9 +238,9 @@ TEST(CheckSameIdentity, LaterChannelsWithAnEarlierIdentity) {
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::SameIdentity});
     const TFinding& f = c.report[Kind::SameIdentity];
     EXPECT_EQ(f.count, 3u);
-    ExpectExample(f.examples.at(0), 2, -1, 0, 0);
-    ExpectExample(f.examples.at(1), 5, -1, 0, 1);
-    ExpectExample(f.examples.at(2), 6, -1, 0, 0);
+    EXPECT_EQ(At<Kind::SameIdentity>(c.report, 0), (finding::TSameIdentity{2, 0}));
+    EXPECT_EQ(At<Kind::SameIdentity>(c.report, 1), (finding::TSameIdentity{5, 1}));
+    EXPECT_EQ(At<Kind::SameIdentity>(c.report, 2), (finding::TSameIdentity{6, 0}));
 }
 
 TEST(CheckSameIdentity, EntriesPastTheEndOfTheFileAreNotCompared) {
@@ -288,12 +260,18 @@ TEST(CheckUnmatchedReference, ShortLayout) {
     const TFinding& f = c.report[Kind::UnmatchedReference];
     EXPECT_EQ(f.count, 2u);
     const std::int64_t entries = kTreeHeader + kGroupHeader;
-    ExpectExample(f.examples.at(0), 0, entries + kShortEntry, 0, 1);
-    EXPECT_EQ(f.examples[0].ref.kind, TChannelRef::Kind::Short);
-    EXPECT_EQ(f.examples[0].ref.sid, 7);
+    const auto& first = At<Kind::UnmatchedReference>(c.report, 0);
+    EXPECT_EQ(first.group, 0);
+    EXPECT_EQ(first.entry, 1);
+    EXPECT_EQ(first.offset, entries + kShortEntry);
+    EXPECT_EQ(first.reference.kind, TChannelRef::Kind::Short);
+    EXPECT_EQ(first.reference.sid, 7);
     const std::int64_t secondGroup = entries + 2 * kShortEntry;
-    ExpectExample(f.examples.at(1), 1, secondGroup + kGroupHeader, 0, 0);
-    EXPECT_EQ(f.examples[1].ref.freqCode, 23909);
+    const auto& second = At<Kind::UnmatchedReference>(c.report, 1);
+    EXPECT_EQ(second.group, 1);
+    EXPECT_EQ(second.entry, 0);
+    EXPECT_EQ(second.offset, secondGroup + kGroupHeader);
+    EXPECT_EQ(second.reference.freqCode, 23909);
 }
 
 TEST(CheckUnmatchedReference, IdentityLayout) {
@@ -314,9 +292,12 @@ TEST(CheckUnmatchedReference, IdentityLayout) {
     CheckTree(c, testing::TreeFile(selectSpec));
     const TFinding& f = c.report[Kind::UnmatchedReference];
     EXPECT_EQ(f.count, 1u);
-    ExpectExample(f.examples.at(0), 0, kTreeHeader + kGroupHeader + 29, 0, 1);
-    EXPECT_EQ(f.examples[0].ref.kind, TChannelRef::Kind::Identity);
-    EXPECT_EQ(f.examples[0].ref.id.m_NID, 2);
+    const auto& e = At<Kind::UnmatchedReference>(c.report, 0);
+    EXPECT_EQ(e.group, 0);
+    EXPECT_EQ(e.entry, 1);
+    EXPECT_EQ(e.offset, kTreeHeader + kGroupHeader + 29);
+    EXPECT_EQ(e.reference.kind, TChannelRef::Kind::Identity);
+    EXPECT_EQ(e.reference.id.m_NID, 2);
 }
 
 TEST(CheckUnmatchedReference, AnEmptyTableMatchesNothing) {
@@ -350,14 +331,16 @@ TEST_F(CheckGroups, ASmallerSizeOverlapsTheNextGroup) {
     CheckTree(c, TwoGroups(taken - 10));
     const TFinding& f = c.report[Kind::GroupOverlap];
     EXPECT_EQ(f.count, 1u);
-    ExpectExample(f.examples.at(0), 0, kTreeHeader, taken - 10, taken);
+    EXPECT_EQ(At<Kind::GroupOverlap>(c.report, 0),
+              (finding::TGroupSpan{0, kTreeHeader, taken - 10, taken}));
     EXPECT_EQ(c.report[Kind::GroupGap].count, 0u);
 }
 
 TEST_F(CheckGroups, ALargerSizeLeavesAGap) {
     CheckTree(c, TwoGroups(taken + 100));
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::GroupGap});
-    ExpectExample(c.report[Kind::GroupGap].examples.at(0), 0, kTreeHeader, taken + 100, taken);
+    EXPECT_EQ(At<Kind::GroupGap>(c.report, 0),
+              (finding::TGroupSpan{0, kTreeHeader, taken + 100, taken}));
 }
 
 TEST_F(CheckGroups, SizeZeroReadsTheSameGroupAgain) {
@@ -369,8 +352,8 @@ TEST_F(CheckGroups, SizeZeroReadsTheSameGroupAgain) {
     // their own start; the last one is followed by nothing.
     const TFinding& f = c.report[Kind::GroupOverlap];
     EXPECT_EQ(f.count, 2u);
-    ExpectExample(f.examples.at(0), 0, kTreeHeader, 0, taken);
-    ExpectExample(f.examples.at(1), 1, kTreeHeader, 0, taken);
+    EXPECT_EQ(At<Kind::GroupOverlap>(c.report, 0), (finding::TGroupSpan{0, kTreeHeader, 0, taken}));
+    EXPECT_EQ(At<Kind::GroupOverlap>(c.report, 1), (finding::TGroupSpan{1, kTreeHeader, 0, taken}));
 }
 
 TEST_F(CheckGroups, AMoveBeforeTheStartIsRefusedAndOverlaps) {
@@ -378,7 +361,8 @@ TEST_F(CheckGroups, AMoveBeforeTheStartIsRefusedAndOverlaps) {
     selectSpec.groupCount = 2;
     selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}, -100000}};
     CheckTree(c, testing::TreeFile(selectSpec));
-    ExpectExample(c.report[Kind::GroupOverlap].examples.at(0), 0, kTreeHeader, -100000, taken);
+    EXPECT_EQ(At<Kind::GroupOverlap>(c.report, 0),
+              (finding::TGroupSpan{0, kTreeHeader, -100000, taken}));
 }
 
 TEST_F(CheckGroups, TheLastGroupsSizeLeadsNowhere) {
@@ -391,19 +375,21 @@ TEST_F(CheckGroups, TheLastGroupsSizeLeadsNowhere) {
 TEST_F(CheckGroups, TheFirstGroupAgainstTheHeader) {
     CheckTree(c, TwoGroups(taken, kTreeHeader + 64));
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::GroupGap});
-    ExpectExample(c.report[Kind::GroupGap].examples.at(0), -1, 0, kTreeHeader + 64, kTreeHeader);
+    EXPECT_EQ(At<Kind::GroupGap>(c.report, 0),
+              (finding::TGroupSpan{finding::kNoGroup, 0, kTreeHeader + 64, kTreeHeader}));
 
     Checked inside = CheckDat(testing::DatFile({Channel(1)}));
     CheckTree(inside, TwoGroups(taken, 2000));
-    ExpectExample(inside.report[Kind::GroupOverlap].examples.at(0), -1, 0, 2000, kTreeHeader);
+    EXPECT_EQ(At<Kind::GroupOverlap>(inside.report, 0),
+              (finding::TGroupSpan{finding::kNoGroup, 0, 2000, kTreeHeader}));
 }
 
 TEST(CheckHeaderCut, AFileThatEndsInsideItsHeaderIsReported) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kDatHeader - 1}) {
         const Checked c = CheckDat(Bytes(size, 0));
         EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::DatHeaderCut}) << size;
-        ExpectExample(c.report[Kind::DatHeaderCut].examples.at(0), 0, -1,
-                      static_cast<std::int64_t>(size), kDatHeader);
+        EXPECT_EQ(At<Kind::DatHeaderCut>(c.report, 0),
+                  (finding::THeaderCut{static_cast<std::int64_t>(size), kDatHeader}));
     }
     EXPECT_TRUE(CheckDat(Bytes(kDatHeader, 0)).report.Empty());
 
@@ -413,8 +399,8 @@ TEST(CheckHeaderCut, AFileThatEndsInsideItsHeaderIsReported) {
         tree.resize(size);
         CheckTree(c, tree);
         EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::TreeHeaderCut}) << size;
-        ExpectExample(c.report[Kind::TreeHeaderCut].examples.at(0), 0, -1,
-                      static_cast<std::int64_t>(size), kTreeHeader);
+        EXPECT_EQ(At<Kind::TreeHeaderCut>(c.report, 0),
+                  (finding::THeaderCut{static_cast<std::int64_t>(size), kTreeHeader}));
     }
 }
 
@@ -441,13 +427,17 @@ TEST(CheckGroupNames, LongAndWideGroupNamesAsAGroupEntryKeepsThem) {
     const std::int64_t g3 = g2 + kGroupHeader + kShortEntry;
     const TFinding& longNames = c.report[Kind::LongGroupName];
     EXPECT_EQ(longNames.count, 2u);
-    ExpectExample(longNames.examples.at(0), 1, GroupNameAt(g1), 33, 0);
-    EXPECT_EQ(longNames.examples[0].text, longest + u"!");
-    ExpectExample(longNames.examples.at(1), 3, GroupNameAt(g3), 33, 0);
+    EXPECT_EQ(At<Kind::LongGroupName>(c.report, 0),
+              (finding::TLongGroupName{1, GroupNameAt(g1), longest + u"!", 33}));
+    const auto& cut = At<Kind::LongGroupName>(c.report, 1);
+    EXPECT_EQ(cut.group, 3);
+    EXPECT_EQ(cut.offset, GroupNameAt(g3));
+    EXPECT_EQ(cut.length, 33);
     const TFinding& wide = c.report[Kind::WideGroupCharacter];
     EXPECT_EQ(wide.count, 1u);
-    ExpectExample(wide.examples.at(0), 2, GroupNameAt(g2), 0x0141, 0);
-    EXPECT_EQ(wide.examples[0].text, u"\u0141\u00f3d\u017a");
+    EXPECT_EQ(
+        At<Kind::WideGroupCharacter>(c.report, 0),
+        (finding::TWideGroupCharacter{2, GroupNameAt(g2), u"\u0141\u00f3d\u017a", 0x0141, 0}));
 }
 
 TEST(CheckGroupNames, TheTitleCountsOnlyWhenItGivesAnEntry) {
@@ -459,14 +449,19 @@ TEST(CheckGroupNames, TheTitleCountsOnlyWhenItGivesAnEntry) {
         treeSpec.groups = std::move(groups);
         CheckTree(c, testing::TreeFile(treeSpec));
         std::vector<std::pair<Kind, std::int64_t>> found;
-        for (const Kind kind : {Kind::LongGroupName, Kind::WideGroupCharacter}) {
-            for (const TFindingExample& e : c.report[kind].examples) {
-                if (e.index == -1) {
-                    EXPECT_EQ(e.offset, 40);
-                    EXPECT_EQ(e.text, title);
-                    found.emplace_back(kind, e.value);
-                }
-            }
+        const auto take = [&](Kind kind, const auto& e, std::int64_t value) {
+            if (e.group != finding::kNoGroup) return;
+            EXPECT_EQ(e.offset, 40);
+            EXPECT_EQ(e.name, title);
+            found.emplace_back(kind, value);
+        };
+        for (std::size_t k = 0; k < c.report[Kind::LongGroupName].examples.size(); ++k) {
+            const auto& e = At<Kind::LongGroupName>(c.report, k);
+            take(Kind::LongGroupName, e, e.length);
+        }
+        for (std::size_t k = 0; k < c.report[Kind::WideGroupCharacter].examples.size(); ++k) {
+            const auto& e = At<Kind::WideGroupCharacter>(c.report, k);
+            take(Kind::WideGroupCharacter, e, e.codePoint);
         }
         return found;
     };
@@ -491,57 +486,48 @@ TEST(CheckBounds, ExamplesAreCappedAndCountsKeepCounting) {
     const TFinding& f = c.report[Kind::AudioIndexPastTable];
     EXPECT_EQ(f.count, 12u);
     ASSERT_EQ(f.examples.size(), check::kMaxExamples);
-    EXPECT_EQ(f.examples.back().index, 4);
+    EXPECT_EQ(At<Kind::AudioIndexPastTable>(c.report, check::kMaxExamples - 1).record, 4);
 }
 
 TEST(CheckBounds, AHugeCountInAShortFileEndsAtTheEnd) {
-    // The scan reads nothing once past the end, so a count of a million in
-    // a 20-byte file costs no more than the header.
+    // The load reads nothing once past the end, so a count of a million in
+    // a 20-byte file costs no more than the header and the zeroed table.
     Bytes dat(kDatHeader, 0);
     testing::PutI32(dat, 16, 1000000);
-    TMemoryReadStream scan(dat);
-    TChannelTable table;  // the scan asks nothing of entries it does not have
-    TCheckReport report;
-    CheckDatFile(scan, table, report);
-    EXPECT_EQ(report[Kind::CountPastEnd].count, 1000000u);
-    ExpectExample(report[Kind::CountPastEnd].examples.at(0), 0, kDatHeader, 1000000, 0);
+    const Checked c = CheckDat(dat);
+    EXPECT_EQ(c.report[Kind::CountPastEnd].count, 1000000u);
+    EXPECT_EQ(At<Kind::CountPastEnd>(c.report, 0),
+              (finding::TCountPastEnd{0, kDatHeader, 1000000, 0}));
 }
 
 TEST(CheckBounds, CountsTheReaderRefusesAreNotWalked) {
     for (const std::int32_t count : {-1, 2147483647}) {
         Bytes dat(kDatHeader, 0);
         testing::PutI32(dat, 16, count);
-        TMemoryReadStream scan(dat);
-        TCheckReport report;
-        CheckDatFile(scan, TChannelTable{}, report);
-        EXPECT_TRUE(report.Empty()) << count;
+        Checked c;
+        EXPECT_THROW(CheckDatInto(c, dat), Error) << count;
+        EXPECT_TRUE(c.report.Empty()) << count;
     }
 }
 
 TEST(CheckBounds, ATreeOfEndlessRepeatsStopsAtTheTreesNodeLimit) {
     // Size 0 and a group count of 2^31 - 1: the reader gives up at its node
-    // limit, and so does the scan.
+    // limit; the check has seen every group up to there.
     TreeSpec selectSpec;
     selectSpec.groupCount = 2147483647;
     selectSpec.groups = {TreeGroup{u"A", {}, 0}};
-    const Bytes tree = testing::TreeFile(selectSpec);
-    TChannelTable table;
-    TCheckReport report;
-    TMemoryReadStream scan(tree);
-    CheckTreeFile(scan, table, report);
-    EXPECT_EQ(report[Kind::GroupOverlap].count, TChannelTree::kMaxNodes - 1);
-    EXPECT_EQ(report[Kind::GroupOverlap].examples.size(), check::kMaxExamples);
+    Checked c;
+    EXPECT_THROW(CheckTree(c, testing::TreeFile(selectSpec)), Error);
+    EXPECT_EQ(c.report[Kind::GroupOverlap].count, TChannelTree::kMaxNodes - 1);
+    EXPECT_EQ(c.report[Kind::GroupOverlap].examples.size(), check::kMaxExamples);
 }
 
 TEST(CheckBounds, AnEntryCountBeyondTheFileEndsAtTheEnd) {
     TreeSpec selectSpec;
     selectSpec.groups = {TreeGroup{u"A", {ShortRef(9), ShortRef(9)}, -1, 2147483647}};
-    TChannelTable table;
-    TCheckReport report;
-    const Bytes tree = testing::TreeFile(selectSpec);
-    TMemoryReadStream scan(tree);
-    CheckTreeFile(scan, table, report);
-    EXPECT_EQ(report[Kind::UnmatchedReference].count, 2u);
+    Checked c;
+    CheckTree(c, testing::TreeFile(selectSpec));
+    EXPECT_EQ(c.report[Kind::UnmatchedReference].count, 2u);
 }
 
 TEST(FindingLines, GiveKindCountAndExamples) {

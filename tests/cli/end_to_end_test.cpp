@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "builders.h"
+#include "channel_tree.h"
 #include "dat_reader.h"
+#include "error.h"
 #include "spawn.h"
 #include "temp_dir.h"
+#include "tree_reader.h"
 
 namespace ferrolist {
 namespace {
@@ -410,6 +413,68 @@ TEST_F(Cli, CheckExitsThreeOnFindingsAndZeroOnACleanFile) {
     o = RunProgram(dir, {"check", "--dat", dat});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "No findings.\n");
+}
+
+// At the readers' limits check does what a load does: a count the DAT reader
+// refuses, or a TREE file past the tree's nodes or the references the reader
+// looks at, ends the command with the reader's error and prints no findings;
+// a count or an entry count past the end of the file is read to the end.
+TEST_F(Cli, CheckAtTheReadersLimits) {
+    const auto datCounting = [](std::int32_t count) {
+        Bytes bytes(dat::kHeaderSize, 0);
+        testing::PutI32(bytes, dat::kCountOffset, count);
+        return bytes;
+    };
+    const auto expectError = [&](const std::string& what, const std::string& message) {
+        const Outcome o = RunProgram(dir, {"check", "--dat", dat, "--tree", tree});
+        ASSERT_TRUE(o.exited) << what;
+        EXPECT_EQ(o.status, 1) << what;
+        EXPECT_EQ(o.out, "") << what;
+        EXPECT_EQ(o.err.rfind("ferrolist-cli: " + message, 0), 0u) << what << ": " << o.err;
+    };
+
+    WriteBytes(dat, datCounting(-1));
+    expectError("negative count", msg::kRangeCheck);
+    WriteBytes(dat, datCounting(2147483647));
+    expectError("count beyond the table", msg::kOutOfMemory);
+
+    WriteBytes(dat, testing::DatFile({Nordlicht()}));
+    TreeSpec endless;  // size 0: the same group again and again
+    endless.groupCount = 2147483647;
+    endless.groups = {TreeGroup{u"A", {}, 0}};
+    WriteBytes(tree, testing::TreeFile(endless));
+    expectError("node limit", Error(msg::TooManyNodes(TChannelTree::kMaxNodes)).what());
+
+    // Groups of unmatched references, again and again: nodes to spare, but
+    // more references than the reader looks at.
+    constexpr std::int32_t kRefsPerGroup = 4096;
+    TreeSpec references;
+    references.groupCount = static_cast<std::int32_t>(tree::kMaxEntryReads / kRefsPerGroup) + 1;
+    TreeRef unmatched;
+    unmatched.sid = 999;
+    references.groups = {TreeGroup{
+        u"A", std::vector<TreeRef>(static_cast<std::size_t>(kRefsPerGroup), unmatched), 0}};
+    WriteBytes(tree, testing::TreeFile(references));
+    expectError("reference limit", Error(msg::TooManyReferences(tree::kMaxEntryReads)).what());
+
+    WriteBytes(dat, datCounting(1000000));
+    Outcome o = RunProgram(dir, {"check", "--dat", dat});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out,
+              "count-past-end: 1000000 of the 1000000 records the header counts are not in the "
+              "file in full, from record 0 at offset 20\n");
+
+    WriteBytes(dat, testing::DatFile({}));
+    TreeSpec pastTheEnd;
+    pastTheEnd.groups = {TreeGroup{u"A", {unmatched, unmatched}, -1, 2147483647}};
+    WriteBytes(tree, testing::TreeFile(pastTheEnd));
+    o = RunProgram(dir, {"check", "--dat", dat, "--tree", tree});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(Lines(o.out).size(), 1u) << o.out;
+    EXPECT_EQ(o.out.rfind("unmatched-reference: 2 tree references matching no channel: ", 0), 0u)
+        << o.out;
 }
 
 TEST_F(Cli, CheckReportsALoadFailureAsAnError) {

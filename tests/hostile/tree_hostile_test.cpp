@@ -15,6 +15,7 @@
 #include "builders.h"
 #include "error.h"
 #include "hostile_support.h"
+#include "layout_codes.h"
 #include "tables.h"
 #include "tree_reader.h"
 
@@ -199,16 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Layout codes at the edges of their ranges.
 
-struct LayoutCase {
-    std::int32_t code;
-    std::size_t entrySize;  // 0: entries are not read
-};
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "layout code " << c.code; }
-
-class TreeLayoutCode : public ::testing::TestWithParam<LayoutCase> {};
+class TreeLayoutCode : public ::testing::TestWithParam<testing::LayoutCodeCase> {};
 
 TEST_P(TreeLayoutCode, ReadsEntriesOfItsSizeOrNone) {
-    const LayoutCase c = GetParam();
+    const testing::LayoutCodeCase c = GetParam();
     ASSERT_EQ(TreeEntrySize(c.code), c.entrySize);
     // Entries of the size the code gives; a code without entries gets the
     // entries of code 110 written, which it must not read.
@@ -225,18 +220,8 @@ TEST_P(TreeLayoutCode, ReadsEntriesOfItsSizeOrNone) {
     EXPECT_EQ(load.groupsDone, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, TreeLayoutCode,
-                         ::testing::Values(LayoutCase{105, 0}, LayoutCase{106, 29},
-                                           LayoutCase{107, 33}, LayoutCase{109, 33},
-                                           LayoutCase{110, 32}, LayoutCase{999, 32},
-                                           LayoutCase{1000, 0}, LayoutCase{-106, 0},
-                                           LayoutCase{static_cast<std::int32_t>(kMinInt), 0}),
-                         [](const auto& info) {
-                             const auto code = info.param.code;
-                             return (code < 0 ? "Minus" +
-                                                    std::to_string(-static_cast<std::int64_t>(code))
-                                              : std::to_string(code));
-                         });
+INSTANTIATE_TEST_SUITE_P(Codes, TreeLayoutCode, ::testing::ValuesIn(testing::LayoutCodes()),
+                         [](const auto& info) { return testing::LayoutCodeName(info); });
 
 // ---------------------------------------------------------------------------
 // The file ends at a field boundary of the header or the first group.
