@@ -656,6 +656,26 @@ TEST(ReadTreeFile, ManyGroupsEachKeepTheirWholeText) {
     ExpectConsistent(loaded.tree);
 }
 
+// Kept references that would take the tree past its limit when they match
+// again fail the rematch with the limit's message, and leave the tree as
+// it was: the DAT load that asked for it fails and changes nothing.
+TEST(ChannelTree, ARematchPastTheLimitChangesNothing) {
+    TChannelTree tree;
+    tree.Reserve(TChannelTree::kMaxNodes);
+    const std::int32_t title = tree.AddRoot(u"T");
+    const std::int32_t group = tree.AddChild(title, u"G");
+    while (tree.Size() < TChannelTree::kMaxNodes) tree.AddChannel(group, 0, {});
+    const auto place = static_cast<std::int32_t>(tree.Count(static_cast<std::size_t>(group)));
+    tree.KeepReference(group, place, {});
+    tree.KeepReference(group, place + 1, {});
+    const TChannelTree::TRematch plan = tree.PlanRematch([](const TChannelRef&) { return 0; });
+    EXPECT_EQ(plan.returning, 2u);
+    EXPECT_THROW(tree.ApplyRematch(plan), Error);
+    EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
+    EXPECT_EQ(tree.Kept().size(), 2u);
+    EXPECT_EQ(tree.Kept()[1].place, place + 1);
+}
+
 // At the limit every kind of node is refused with the one message, and the
 // tree stays as it was.
 TEST(ChannelTree, RefusesEveryKindOfNodeAtTheLimit) {
