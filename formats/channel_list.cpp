@@ -41,7 +41,8 @@ TChannelIndex::TKinds KindsIn(const TChannelTree& tree) {
     for (std::size_t k = 0; k < tree.Size() && !(identity && shortRef); ++k) {
         if (const auto ref = tree.Ref(k)) see(ref->kind);
     }
-    for (const TKeptRef& kept : tree.Kept()) see(kept.ref.kind);
+    for (std::size_t k = 0; k < tree.KeptCount() && !(identity && shortRef); ++k)
+        see(tree.Kept(k).ref.kind);
     if (identity && shortRef) return TChannelIndex::TKinds::Both;
     if (identity) return TChannelIndex::TKinds::Identity;
     return shortRef ? TChannelIndex::TKinds::Short : TChannelIndex::TKinds::None;

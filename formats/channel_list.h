@@ -102,7 +102,7 @@ class TChannelList {
     TNodeCounts Nodes() const;
     // References of the TREE file without a node: they match no channel of
     // the table.
-    std::uint64_t ReferencesMatchingNothing() const { return tree_.Kept().size(); }
+    std::uint64_t ReferencesMatchingNothing() const { return tree_.KeptCount(); }
 
     // What Write writes for the selection; selected[k] tells whether the node
     // at flat index k is selected.

@@ -26,6 +26,7 @@ void TChannelTree::Clear() {
     textStart_.assign(1, 0);
     edits_.clear();
     kept_.clear();
+    keptLabels_.clear();
     table_ = nullptr;
 }
 
@@ -118,20 +119,20 @@ void TChannelTree::CheckNewChild(std::int32_t parent) const {
 }
 
 std::int32_t TChannelTree::AddRoot(std::u16string_view text) {
-    if (Size() >= kMaxNodes) throw Error(msg::TooManyNodes(kMaxNodes));
+    if (Full()) throw Error(msg::TooManyNodes(kMaxNodes));
     return Append(kNone, false, AddText(text));
 }
 
 std::int32_t TChannelTree::AddChild(std::int32_t parent, std::u16string_view text) {
     CheckNewChild(parent);
-    if (Size() >= kMaxNodes) throw Error(msg::TooManyNodes(kMaxNodes));
+    if (Full()) throw Error(msg::TooManyNodes(kMaxNodes));
     return Append(parent, false, AddText(text));
 }
 
 std::int32_t TChannelTree::AddChannel(std::int32_t parent, std::int32_t entry,
                                       const TChannelRef& ref) {
     CheckNewChild(parent);
-    if (Size() >= kMaxNodes) throw Error(msg::TooManyNodes(kMaxNodes));
+    if (Full()) throw Error(msg::TooManyNodes(kMaxNodes));
     links_.push_back(entry);
     refs_.push_back(Store(ref));
     return Append(parent, true, static_cast<std::int32_t>(links_.size() - 1));
@@ -213,10 +214,18 @@ void TChannelTree::KeepReference(std::int32_t group, std::int32_t place, const T
     if (group < 0 || static_cast<std::size_t>(group) >= Size() ||
         IsChannel(static_cast<std::size_t>(group)))
         throw std::logic_error("KeepReference: not a group node");
+    if (Full()) throw Error(msg::TooManyNodes(kMaxNodes));
     if (!kept_.empty() && (kept_.back().group > group ||
                            (kept_.back().group == group && kept_.back().place >= place)))
         throw std::logic_error("KeepReference: references out of order");
-    kept_.push_back({group, place, ref, std::nullopt});
+    kept_.push_back({group, place, Store(ref)});
+}
+
+TKeptRef TChannelTree::Kept(std::size_t k) const {
+    const TStoredKept& kept = kept_[k];
+    TKeptRef out{kept.group, kept.place, Restore(kept.ref), std::nullopt};
+    if (const auto label = keptLabels_.find(k); label != keptLabels_.end()) out.label = label->second;
+    return out;
 }
 
 std::u16string_view TChannelTree::OwnText(std::size_t flatIndex) const {
@@ -247,7 +256,8 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
     const auto place = [&next](std::int32_t parent, std::int32_t at, const TChannelRef& ref,
                                std::int32_t entry, std::optional<std::u16string> label) {
         if (entry == kNone) {
-            next.kept_.push_back({parent, at, ref, std::move(label)});
+            if (label) next.keptLabels_.emplace(next.kept_.size(), std::move(*label));
+            next.kept_.push_back({parent, at, Store(ref)});
             return kNone;
         }
         const std::int32_t node = next.AddChannel(parent, entry, ref);
@@ -270,7 +280,7 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
             const bool keptHere = kept < kept_.size() && kept_[kept].group == Index(k) &&
                                   (kept_[kept].place <= at || !childNext);
             if (keptHere) {
-                const TKeptRef& ref = kept_[kept];
+                const TKeptRef ref = Kept(kept);
                 place(node, at, ref.ref, plan.keptLinks[kept], ref.label);
                 ++kept;
             } else if (childNext) {
@@ -300,8 +310,8 @@ std::size_t TChannelTree::HeldBytes() const {
         bytes += sizeof(node) + sizeof(text) + text.capacity() * sizeof(char16_t);
     }
     bytes += CapacityBytes(kept_);
-    for (const TKeptRef& kept : kept_) {
-        if (kept.label) bytes += kept.label->capacity() * sizeof(char16_t);
+    for (const auto& [kept, label] : keptLabels_) {
+        bytes += sizeof(kept) + sizeof(label) + label.capacity() * sizeof(char16_t);
     }
     return bytes;
 }

@@ -56,7 +56,8 @@ class TChannelTree {
   public:
     // The depths of the three kinds of node.
     static constexpr std::int32_t kTitleLevel = 0, kGroupLevel = 1, kChannelLevel = 2;
-    // The tree refuses nodes beyond this many ("Unable to insert an item").
+    // The tree refuses nodes and kept references beyond this many together
+    // ("Unable to insert an item").
     static constexpr std::size_t kMaxNodes = std::size_t{1} << 20;
     // No node: the parent of a root, the first child of a leaf.
     static constexpr std::int32_t kNone = -1;
@@ -115,10 +116,13 @@ class TChannelTree {
     bool Edited(std::size_t flatIndex) const { return edits_.count(Index(flatIndex)) != 0; }
 
     // Keeps ref, the reference at place among group's, without a node. Only
-    // the newest group takes kept references, in increasing place.
+    // the newest group takes kept references, in increasing place. A kept
+    // reference counts against kMaxNodes as a node does: it is one once it
+    // matches, and the limit keeps the memory of any file bounded.
     void KeepReference(std::int32_t group, std::int32_t place, const TChannelRef& ref);
     // In order of group, then place.
-    const std::vector<TKeptRef>& Kept() const { return kept_; }
+    std::size_t KeptCount() const { return kept_.size(); }
+    TKeptRef Kept(std::size_t k) const;
     bool HasEdits() const { return !edits_.empty(); }
 
     // What matching every reference against another table does to the tree:
@@ -158,6 +162,8 @@ class TChannelTree {
     static TStoredRef Store(const TChannelRef& ref);
     static TChannelRef Restore(const TStoredRef& stored);
 
+    // Nodes and kept references together have reached kMaxNodes.
+    bool Full() const { return Size() + kept_.size() >= kMaxNodes; }
     static std::int32_t Index(std::size_t flatIndex) {
         return static_cast<std::int32_t>(flatIndex);
     }
@@ -185,7 +191,13 @@ class TChannelTree {
     std::vector<std::uint32_t> textStart_{0};
 
     std::unordered_map<std::int32_t, std::u16string> edits_;  // by flat index
-    std::vector<TKeptRef> kept_;
+    // A kept reference in 24 bytes; the few labels lie aside, by position.
+    struct TStoredKept {
+        std::int32_t group = 0, place = 0;
+        TStoredRef ref;
+    };
+    std::vector<TStoredKept> kept_;
+    std::unordered_map<std::size_t, std::u16string> keptLabels_;
     std::vector<std::int32_t> roots_;
     const TChannelTable* table_ = nullptr;
 };
@@ -207,8 +219,8 @@ TChannelTree::TRematch TChannelTree::PlanRematch(const Match& match) const {
         if (entry == kNone) plan.going.push_back(Index(k));
     }
     plan.keptLinks.reserve(kept_.size());
-    for (const TKeptRef& kept : kept_) {
-        const std::int32_t entry = match(kept.ref);
+    for (const TStoredKept& kept : kept_) {
+        const std::int32_t entry = match(Restore(kept.ref));
         plan.keptLinks.push_back(entry);
         plan.returning += entry != kNone;
     }

@@ -54,12 +54,12 @@ int FuzzTreeReader(const std::uint8_t* data, std::size_t size) {
     // references; every reference stays, matched or not.
     const TChannelTable next = RelinkTable(input);
     const std::size_t before = tree.Size();
-    const std::size_t references = before + tree.Kept().size();
+    const std::size_t references = before + tree.KeptCount();
     const auto groups = NonChannelTexts(tree);
     const auto first = Nodes(tree);
     const std::size_t removed = Relink(tree, next);
     FERROLIST_FUZZ_CHECK(tree.Size() + removed >= before);
-    FERROLIST_FUZZ_CHECK(tree.Size() + tree.Kept().size() == references);
+    FERROLIST_FUZZ_CHECK(tree.Size() + tree.KeptCount() == references);
     CheckTreeShape(tree, next, true);
     CheckLinks(tree, next);
     FERROLIST_FUZZ_CHECK(NonChannelTexts(tree) == groups);

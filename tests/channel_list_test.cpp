@@ -80,7 +80,8 @@ std::vector<std::string> Outline(const TChannelList& list) {
         if (const auto link = tree.Link(k)) line += "->" + std::to_string(*link);
         lines.push_back(line);
     }
-    for (const TKeptRef& kept : tree.Kept()) {
+    for (std::size_t k = 0; k < tree.KeptCount(); ++k) {
+        const TKeptRef kept = tree.Kept(k);
         lines.push_back("kept " + std::to_string(kept.group) + "/" + std::to_string(kept.place) +
                         " " + std::to_string(kept.ref.id.m_SID) +
                         (kept.label ? " " + ascii(*kept.label) : ""));

@@ -393,8 +393,9 @@ TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
     EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
 }
 
-TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
-    // Group size 0 and references that match nothing: no node limit helps.
+TEST(ReadTreeFile, EndlessLoopOfUnmatchedReferencesStopsAtTheNodeLimit) {
+    // Group size 0 and references that match nothing: the tree keeps them,
+    // and they count against its limit.
     TreeSpec treeSpec;
     treeSpec.groupCount = 2147483647;
     treeSpec.groups = {{u"Loop", std::vector<TreeRef>(4096, ShortRef(9, 9)), 0}};
@@ -405,9 +406,10 @@ TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
         ReadTreeFile(stream, table, tree, [] {});
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("16777216"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), std::string(msg::TooManyNodes(TChannelTree::kMaxNodes)));
     }
-    EXPECT_EQ(tree.Size(), 1 + static_cast<std::size_t>(tree::kMaxEntryReads / 4096) + 1);
+    EXPECT_EQ(tree.Size() + tree.KeptCount(), TChannelTree::kMaxNodes);
+    EXPECT_EQ(tree.Size(), 1 + (TChannelTree::kMaxNodes - 1) / 4097 + 1);
 }
 
 // References are matched some at a time; whatever stops the reading, the
@@ -509,14 +511,14 @@ TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     const auto empty = TableOf({});
     EXPECT_EQ(RelinkTree(loaded.tree, empty), 2u);
     EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:Edited", "1:G2"}));
-    EXPECT_EQ(loaded.tree.Kept().size(), 4u);
+    EXPECT_EQ(loaded.tree.KeptCount(), 4u);
 
     // The first table again: every reference gives its node back, in its place.
     table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
     EXPECT_EQ(RelinkTree(loaded.tree, table), 0u);
     EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:Edited", "2:A->0", "2:B->1",
                                                               "1:G2", "2:C->2", "2:B->1"}));
-    EXPECT_TRUE(loaded.tree.Kept().empty());
+    EXPECT_EQ(loaded.tree.KeptCount(), 0u);
     ExpectConsistent(loaded.tree);
 }
 
@@ -656,24 +658,25 @@ TEST(ReadTreeFile, ManyGroupsEachKeepTheirWholeText) {
     ExpectConsistent(loaded.tree);
 }
 
-// Kept references that would take the tree past its limit when they match
-// again fail the rematch with the limit's message, and leave the tree as
-// it was: the DAT load that asked for it fails and changes nothing.
-TEST(ChannelTree, ARematchPastTheLimitChangesNothing) {
+// Kept references count against the limit as nodes do, so that any file's
+// references take bounded memory, and references that match again always
+// find room.
+TEST(ChannelTree, KeptReferencesCountAgainstTheLimit) {
     TChannelTree tree;
     tree.Reserve(TChannelTree::kMaxNodes);
     const std::int32_t title = tree.AddRoot(u"T");
     const std::int32_t group = tree.AddChild(title, u"G");
-    while (tree.Size() < TChannelTree::kMaxNodes) tree.AddChannel(group, 0, {});
+    while (tree.Size() < TChannelTree::kMaxNodes - 2) tree.AddChannel(group, 0, {});
     const auto place = static_cast<std::int32_t>(tree.Count(static_cast<std::size_t>(group)));
     tree.KeepReference(group, place, {});
     tree.KeepReference(group, place + 1, {});
+    EXPECT_THROW(tree.KeepReference(group, place + 2, {}), Error);
+    EXPECT_THROW(tree.AddChannel(group, 0, {}), Error);
     const TChannelTree::TRematch plan = tree.PlanRematch([](const TChannelRef&) { return 0; });
     EXPECT_EQ(plan.returning, 2u);
-    EXPECT_THROW(tree.ApplyRematch(plan), Error);
+    tree.ApplyRematch(plan);
     EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
-    EXPECT_EQ(tree.Kept().size(), 2u);
-    EXPECT_EQ(tree.Kept()[1].place, place + 1);
+    EXPECT_EQ(tree.KeptCount(), 0u);
 }
 
 // At the limit every kind of node is refused with the one message, and the

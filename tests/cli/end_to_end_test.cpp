@@ -445,8 +445,8 @@ TEST_F(Cli, CheckAtTheReadersLimits) {
     WriteBytes(tree, testing::TreeFile(endless));
     expectError("node limit", Error(msg::TooManyNodes(TChannelTree::kMaxNodes)).what());
 
-    // Groups of unmatched references, again and again: nodes to spare, but
-    // more references than the reader looks at.
+    // Groups of unmatched references, again and again: the tree keeps each
+    // reference, and the node limit, which counts them, ends the reading.
     constexpr std::int32_t kRefsPerGroup = 4096;
     TreeSpec references;
     references.groupCount = static_cast<std::int32_t>(tree::kMaxEntryReads / kRefsPerGroup) + 1;
@@ -455,7 +455,7 @@ TEST_F(Cli, CheckAtTheReadersLimits) {
     references.groups = {TreeGroup{
         u"A", std::vector<TreeRef>(static_cast<std::size_t>(kRefsPerGroup), unmatched), 0}};
     WriteBytes(tree, testing::TreeFile(references));
-    expectError("reference limit", Error(msg::TooManyReferences(tree::kMaxEntryReads)).what());
+    expectError("unmatched references", Error(msg::TooManyNodes(TChannelTree::kMaxNodes)).what());
 
     WriteBytes(dat, datCounting(1000000));
     Outcome o = RunProgram(dir, {"check", "--dat", dat});

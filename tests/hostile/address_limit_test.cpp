@@ -178,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"TreeEntryLoop", DatFileWithCount(1, {OneChannel()}),
                   TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap,
                   Counts(1, TChannelTree::kMaxNodes)},
+        // Unmatched references are kept and count against the node cap.
         LimitCase{"TreeReferenceLoop", DatFileWithCount(1, {OneChannel()}),
-                  TreeFile(Loop(std::vector<TreeRef>(4096, TreeRef{}), 4096)), 1,
-                  "Reading stopped after 16777216 ",
-                  Counts(1, 1 + static_cast<std::size_t>(tree::kMaxEntryReads / 4096) + 1)},
+                  TreeFile(Loop(std::vector<TreeRef>(4096, TreeRef{}), 4096)), 1, kNodeCap,
+                  Counts(1, 1 + (TChannelTree::kMaxNodes - 1) / 4097 + 1)},
         // The largest table and the largest tree at once.
         LimitCase{"BudgetTableAndNodeCap", DatFileWithCount(kBudget, {OneChannel()}),
                   TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap,
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 TreeFile(Loop({}, 0)), 1, kCli + kNodeCap, ""},
                       LimitCase{"TreeReferenceLoop", DatFileWithCount(1, {OneChannel()}),
                                 TreeFile(Loop(std::vector<TreeRef>(4096, TreeRef{}), 4096)), 1,
-                                kCli + "Reading stopped after 16777216 ", ""},
+                                kCli + kNodeCap, ""},
                       LimitCase{"BudgetTableAndNodeCap", DatFileWithCount(kBudget, {OneChannel()}),
                                 TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kCli + kNodeCap,
                                 ""}),

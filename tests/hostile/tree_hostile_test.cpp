@@ -338,10 +338,11 @@ INSTANTIATE_TEST_SUITE_P(
         CapCase{"EntryCountHighestWithGroupSizeZero",
                 With(Loop({RefTo(0, 110)}), [](TreeSpec& s) { s.groups[0].entryCount = kMaxInt; }),
                 kNodeCap, TChannelTree::kMaxNodes},
-        // References that match nothing make no nodes: the reference cap ends it.
+        // References that match nothing are kept and count as nodes do: the
+        // node cap ends it inside a group, each whole group having taken its
+        // node and its 1000 references.
         CapCase{"UnmatchedReferencesWithGroupSizeZero", Loop(std::vector<TreeRef>(1000, TreeRef{})),
-                "Reading stopped after 16777216 ",
-                1 + static_cast<std::size_t>(tree::kMaxEntryReads / 1000) + 1}),
+                kNodeCap, 1 + (TChannelTree::kMaxNodes - 1) / 1001 + 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
