@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "builders.h"
+#include "dat_counts.h"
 #include "error.h"
 #include "failing_stream.h"
 
@@ -112,44 +114,56 @@ TEST(ReadDatFile, WithoutARowCallbackFillsTheSameTable) {
     EXPECT_EQ(withoutRows.DtCh, withRows.DtCh);
 }
 
-TEST(ReadDatFile, EmptyFileOfCountZeroGivesAnEmptyTable) {
-    TChannelTable table = TableOf({Full(1, u"A")});
-    const auto load = ReadInto(DatFileWithCount(0, {}), table);
-    EXPECT_EQ(table.Cnt, 0);
-    EXPECT_TRUE(table.DtCh.empty());
-    EXPECT_TRUE(load.rows.empty());
-}
+// The count read against a file of three records: refused before the table
+// changes, or the table sized to it, entries past the file zero but for
+// their ordinal.
+class DatCount : public ::testing::TestWithParam<testing::DatCountCase> {};
 
-TEST(ReadDatFile, NegativeCountFailsAndChangesNothing) {
-    TChannelTable table = TableOf({Full(7, u"Keep")});
-    try {
-        ReadInto(DatFileWithCount(-1, {}), table);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Range check error");
-    }
-    ASSERT_EQ(table.Cnt, 1);
-    EXPECT_EQ(table.DtCh[0].ChID.m_SID, 7);
-}
+TEST_P(DatCount, RefusesWithItsMessageOrGivesThatManyEntriesAndRows) {
+    using Refusal = testing::DatCountCase::Refusal;
+    const testing::DatCountCase& c = GetParam();
+    const std::vector<std::u16string> names = {u"One", u"Two", u"Three"};
+    ASSERT_EQ(names.size(), testing::kRecordsBehindTheCount);
+    const Bytes file =
+        DatFileWithCount(c.count, {Full(5, names[0]), Full(6, names[1]), Full(7, names[2])});
+    TChannelTable table = TableOf({Full(9, u"Keep")});
 
-TEST(ReadDatFile, CountBeyondTheTableBudgetFailsAtOnceWithOutOfMemory) {
-    TChannelTable table = TableOf({Full(7, u"Keep")});
-    for (std::int32_t count :
-         {std::int32_t{2147483647}, static_cast<std::int32_t>(dat::kMaxEntries + 1)}) {
+    if (c.refusal != Refusal::None) {
+        const std::string expected =
+            c.refusal == Refusal::RangeCheck
+                ? std::string("Range check error")
+                : "Out of memory: the header of the DAT file counts " + std::to_string(c.count) +
+                      " channels, but a channel table holds at most " +
+                      std::to_string(dat::kMaxEntries) +
+                      "; the file's 2648 bytes could hold 3 records of 876 bytes";
         try {
-            ReadInto(DatFileWithCount(count, {}), table);
-            FAIL() << "no error for " << count;
+            ReadInto(file, table);
+            FAIL() << "no error";
         } catch (const Error& e) {
-            EXPECT_EQ(e.what(), "Out of memory: the header of the DAT file counts " +
-                                    std::to_string(count) +
-                                    " channels, but a channel table holds at most " +
-                                    std::to_string(dat::kMaxEntries) +
-                                    "; the file's 20 bytes could hold 0 records of 876 bytes");
+            EXPECT_EQ(e.what(), expected);
         }
         ASSERT_EQ(table.Cnt, 1);
-        EXPECT_EQ(table.DtCh[0].ChID.m_SID, 7);
+        EXPECT_EQ(table.DtCh[0].ChID.m_SID, 9);
+        return;
+    }
+
+    const auto load = ReadInto(file, table);
+    const auto count = static_cast<std::size_t>(c.count);
+    ASSERT_EQ(table.Cnt, c.count);
+    ASSERT_EQ(table.DtCh.size(), count);
+    std::vector<std::u16string> rows(count);
+    std::copy_n(names.begin(), std::min(count, names.size()), rows.begin());
+    EXPECT_EQ(load.rows, rows);
+    for (std::size_t i = names.size(); i < count; ++i) {
+        if (table.DtCh[i] != TChannels{.nnn = static_cast<std::uint16_t>(i)}) {
+            ADD_FAILURE() << "entry " << i << " is not zero";
+            break;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, DatCount, ::testing::ValuesIn(testing::DatCounts()),
+                         [](const auto& info) { return testing::DatCountName(info); });
 
 // A PNG image named .dat: its width, high byte first, lands in the count.
 TEST(ReadDatFile, TheOutOfMemoryMessageNamesTheFileAndWhatItCouldHold) {
@@ -170,14 +184,6 @@ TEST(ReadDatFile, TheOutOfMemoryMessageNamesTheFileAndWhatItCouldHold) {
                                 "; the file's 2647 bytes could hold 2 records of 876 bytes");
     }
     EXPECT_EQ(table.Cnt, 0);
-}
-
-TEST(ReadDatFile, CountLargerThanTheRecordsGivesZeroEntriesWithRowsAndOrdinals) {
-    TChannelTable table;
-    const auto load = ReadInto(DatFileWithCount(4, {Full(5, u"One")}), table);
-    ASSERT_EQ(table.Cnt, 4);
-    EXPECT_EQ(load.rows, (std::vector<std::u16string>{u"One", u"", u"", u""}));
-    EXPECT_EQ(table.DtCh[3], (TChannels{.nnn = 3}));
 }
 
 TEST(ReadDatFile, RecordLengthDecidesWhereTheNextRecordBegins) {

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "builders.h"
+#include "dat_counts.h"
 #include "dat_reader.h"
 #include "error.h"
 #include "hostile_support.h"
@@ -25,8 +25,6 @@ using testing::PutI32;
 using testing::PutU16;
 
 constexpr std::size_t kHeader = 20;
-constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
 
 DatChannel Record(std::uint16_t sid) {
     DatChannel c;
@@ -73,31 +71,39 @@ std::uint64_t LittleEndianAt(const Bytes& file, std::int64_t offset, std::size_t
 // ---------------------------------------------------------------------------
 // Record counts.
 
-struct CountCase {
-    const char* name;
-    std::int32_t count;
-    std::optional<std::string> error;
-};
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
-
 // The message for a count past the budget, on the file of three records
 // that the cases below load.
 std::string OutOfMemory(std::int64_t count) {
     return msg::CountBeyondTable("", count, dat::kMaxEntries, 20 + 3 * 876, 20, 876);
 }
 
-class DatCount : public ::testing::TestWithParam<CountCase> {};
+std::optional<std::string> ErrorFor(const testing::DatCountCase& c) {
+    using Refusal = testing::DatCountCase::Refusal;
+    switch (c.refusal) {
+        case Refusal::RangeCheck:
+            return std::string(msg::kRangeCheck);
+        case Refusal::OutOfMemory:
+            return OutOfMemory(c.count);
+        case Refusal::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+class DatCount : public ::testing::TestWithParam<testing::DatCountCase> {};
 
 TEST_P(DatCount, RefusesOrSizesTheTableAsTheCountSays) {
-    const CountCase& c = GetParam();
+    const testing::DatCountCase& c = GetParam();
+    ASSERT_EQ(testing::kRecordsBehindTheCount, 3u);
     const Bytes file = DatFileWithCount(c.count, {Record(1), Record(2), Record(3)});
     TChannelTable table = EarlierTable();
     const TChannelTable before = table;
 
     const TDatLoad load = LoadDat(file, table);
 
-    EXPECT_EQ(load.error, c.error);
-    if (c.error) {
+    const std::optional<std::string> error = ErrorFor(c);
+    EXPECT_EQ(load.error, error);
+    if (error) {
         // Refused before anything changed: no row, the earlier table whole.
         EXPECT_TRUE(load.rows.empty());
         EXPECT_EQ(table.Cnt, before.Cnt);
@@ -124,17 +130,8 @@ TEST_P(DatCount, RefusesOrSizesTheTableAsTheCountSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, DatCount,
-    ::testing::Values(
-        CountCase{"MinusOne", -1, msg::kRangeCheck}, CountCase{"Lowest", kMinInt, msg::kRangeCheck},
-        CountCase{"Zero", 0, std::nullopt}, CountCase{"FewerThanTheRecords", 2, std::nullopt},
-        CountCase{"MoreThanTheRecords", 70000, std::nullopt},
-        CountCase{"TheWholeBudget", static_cast<std::int32_t>(dat::kMaxEntries), std::nullopt},
-        CountCase{"OnePastTheBudget", static_cast<std::int32_t>(dat::kMaxEntries + 1),
-                  OutOfMemory(dat::kMaxEntries + 1)},
-        CountCase{"Highest", kMaxInt, OutOfMemory(kMaxInt)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, DatCount, ::testing::ValuesIn(testing::DatCounts()),
+                         [](const auto& info) { return testing::DatCountName(info); });
 
 // ---------------------------------------------------------------------------
 // Record lengths: each record starts at the one before plus its length,
