@@ -9,6 +9,7 @@
 
 #include "builders.h"
 #include "dat_counts.h"
+#include "dat_record_lengths.h"
 #include "error.h"
 #include "failing_stream.h"
 
@@ -186,47 +187,41 @@ TEST(ReadDatFile, TheOutOfMemoryMessageNamesTheFileAndWhatItCouldHold) {
     EXPECT_EQ(table.Cnt, 0);
 }
 
-TEST(ReadDatFile, RecordLengthDecidesWhereTheNextRecordBegins) {
-    // Length 1000: bytes 876..999 are skipped and have no effect.
-    DatChannel a = Full(1, u"A");
-    a.length = 1000;
-    Bytes file = DatFile({a, Full(2, u"B")});
-    for (std::size_t k = 20 + 876; k < 20 + 1000; ++k) file[k] = 0xEE;
-    TChannelTable table;
-    ReadInto(file, table);
-    EXPECT_EQ(table.DtCh[1].ChID.m_SID, 2);
-    EXPECT_EQ(std::u16string(RowText(table.DtCh[1])), u"B");
-    EXPECT_EQ(table.DtCh[0].Crypt, 0u);
-}
+// Each entry is the record that begins where the lengths before it lead,
+// read as if it stood alone at the start of a file: whatever lies before
+// it, and past its first 876 bytes, has no effect on it.
+class DatRecordLength : public ::testing::TestWithParam<testing::DatLengthCase> {};
 
-TEST(ReadDatFile, RecordLengthZeroRepeatsThatRecordForAllLaterEntries) {
-    DatChannel zero = Full(9, u"Again");
-    zero.length = 0;
-    Bytes file = DatFileWithCount(4, {Full(1, u"First")});
-    const Bytes rec = testing::DatRecord(zero);
-    file.insert(file.end(), rec.begin(), rec.end());
+TEST_P(DatRecordLength, EachEntryIsTheRecordWhereTheLengthsLeadReadAlone) {
+    const testing::DatLengthCase& c = GetParam();
+    const Bytes file =
+        testing::DatFileOfLengths(c, [](std::uint16_t sid) { return Full(sid, u"Record"); });
     TChannelTable table;
     const auto load = ReadInto(file, table);
-    EXPECT_EQ(load.rows, (std::vector<std::u16string>{u"First", u"Again", u"Again", u"Again"}));
-    for (std::uint16_t i = 2; i < 4; ++i) {
-        TChannels expected = table.DtCh[1];
-        expected.nnn = i;
-        EXPECT_EQ(table.DtCh[i], expected);
+    ASSERT_EQ(table.Cnt, c.count);
+    ASSERT_EQ(load.rows.size(), static_cast<std::size_t>(c.count));
+
+    std::int64_t start = 20;
+    for (std::int32_t i = 0; i < c.count; ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i) + " at " + std::to_string(start));
+        Bytes alone = DatFileWithCount(1, {});
+        if (start < static_cast<std::int64_t>(file.size())) {
+            const auto end = std::min(start + 876, static_cast<std::int64_t>(file.size()));
+            alone.insert(alone.end(), file.begin() + start, file.begin() + end);
+        }
+        TChannelTable aloneTable;
+        ReadInto(alone, aloneTable);
+        TChannels expected = aloneTable.DtCh[0];
+        expected.nnn = static_cast<std::uint16_t>(i);
+        const TChannels& e = table.DtCh[static_cast<std::size_t>(i)];
+        EXPECT_EQ(e, expected);
+        EXPECT_EQ(load.rows[static_cast<std::size_t>(i)], RowText(e));
+        start = testing::NextRecordStart(file, start);
     }
 }
 
-TEST(ReadDatFile, ShortRecordLengthStartsTheNextRecordInsideThisOne) {
-    // Length 1: the next record begins one byte after this one's start.
-    Bytes file(20, 0);
-    testing::PutI32(file, 16, 2);
-    Bytes rec = testing::DatRecord(Full(0x0101, u"X"));
-    PutU16(rec, 0, 1);
-    file.insert(file.end(), rec.begin(), rec.end());
-    TChannelTable table;
-    ReadInto(file, table);
-    // Record 1 starts at offset 21: its length is bytes 21-22, its TID bytes 23-24.
-    EXPECT_EQ(table.DtCh[1].ChID.m_TID, static_cast<std::uint16_t>(file[23] | file[24] << 8));
-}
+INSTANTIATE_TEST_SUITE_P(Lengths, DatRecordLength, ::testing::ValuesIn(testing::DatRecordLengths()),
+                         [](const auto& info) { return testing::DatLengthName(info); });
 
 TEST(ReadDatFile, NameOfSixtyFourUnitsHasNoTerminatorAndAllShow) {
     const std::u16string name(64, u'W');

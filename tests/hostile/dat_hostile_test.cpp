@@ -12,6 +12,7 @@
 #include "builders.h"
 #include "dat_counts.h"
 #include "dat_reader.h"
+#include "dat_record_lengths.h"
 #include "error.h"
 #include "hostile_support.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 using testing::DatChannel;
 using testing::DatFileWithCount;
-using testing::DatRecord;
-using testing::PutI32;
-using testing::PutU16;
 
 constexpr std::size_t kHeader = 20;
 
@@ -137,26 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, DatCount, ::testing::ValuesIn(testing::DatCount
 // Record lengths: each record starts at the one before plus its length,
 // whatever the bytes there hold.
 
-struct LengthCase {
-    const char* name;
-    std::vector<std::uint16_t> lengths;  // one per record laid out in the file
-    std::int32_t count;
-};
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
-
-class DatRecordLength : public ::testing::TestWithParam<LengthCase> {};
+class DatRecordLength : public ::testing::TestWithParam<testing::DatLengthCase> {};
 
 TEST_P(DatRecordLength, NextRecordStartsAtThisStartPlusItsLength) {
-    const LengthCase& c = GetParam();
-    // Whole 876-byte records one after the other; only the length fields lie.
-    Bytes file(kHeader, 0);
-    PutI32(file, 16, c.count);
-    for (std::size_t r = 0; r < c.lengths.size(); ++r) {
-        DatChannel channel = Record(static_cast<std::uint16_t>(r + 1));
-        Bytes record = DatRecord(channel);
-        PutU16(record, 0, c.lengths[r]);
-        file.insert(file.end(), record.begin(), record.end());
-    }
+    const testing::DatLengthCase& c = GetParam();
+    const Bytes file = testing::DatFileOfLengths(c, Record);
 
     TChannelTable table;
     const TDatLoad load = LoadDat(file, table);
@@ -176,21 +159,12 @@ TEST_P(DatRecordLength, NextRecordStartsAtThisStartPlusItsLength) {
         EXPECT_EQ(e.SR, LittleEndianAt(file, start + 833, 4));
         EXPECT_EQ(e.Crypt, LittleEndianAt(file, start + 859, 4));
         EXPECT_EQ(e.nnn, i);
-        start += static_cast<std::int64_t>(LittleEndianAt(file, start, 2));
+        start = testing::NextRecordStart(file, start);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, DatRecordLength,
-                         ::testing::Values(LengthCase{"ZeroInTheFirst", {0, 876, 876}, 3},
-                                           LengthCase{"ZeroInTheMiddle", {876, 0, 876}, 5},
-                                           LengthCase{"One", {1, 876, 876}, 3},
-                                           LengthCase{"OneInEvery", {1, 1, 1}, 4},
-                                           LengthCase{"Two", {2, 876}, 2},
-                                           LengthCase{"OneShort", {875, 876, 876}, 3},
-                                           LengthCase{"Exact", {876, 876, 876}, 3},
-                                           LengthCase{"Longer", {1000, 876, 876}, 3},
-                                           LengthCase{"Longest", {65535, 876}, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, DatRecordLength, ::testing::ValuesIn(testing::DatRecordLengths()),
+                         [](const auto& info) { return testing::DatLengthName(info); });
 
 // ---------------------------------------------------------------------------
 // The file ends at a field boundary of the first record: the fields read so
