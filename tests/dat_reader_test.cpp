@@ -9,6 +9,7 @@
 
 #include "builders.h"
 #include "dat_counts.h"
+#include "dat_cuts.h"
 #include "dat_record_lengths.h"
 #include "error.h"
 #include "failing_stream.h"
@@ -333,9 +334,17 @@ TEST(ReadDatFile, FieldsPastTheEndKeepTheEarlierLoadsValues) {
     EXPECT_EQ(table.DtCh[1], expected);
 }
 
-// Cutting the file at every length inside the first record: each field holds
-// the bytes the file still had, and the old value's bytes for the rest.
-TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
+// Cutting the file at every length from a field boundary of the first
+// record up to the next one: each field holds the bytes the file still had,
+// and the old value's bytes for the rest.
+class DatCutInFirstRecord : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(DatCutInFirstRecord, EveryLengthUpToTheNextBoundaryFillsOnlyTheBytesFound) {
+    const auto& boundaries = testing::DatRecordBoundaries();
+    const std::size_t from = GetParam();
+    const auto next = std::upper_bound(boundaries.begin(), boundaries.end(), from);
+    const std::size_t to = next == boundaries.end() ? from + 1 : *next;
+
     DatChannel c = Full(0x1234, u"Cut here");
     c.audioIndex = 1;
     const Bytes whole = DatFile({c});
@@ -350,13 +359,12 @@ TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
     old.AC3PID = 0xCCCC;
     old.SR = 0xDDDDDDDD;
 
-    for (std::size_t cut = 20; cut < whole.size(); ++cut) {
+    for (std::size_t got = from; got < to; ++got) {  // bytes of the record in the file
         TChannelTable table;
         table.DtCh = {old};
         table.Cnt = 1;
-        ReadInto(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), table);
+        ReadInto(Bytes(whole.begin(), whole.begin() + static_cast<long>(20 + got)), table);
         const TChannels& e = table.DtCh[0];
-        const std::size_t got = cut - 20;  // bytes of the record in the file
         const auto byteOf = [&](std::uint64_t newV, std::uint64_t oldV, std::size_t offset,
                                 std::size_t width) {
             std::uint64_t v = 0;
@@ -366,7 +374,7 @@ TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
             }
             return v;
         };
-        SCOPED_TRACE(cut);
+        SCOPED_TRACE(got);
         EXPECT_EQ(e.ChID.m_SID, byteOf(full.ChID.m_SID, old.ChID.m_SID, 4, 2));
         EXPECT_EQ(static_cast<std::uint32_t>(e.ChID.m_Freq),
                   byteOf(static_cast<std::uint32_t>(full.ChID.m_Freq),
@@ -384,15 +392,29 @@ TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
     }
 }
 
-TEST(ReadDatFile, HeaderCutShortCountsAsZero) {
+INSTANTIATE_TEST_SUITE_P(Boundaries, DatCutInFirstRecord,
+                         ::testing::ValuesIn(testing::DatRecordBoundaries()),
+                         [](const auto& info) { return testing::DatBoundaryName(info); });
+
+// A header cut short: the count's missing bytes count as zero, whatever the
+// bytes before the count hold.
+class DatCutInHeader : public ::testing::TestWithParam<testing::DatHeaderCut> {};
+
+TEST_P(DatCutInHeader, MissingCountBytesAreZero) {
+    const testing::DatHeaderCut& c = GetParam();
+    Bytes header(16, 0xFF);
+    header.resize(20);
+    testing::PutI32(header, 16, testing::kCutHeaderCount);
+    header.resize(c.size);
     TChannelTable table = TableOf({Full(1, u"A")});
-    Bytes header(17, 0);
-    header[16] = 5;  // one byte of the count: the rest counts as zero
-    ReadInto(header, table);
-    EXPECT_EQ(table.Cnt, 5);
-    ReadInto(Bytes(10, 0xFF), table);
-    EXPECT_EQ(table.Cnt, 0);
+    const auto load = ReadInto(header, table);
+    EXPECT_EQ(table.Cnt, c.count);
+    EXPECT_EQ(table.DtCh.size(), static_cast<std::size_t>(c.count));
+    EXPECT_EQ(load.rows.size(), static_cast<std::size_t>(c.count));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DatCutInHeader, ::testing::ValuesIn(testing::DatHeaderCuts()),
+                         [](const auto& info) { return testing::DatHeaderCutName(info); });
 
 // What an observer learns, as lines: the reader's own walk, so that it
 // can be compared with the byte offsets the file was built with.

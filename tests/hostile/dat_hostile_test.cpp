@@ -11,6 +11,7 @@
 
 #include "builders.h"
 #include "dat_counts.h"
+#include "dat_cuts.h"
 #include "dat_reader.h"
 #include "dat_record_lengths.h"
 #include "error.h"
@@ -230,11 +231,6 @@ TChannels OldEntry() {
     return old;
 }
 
-// Every boundary between the fields of the record as the reader takes it.
-const std::vector<std::size_t> kRecordBoundaries = {
-    0,   2,   4,   6,   8,   10,  12,  14,  18,  146, 210, 274, 338, 340, 342, 344, 346, 348, 349,
-    829, 830, 831, 832, 833, 837, 841, 845, 846, 847, 849, 851, 855, 859, 863, 867, 868, 876};
-
 class DatCutInFirstRecord : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(DatCutInFirstRecord, FieldsReadSoFarComeFromTheFileTheRestKeepTheirOldValues) {
@@ -266,21 +262,16 @@ TEST_P(DatCutInFirstRecord, FieldsReadSoFarComeFromTheFileTheRestKeepTheirOldVal
     EXPECT_TRUE(table.DtCh[1] == second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, DatCutInFirstRecord, ::testing::ValuesIn(kRecordBoundaries),
-                         [](const auto& info) { return "At" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Boundaries, DatCutInFirstRecord,
+                         ::testing::ValuesIn(testing::DatRecordBoundaries()),
+                         [](const auto& info) { return testing::DatBoundaryName(info); });
 
 // The file ends inside the header: the count's missing bytes count as zero.
-struct HeaderCut {
-    std::size_t size;
-    std::int32_t count;
-};
-void PrintTo(const HeaderCut& c, std::ostream* os) { *os << "size " << c.size; }
-
-class DatCutInHeader : public ::testing::TestWithParam<HeaderCut> {};
+class DatCutInHeader : public ::testing::TestWithParam<testing::DatHeaderCut> {};
 
 TEST_P(DatCutInHeader, MissingCountBytesAreZero) {
-    const HeaderCut c = GetParam();
-    const Bytes whole = DatFileWithCount(0x01020304, {Record(1)});
+    const testing::DatHeaderCut c = GetParam();
+    const Bytes whole = DatFileWithCount(testing::kCutHeaderCount, {Record(1)});
     TChannelTable table = EarlierTable();
     const TDatLoad load = LoadDat(Bytes(whole.begin(), whole.begin() + c.size), table);
     ASSERT_FALSE(load.error);
@@ -288,10 +279,8 @@ TEST_P(DatCutInHeader, MissingCountBytesAreZero) {
     EXPECT_EQ(load.rows.size(), static_cast<std::size_t>(c.count));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DatCutInHeader,
-                         ::testing::Values(HeaderCut{0, 0}, HeaderCut{16, 0}, HeaderCut{17, 4},
-                                           HeaderCut{18, 0x0304}, HeaderCut{19, 0x020304}),
-                         [](const auto& info) { return "Size" + std::to_string(info.param.size); });
+INSTANTIATE_TEST_SUITE_P(Sizes, DatCutInHeader, ::testing::ValuesIn(testing::DatHeaderCuts()),
+                         [](const auto& info) { return testing::DatHeaderCutName(info); });
 
 }  // namespace
 }  // namespace ferrolist::hostile
