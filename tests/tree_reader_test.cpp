@@ -16,6 +16,7 @@
 #include "failing_stream.h"
 #include "layout_codes.h"
 #include "tables.h"
+#include "tree_group_layouts.h"
 
 namespace ferrolist {
 namespace {
@@ -85,20 +86,6 @@ TEST(ReadTreeFile, BuildsTitleGroupsAndMatchedChannelsInFileOrder) {
     EXPECT_EQ(loaded.tree.Count(1), 2);
     EXPECT_EQ(loaded.tree.FirstChild(1), 2);
     EXPECT_EQ(loaded.tree.FirstChild(4), -1);
-}
-
-TEST(ReadTreeFile, GroupCountZeroOrLessGivesTheTitleAlone) {
-    for (std::int64_t count : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{-2147483647} - 1}) {
-        TreeSpec treeSpec;
-        treeSpec.title = u"Ti\0tle";
-        treeSpec.title = std::u16string(u"Ti\0tle", 6);
-        treeSpec.groupCount = count;
-        treeSpec.groups = {{u"G", {}}};
-        const auto loaded = Read(TreeFile(treeSpec), TableOf({}));
-        EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:Ti"}));
-        EXPECT_EQ(loaded.tree.Text(0).size(), 64u);
-        EXPECT_EQ(loaded.groupsDone, 0);
-    }
 }
 
 // What an observer learns, as lines; with lastOnly, how many and the last.
@@ -240,67 +227,26 @@ TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
         (std::vector<std::string>{"0:", "1:G1", "2:A->0", "2:B->1", "1:G2", "2:C->2", "2:D->3"}));
 }
 
-TEST(ReadTreeFile, NextGroupIsFoundOnlyByTheGroupSize) {
-    const auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B")});
-    // A larger size skips bytes; a size inside the entries makes the next
-    // group start there (here at the second entry, read as a group header).
-    TreeSpec gap;
-    gap.groups = {{u"G1", {ShortRef(1, 0)}, 400}, {u"G2", {ShortRef(2, 0)}}};
-    Bytes file = TreeFile(gap);
-    EXPECT_EQ(Outline(Read(file, table).tree),
-              (std::vector<std::string>{"0:", "1:G1", "2:A->0", "1:G2", "2:B->1"}));
+// The file's groups and entry counts lead where they lead; the tree keeps
+// its shape and every text its 64 units.
+void ExpectConsistent(const TChannelTree& tree);
 
-    TreeSpec zero;
-    zero.groupCount = 3;
-    zero.groups = {{u"Same", {ShortRef(1, 0)}, 0}};
-    EXPECT_EQ(Outline(Read(TreeFile(zero), table).tree),
-              (std::vector<std::string>{"0:", "1:Same", "2:A->0", "1:Same", "2:A->0", "1:Same",
-                                        "2:A->0"}));
+class GroupLayouts : public ::testing::TestWithParam<testing::TreeGroupLayoutCase> {};
+
+TEST_P(GroupLayouts, GiveTheTreeTheSizesOffsetsAndCountsLeadTo) {
+    const testing::TreeGroupLayoutCase& c = GetParam();
+    const auto loaded = Read(testing::FileOf(c), testing::TwoChannels());
+    EXPECT_EQ(Outline(loaded.tree), c.outline);
+    EXPECT_EQ(loaded.groupsDone, c.groupsDone);
+    for (std::size_t k = 0; k < loaded.tree.Size(); ++k) EXPECT_EQ(loaded.tree.Text(k).size(), 64u);
+    ExpectConsistent(loaded.tree);
 }
 
-TEST(ReadTreeFile, NegativeGroupSizeMovesBackOrIsRefusedBeforeTheStart) {
-    const auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B")});
-    TreeSpec treeSpec;
-    treeSpec.groupCount = 4;
-    const std::int64_t firstSize = 136 + 32;
-    treeSpec.groups = {{u"G1", {ShortRef(1, 0)}}, {u"G2", {ShortRef(2, 0)}, -firstSize}};
-    // G1, G2, back to G1, G2.
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
-              (std::vector<std::string>{"0:", "1:G1", "2:A->0", "1:G2", "2:B->1", "1:G1", "2:A->0",
-                                        "1:G2", "2:B->1"}));
-    // A move to before the start of the file stays at the group's start.
-    treeSpec.groups = {{u"Stuck", {ShortRef(1, 0)}, -100000}};
-    treeSpec.groupCount = 2;
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
-              (std::vector<std::string>{"0:", "1:Stuck", "2:A->0", "1:Stuck", "2:A->0"}));
-}
+INSTANTIATE_TEST_SUITE_P(Cases, GroupLayouts, ::testing::ValuesIn(testing::TreeGroupLayouts()),
+                         [](const auto& info) { return testing::TreeGroupLayoutName(info); });
 
-TEST(ReadTreeFile, FirstGroupOffsetMovesRelativeAndIsRefusedBeforeTheStart) {
-    const auto table = TableOf({ChannelOf(1, 0, u"A")});
+TEST(ReadTreeFile, WithoutChannelsGroupsHaveNoChannelNodes) {
     TreeSpec treeSpec;
-    treeSpec.firstGroup = 3000;
-    treeSpec.groups = {{u"Far", {ShortRef(1, 0)}}};
-    Bytes file = TreeFile(treeSpec);
-    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:", "1:Far", "2:A->0"}));
-
-    // Offset -5000: a move to before the start is refused; the position stays
-    // at 2106 where nothing but zeros follows in this file.
-    treeSpec.firstGroup = 2106;
-    file = TreeFile(treeSpec);
-    testing::PutI32(file, 8, -5000);
-    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:", "1:Far", "2:A->0"}));
-    // Past the end: no group can be read there.
-    testing::PutI32(file, 8, 2147483647);
-    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:"}));
-}
-
-TEST(ReadTreeFile, EntryCountZeroOrLessAndNoTableGiveGroupsOnly) {
-    const auto table = TableOf({ChannelOf(1, 0, u"A")});
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"None", {ShortRef(1, 0)}, std::nullopt, 0},
-                       {u"Neg", {ShortRef(1, 0)}, std::nullopt, -5}};
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
-              (std::vector<std::string>{"0:", "1:None", "1:Neg"}));
     treeSpec.groups = {{u"G", {ShortRef(1, 0)}}};
     EXPECT_EQ(Outline(Read(TreeFile(treeSpec), TableOf({})).tree),
               (std::vector<std::string>{"0:", "1:G"}));

@@ -17,6 +17,7 @@
 #include "hostile_support.h"
 #include "layout_codes.h"
 #include "tables.h"
+#include "tree_group_layouts.h"
 #include "tree_reader.h"
 
 namespace ferrolist::hostile {
@@ -28,174 +29,32 @@ using testing::TreeGroup;
 using testing::TreeRef;
 using testing::TreeSpec;
 
-using Lines = std::vector<std::string>;
+using testing::kGroupHeader;
+using testing::kMaxInt;
+using testing::kTreeHeader;
+using testing::Lines;
+using testing::RefTo;
+using testing::TwoGroups;
+using testing::With;
 
-constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMinInt = std::numeric_limits<std::int32_t>::min();
-constexpr std::size_t kTreeHeader = 2106;
-constexpr std::size_t kGroupHeader = 136;
-
-const TChannelTable& Table() {
-    static const TChannelTable table = TableOf({Channel(1, 11778000), Channel(2, 10714000)});
-    return table;
-}
-
-bool IsShortLayout(std::int32_t code) { return code >= 110 && code <= 999; }
-
-// A reference to table entry i in the layout of code.
-TreeRef RefTo(std::size_t i, std::int32_t code) {
-    const TChannels& c = Table().DtCh[i];
-    TreeRef r = testing::FullRefOf(c);
-    if (IsShortLayout(code)) r.freqCode = static_cast<std::uint16_t>(c.ChID.m_Freq / 500);
-    return r;
-}
-
-// Title "T", group "A" with references to entries 0 and 1, group "B" with
-// one to entry 1.
-TreeSpec TwoGroups(std::int32_t code = 110) {
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = code;
-    treeSpec.title = std::u16string(1, u'T');  // (not from a literal: GCC 12 warns falsely)
-    treeSpec.groups = {{u"A", {RefTo(0, code), RefTo(1, code)}}, {u"B", {RefTo(1, code)}}};
-    return treeSpec;
-}
-
-const Lines kTwoGroups = {"0:T", "1:A", "2:S1->0", "2:S2->1", "1:B", "2:S2->1"};
+const TChannelTable& Table() { return testing::TwoChannels(); }
 
 // ---------------------------------------------------------------------------
 // Group sizes, first-group offsets and counts.
 
-struct TreeCase {
-    const char* name;
-    TreeSpec treeSpec;
-    // Changes bytes after building, where the builder cannot lay out the file
-    // that the header describes (a group past the end of the file).
-    std::function<void(Bytes&)> patch;
-    Lines outline;
-    int groupsDone;
-};
-void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
-
-TreeSpec With(TreeSpec treeSpec, const std::function<void(TreeSpec&)>& change) {
-    change(treeSpec);
-    return treeSpec;
-}
-
-std::function<void(Bytes&)> PutAt(std::size_t offset, std::int64_t value) {
-    return [=](Bytes& b) { testing::PutI32(b, offset, static_cast<std::int32_t>(value)); };
-}
-
-class TreeLayoutOfGroups : public ::testing::TestWithParam<TreeCase> {};
+class TreeLayoutOfGroups : public ::testing::TestWithParam<testing::TreeGroupLayoutCase> {};
 
 TEST_P(TreeLayoutOfGroups, GivesTheTreeTheGroupSizesAndOffsetsLeadTo) {
-    const TreeCase& c = GetParam();
-    Bytes file = TreeFile(c.treeSpec);
-    if (c.patch) c.patch(file);
-    const TTreeLoad load = LoadTree(file, Table());
+    const testing::TreeGroupLayoutCase& c = GetParam();
+    const TTreeLoad load = LoadTree(testing::FileOf(c), Table());
     EXPECT_FALSE(load.error) << *load.error;
     EXPECT_EQ(Outline(load.tree), c.outline);
     EXPECT_EQ(load.groupsDone, c.groupsDone);
 }
 
-constexpr std::size_t kFirstGroupField = 8;
-constexpr std::size_t kGroupA = kTreeHeader;                // where group A starts
-constexpr std::size_t kGroupASize = kGroupHeader + 2 * 32;  // as built, layout 110
-constexpr std::size_t kFileSize = kGroupA + kGroupASize + kGroupHeader + 32;
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TreeLayoutOfGroups,
-    ::testing::Values(
-        TreeCase{"AsBuilt", TwoGroups(), {}, kTwoGroups, 2},
-        // The same group again for every count.
-        TreeCase{"GroupSizeZero",
-                 With(TwoGroups(),
-                      [](TreeSpec& s) {
-                          s.groupCount = 3;
-                          s.groups[0].size = 0;
-                      }),
-                 {},
-                 {"0:T", "1:A", "2:S1->0", "2:S2->1", "1:A", "2:S1->0", "2:S2->1", "1:A", "2:S1->0",
-                  "2:S2->1"},
-                 3},
-        // Group B sends the reader back to group A.
-        TreeCase{"GroupSizeBackToTheGroupBefore",
-                 With(TwoGroups(),
-                      [](TreeSpec& s) {
-                          s.groupCount = 4;
-                          s.groups[1].size = -static_cast<std::int64_t>(kGroupASize);
-                      }),
-                 {},
-                 {"0:T", "1:A", "2:S1->0", "2:S2->1", "1:B", "2:S2->1", "1:A", "2:S1->0", "2:S2->1",
-                  "1:B", "2:S2->1"},
-                 4},
-        // A move before the start of the file is refused: the same group again.
-        TreeCase{"GroupSizeBeforeTheStart",
-                 With(TwoGroups(),
-                      [](TreeSpec& s) {
-                          s.groupCount = 2;
-                          s.groups[0].size = kMinInt;
-                      }),
-                 {},
-                 {"0:T", "1:A", "2:S1->0", "2:S2->1", "1:A", "2:S1->0", "2:S2->1"},
-                 2},
-        // Into group A's header: the bytes there, read as a group header, give
-        // a group without a name or entries.
-        TreeCase{"GroupSizeIntoTheGroupBefore",
-                 With(TwoGroups(),
-                      [](TreeSpec& s) {
-                          s.groupCount = 3;
-                          s.groups[1].size = -static_cast<std::int64_t>(kGroupHeader);
-                      }),
-                 {},
-                 {"0:T", "1:A", "2:S1->0", "2:S2->1", "1:B", "2:S2->1", "1:"},
-                 3},
-        // The next group would start far past the end: reading ends.
-        TreeCase{"GroupSizeHighest",
-                 With(TwoGroups(), [](TreeSpec& s) { s.groupCount = 5; }),
-                 PutAt(kGroupA, kMaxInt),
-                 {"0:T", "1:A", "2:S1->0", "2:S2->1"},
-                 1},
-        // The move from the header would go before the start: refused, so the
-        // groups follow the header.
-        TreeCase{"FirstGroupMinusOne", TwoGroups(), PutAt(kFirstGroupField, -1), kTwoGroups, 2},
-        // The 32-bit move wraps: from the lowest offset to far past the end.
-        TreeCase{"FirstGroupLowest", TwoGroups(), PutAt(kFirstGroupField, kMinInt), {"0:T"}, 0},
-        TreeCase{"FirstGroupAtTheEnd", TwoGroups(), PutAt(kFirstGroupField, kFileSize), {"0:T"}, 0},
-        TreeCase{"FirstGroupPastTheEnd",
-                 TwoGroups(),
-                 PutAt(kFirstGroupField, kFileSize + 1000),
-                 {"0:T"},
-                 0},
-        TreeCase{"FirstGroupHighest", TwoGroups(), PutAt(kFirstGroupField, kMaxInt), {"0:T"}, 0},
-        TreeCase{"GroupCountZero",
-                 With(TwoGroups(), [](TreeSpec& s) { s.groupCount = 0; }),
-                 {},
-                 {"0:T"},
-                 0},
-        TreeCase{"GroupCountLowest",
-                 With(TwoGroups(), [](TreeSpec& s) { s.groupCount = kMinInt; }),
-                 {},
-                 {"0:T"},
-                 0},
-        // More groups than the file holds: reading ends at its end.
-        TreeCase{"GroupCountHighest",
-                 With(TwoGroups(), [](TreeSpec& s) { s.groupCount = kMaxInt; }),
-                 {},
-                 kTwoGroups,
-                 2},
-        TreeCase{"EntryCountLowest",
-                 With(TwoGroups(), [](TreeSpec& s) { s.groups[0].entryCount = kMinInt; }),
-                 {},
-                 {"0:T", "1:A", "1:B", "2:S2->1"},
-                 2},
-        // Group A's entries run on over group B, whose bytes match nothing as
-        // references of A, to the end of the file; then A's size leads to B.
-        TreeCase{"EntryCountHighest",
-                 With(TwoGroups(), [](TreeSpec& s) { s.groups[0].entryCount = kMaxInt; }),
-                 {},
-                 kTwoGroups,
-                 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TreeLayoutOfGroups,
+                         ::testing::ValuesIn(testing::TreeGroupLayouts()),
+                         [](const auto& info) { return testing::TreeGroupLayoutName(info); });
 
 // ---------------------------------------------------------------------------
 // Layout codes at the edges of their ranges.
@@ -216,7 +75,7 @@ TEST_P(TreeLayoutCode, ReadsEntriesOfItsSizeOrNone) {
     const TTreeLoad load = LoadTree(file, Table());
     EXPECT_FALSE(load.error);
     const Lines groupsOnly = {"0:T", "1:A", "1:B"};
-    EXPECT_EQ(Outline(load.tree), c.entrySize == 0 ? groupsOnly : kTwoGroups);
+    EXPECT_EQ(Outline(load.tree), c.entrySize == 0 ? groupsOnly : testing::TwoGroupsOutline());
     EXPECT_EQ(load.groupsDone, 2);
 }
 
