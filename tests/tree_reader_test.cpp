@@ -16,6 +16,7 @@
 #include "failing_stream.h"
 #include "layout_codes.h"
 #include "tables.h"
+#include "tree_caps.h"
 #include "tree_group_layouts.h"
 
 namespace ferrolist {
@@ -328,33 +329,26 @@ TEST(ReadTreeFile, ShortHeaderCountsMissingBytesAsZero) {
     EXPECT_EQ(Shown(loaded.tree, 0), u"Short");
 }
 
-TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
-    TreeSpec treeSpec;
-    treeSpec.groupCount = 2147483647;
-    treeSpec.groups = {{u"Loop", {}, 0}};
-    TMemoryReadStream stream(TreeFile(treeSpec));
-    TChannelTree tree;
-    const auto table = TableOf({});
-    EXPECT_THROW(ReadTreeFile(stream, table, tree, [] {}), Error);
-    EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
-}
+// Groups that lead back to themselves: a cap ends the load with its
+// message, and the nodes read so far stay, the tree whole.
+class TreeCap : public ::testing::TestWithParam<testing::TreeCapCase> {};
 
-TEST(ReadTreeFile, EndlessReferenceLoopStopsAtTheReferenceLimit) {
-    // Group size 0 and references that match nothing: no node limit helps.
-    TreeSpec treeSpec;
-    treeSpec.groupCount = 2147483647;
-    treeSpec.groups = {{u"Loop", std::vector<TreeRef>(4096, ShortRef(9, 9)), 0}};
-    TMemoryReadStream stream(TreeFile(treeSpec));
+TEST_P(TreeCap, EndsTheLoadWithItsMessageKeepingAWholeTree) {
+    const testing::TreeCapCase& c = GetParam();
+    TMemoryReadStream stream(TreeFile(c.treeSpec));
     TChannelTree tree;
-    const auto table = TableOf({ChannelOf(1, 0, u"A")});
     try {
-        ReadTreeFile(stream, table, tree, [] {});
+        ReadTreeFile(stream, testing::TwoChannels(), tree, [] {});
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("16777216"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
     }
-    EXPECT_EQ(tree.Size(), 1 + static_cast<std::size_t>(tree::kMaxEntryReads / 4096) + 1);
+    EXPECT_EQ(tree.Size(), c.nodes);
+    ExpectConsistent(tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Caps, TreeCap, ::testing::ValuesIn(testing::TreeCaps()),
+                         [](const auto& info) { return testing::TreeCapName(info); });
 
 // References are matched some at a time; whatever stops the reading, the
 // references before it have given their nodes and their count, and none

@@ -17,6 +17,7 @@
 #include "hostile_support.h"
 #include "layout_codes.h"
 #include "tables.h"
+#include "tree_caps.h"
 #include "tree_group_layouts.h"
 #include "tree_reader.h"
 
@@ -160,18 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TreeCutInFirstGroup, ::testing::ValuesIn(Cu
 // Files that ask for endless work end at a cap with a message; the nodes
 // read so far stay.
 
-struct CapCase {
-    const char* name;
-    TreeSpec treeSpec;
-    std::string message;  // the error starts with this
-    std::size_t nodes;
-};
-void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
-
-class TreeCap : public ::testing::TestWithParam<CapCase> {};
+class TreeCap : public ::testing::TestWithParam<testing::TreeCapCase> {};
 
 TEST_P(TreeCap, StopsWithAMessageAndKeepsTheNodesSoFar) {
-    const CapCase& c = GetParam();
+    const testing::TreeCapCase& c = GetParam();
     const TTreeLoad load = LoadTree(TreeFile(c.treeSpec), Table());
     ASSERT_TRUE(load.error);
     EXPECT_EQ(load.error->substr(0, c.message.size()), c.message) << *load.error;
@@ -180,28 +173,8 @@ TEST_P(TreeCap, StopsWithAMessageAndKeepsTheNodesSoFar) {
     EXPECT_EQ(Outline(load.tree)[1].substr(0, 3), "1:L");
 }
 
-TreeSpec Loop(std::vector<TreeRef> refs) {
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 110;
-    treeSpec.groupCount = kMaxInt;
-    treeSpec.groups = {{u"Loop", std::move(refs), 0}};
-    return treeSpec;
-}
-
-const std::string kNodeCap = std::string(msg::kInsertItem) + ": ";
-
-INSTANTIATE_TEST_SUITE_P(
-    Caps, TreeCap,
-    ::testing::Values(
-        CapCase{"GroupCountHighestWithGroupSizeZero", Loop({}), kNodeCap, TChannelTree::kMaxNodes},
-        CapCase{"EntryCountHighestWithGroupSizeZero",
-                With(Loop({RefTo(0, 110)}), [](TreeSpec& s) { s.groups[0].entryCount = kMaxInt; }),
-                kNodeCap, TChannelTree::kMaxNodes},
-        // References that match nothing make no nodes: the reference cap ends it.
-        CapCase{"UnmatchedReferencesWithGroupSizeZero", Loop(std::vector<TreeRef>(1000, TreeRef{})),
-                "Reading stopped after 16777216 ",
-                1 + static_cast<std::size_t>(tree::kMaxEntryReads / 1000) + 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Caps, TreeCap, ::testing::ValuesIn(testing::TreeCaps()),
+                         [](const auto& info) { return testing::TreeCapName(info); });
 
 }  // namespace
 }  // namespace ferrolist::hostile
