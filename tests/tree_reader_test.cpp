@@ -17,6 +17,7 @@
 #include "layout_codes.h"
 #include "tables.h"
 #include "tree_caps.h"
+#include "tree_cuts.h"
 #include "tree_group_layouts.h"
 
 namespace ferrolist {
@@ -318,16 +319,35 @@ TEST(ReadTreeFile, ReadingEndsAtTheEndOfTheFile) {
     EXPECT_EQ(loaded.groupsDone, 1);
 }
 
-TEST(ReadTreeFile, ShortHeaderCountsMissingBytesAsZero) {
-    TreeSpec treeSpec;
-    treeSpec.title = u"Short";
-    treeSpec.groups = {{u"G", {}}};
-    Bytes file = TreeFile(treeSpec);
-    file.resize(50);  // the title's first units and no group
-    const auto loaded = Read(file, TableOf({}));
-    ASSERT_EQ(loaded.tree.Size(), 1u);
-    EXPECT_EQ(Shown(loaded.tree, 0), u"Short");
+// A file cut in its header or its first group: the title holds the units
+// the file still has, zero units for the rest; the first group, once its
+// header is in, its whole name.
+class TreeCutInFirstGroup : public ::testing::TestWithParam<testing::TreeCutCase> {};
+
+TEST_P(TreeCutInFirstGroup, TextsHoldTheUnitsFoundAndZeroForTheRest) {
+    const testing::TreeCutCase& c = GetParam();
+    const std::u16string title = u"Short";
+    TreeSpec treeSpec = testing::TwoGroups(c.code);
+    treeSpec.title = title;
+    const Bytes whole = TreeFile(treeSpec);
+    ASSERT_GT(whole.size(), c.cut);
+    const auto loaded = Read(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.cut)),
+                             testing::TwoChannels());
+    ASSERT_GE(loaded.tree.Size(), 1u);
+    std::u16string expected(kNameUnits, u'\0');
+    for (std::size_t k = 0; k < title.size() && 40 + 2 * k + 2 <= c.cut; ++k)
+        expected[k] = title[k];
+    EXPECT_EQ(std::u16string(loaded.tree.Text(0)), expected);
+    if (loaded.tree.Size() > 1) {
+        std::u16string group(kNameUnits, u'\0');
+        group[0] = u'A';
+        EXPECT_EQ(std::u16string(loaded.tree.Text(1)), group);
+    }
+    ExpectConsistent(loaded.tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, TreeCutInFirstGroup, ::testing::ValuesIn(testing::TreeCuts()),
+                         [](const auto& info) { return testing::TreeCutName(info); });
 
 // Groups that lead back to themselves: a cap ends the load with its
 // message, and the nodes read so far stay, the tree whole.

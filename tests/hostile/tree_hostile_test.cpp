@@ -18,6 +18,7 @@
 #include "layout_codes.h"
 #include "tables.h"
 #include "tree_caps.h"
+#include "tree_cuts.h"
 #include "tree_group_layouts.h"
 #include "tree_reader.h"
 
@@ -86,21 +87,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, TreeLayoutCode, ::testing::ValuesIn(testing::Lay
 // ---------------------------------------------------------------------------
 // The file ends at a field boundary of the header or the first group.
 
-struct CutCase {
-    std::int32_t code;
-    std::size_t cut;
-};
-void PrintTo(const CutCase& c, std::ostream* os) {
-    *os << "layout code " << c.code << ", cut at " << c.cut;
-}
-
-// What a cut file must give: the title once its 128 bytes are in the file,
-// group A once its 136-byte header is, and each of its references once its
-// identity's 16 bytes are. Reading then ends: group B lies past the end.
-Lines ExpectedAfterCut(const CutCase& c) {
-    constexpr std::size_t kTitleEnd = 40 + 128;
+// What a cut file must give: the title "T" once its one unit is in the file
+// (the units the file lacks count as zero), group A once its 136-byte header
+// is, and each of its references once its identity's 16 bytes are. Reading
+// then ends: group B lies past the end.
+Lines ExpectedAfterCut(const testing::TreeCutCase& c) {
+    constexpr std::size_t kTitleUnitEnd = 40 + 2;
     constexpr std::size_t kGroupCountEnd = 16 + 4;
-    Lines lines = {c.cut >= kTitleEnd ? "0:T" : "0:"};
+    Lines lines = {c.cut >= kTitleUnitEnd ? "0:T" : "0:"};
     if (c.cut < kGroupCountEnd || c.cut < kTreeHeader + kGroupHeader) return lines;
     lines.push_back("1:A");
     const std::size_t entries = kTreeHeader + kGroupHeader;
@@ -112,27 +106,10 @@ Lines ExpectedAfterCut(const CutCase& c) {
     return lines;
 }
 
-std::vector<CutCase> Cuts() {
-    std::vector<CutCase> cuts;
-    // The header: its interpreted fields and the end of the title.
-    for (const std::size_t at : {0, 4, 8, 12, 16, 20, 40, 168, 2106}) cuts.push_back({110, at});
-    // The first group's header.
-    for (const std::size_t at : {4, 132}) cuts.push_back({110, kTreeHeader + at});
-    // Its entries, for both kinds of identity.
-    const std::size_t entries = kTreeHeader + kGroupHeader;
-    for (const std::size_t at : {0, 2, 10, 12, 14, 16, 32, 48, 64}) {
-        cuts.push_back({110, entries + at});
-    }
-    for (const std::size_t at : {0, 2, 4, 6, 8, 10, 12, 16, 29, 45, 58}) {
-        cuts.push_back({106, entries + at});
-    }
-    return cuts;
-}
-
-class TreeCutInFirstGroup : public ::testing::TestWithParam<CutCase> {};
+class TreeCutInFirstGroup : public ::testing::TestWithParam<testing::TreeCutCase> {};
 
 TEST_P(TreeCutInFirstGroup, ReadingEndsAtTheEndOfTheFile) {
-    const CutCase c = GetParam();
+    const testing::TreeCutCase c = GetParam();
     const Bytes whole = TreeFile(TwoGroups(c.code));
     ASSERT_GT(whole.size(), c.cut);
     const TTreeLoad load = LoadTree(Bytes(whole.begin(), whole.begin() + c.cut), Table());
@@ -151,11 +128,8 @@ TEST_P(TreeCutInFirstGroup, ReadingEndsAtTheEndOfTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, TreeCutInFirstGroup, ::testing::ValuesIn(Cuts()),
-                         [](const auto& info) {
-                             return "Layout" + std::to_string(info.param.code) + "At" +
-                                    std::to_string(info.param.cut);
-                         });
+INSTANTIATE_TEST_SUITE_P(Boundaries, TreeCutInFirstGroup, ::testing::ValuesIn(testing::TreeCuts()),
+                         [](const auto& info) { return testing::TreeCutName(info); });
 
 // ---------------------------------------------------------------------------
 // Files that ask for endless work end at a cap with a message; the nodes
