@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "builders.h"
+#include "dat_counts.h"
+#include "dat_cuts.h"
+#include "dat_record_lengths.h"
 #include "error.h"
 #include "failing_stream.h"
 
@@ -112,44 +116,56 @@ TEST(ReadDatFile, WithoutARowCallbackFillsTheSameTable) {
     EXPECT_EQ(withoutRows.DtCh, withRows.DtCh);
 }
 
-TEST(ReadDatFile, EmptyFileOfCountZeroGivesAnEmptyTable) {
-    TChannelTable table = TableOf({Full(1, u"A")});
-    const auto load = ReadInto(DatFileWithCount(0, {}), table);
-    EXPECT_EQ(table.Cnt, 0);
-    EXPECT_TRUE(table.DtCh.empty());
-    EXPECT_TRUE(load.rows.empty());
-}
+// The count read against a file of three records: refused before the table
+// changes, or the table sized to it, entries past the file zero but for
+// their ordinal.
+class DatCount : public ::testing::TestWithParam<testing::DatCountCase> {};
 
-TEST(ReadDatFile, NegativeCountFailsAndChangesNothing) {
-    TChannelTable table = TableOf({Full(7, u"Keep")});
-    try {
-        ReadInto(DatFileWithCount(-1, {}), table);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Range check error");
-    }
-    ASSERT_EQ(table.Cnt, 1);
-    EXPECT_EQ(table.DtCh[0].ChID.m_SID, 7);
-}
+TEST_P(DatCount, RefusesWithItsMessageOrGivesThatManyEntriesAndRows) {
+    using Refusal = testing::DatCountCase::Refusal;
+    const testing::DatCountCase& c = GetParam();
+    const std::vector<std::u16string> names = {u"One", u"Two", u"Three"};
+    ASSERT_EQ(names.size(), testing::kRecordsBehindTheCount);
+    const Bytes file =
+        DatFileWithCount(c.count, {Full(5, names[0]), Full(6, names[1]), Full(7, names[2])});
+    TChannelTable table = TableOf({Full(9, u"Keep")});
 
-TEST(ReadDatFile, CountBeyondTheTableBudgetFailsAtOnceWithOutOfMemory) {
-    TChannelTable table = TableOf({Full(7, u"Keep")});
-    for (std::int32_t count :
-         {std::int32_t{2147483647}, static_cast<std::int32_t>(dat::kMaxEntries + 1)}) {
+    if (c.refusal != Refusal::None) {
+        const std::string expected =
+            c.refusal == Refusal::RangeCheck
+                ? std::string("Range check error")
+                : "Out of memory: the header of the DAT file counts " + std::to_string(c.count) +
+                      " channels, but a channel table holds at most " +
+                      std::to_string(dat::kMaxEntries) +
+                      "; the file's 2648 bytes could hold 3 records of 876 bytes";
         try {
-            ReadInto(DatFileWithCount(count, {}), table);
-            FAIL() << "no error for " << count;
+            ReadInto(file, table);
+            FAIL() << "no error";
         } catch (const Error& e) {
-            EXPECT_EQ(e.what(), "Out of memory: the header of the DAT file counts " +
-                                    std::to_string(count) +
-                                    " channels, but a channel table holds at most " +
-                                    std::to_string(dat::kMaxEntries) +
-                                    "; the file's 20 bytes could hold 0 records of 876 bytes");
+            EXPECT_EQ(e.what(), expected);
         }
         ASSERT_EQ(table.Cnt, 1);
-        EXPECT_EQ(table.DtCh[0].ChID.m_SID, 7);
+        EXPECT_EQ(table.DtCh[0].ChID.m_SID, 9);
+        return;
+    }
+
+    const auto load = ReadInto(file, table);
+    const auto count = static_cast<std::size_t>(c.count);
+    ASSERT_EQ(table.Cnt, c.count);
+    ASSERT_EQ(table.DtCh.size(), count);
+    std::vector<std::u16string> rows(count);
+    std::copy_n(names.begin(), std::min(count, names.size()), rows.begin());
+    EXPECT_EQ(load.rows, rows);
+    for (std::size_t i = names.size(); i < count; ++i) {
+        if (table.DtCh[i] != TChannels{.nnn = static_cast<std::uint16_t>(i)}) {
+            ADD_FAILURE() << "entry " << i << " is not zero";
+            break;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, DatCount, ::testing::ValuesIn(testing::DatCounts()),
+                         [](const auto& info) { return testing::DatCountName(info); });
 
 // A PNG image named .dat: its width, high byte first, lands in the count.
 TEST(ReadDatFile, TheOutOfMemoryMessageNamesTheFileAndWhatItCouldHold) {
@@ -172,55 +188,41 @@ TEST(ReadDatFile, TheOutOfMemoryMessageNamesTheFileAndWhatItCouldHold) {
     EXPECT_EQ(table.Cnt, 0);
 }
 
-TEST(ReadDatFile, CountLargerThanTheRecordsGivesZeroEntriesWithRowsAndOrdinals) {
-    TChannelTable table;
-    const auto load = ReadInto(DatFileWithCount(4, {Full(5, u"One")}), table);
-    ASSERT_EQ(table.Cnt, 4);
-    EXPECT_EQ(load.rows, (std::vector<std::u16string>{u"One", u"", u"", u""}));
-    EXPECT_EQ(table.DtCh[3], (TChannels{.nnn = 3}));
-}
+// Each entry is the record that begins where the lengths before it lead,
+// read as if it stood alone at the start of a file: whatever lies before
+// it, and past its first 876 bytes, has no effect on it.
+class DatRecordLength : public ::testing::TestWithParam<testing::DatLengthCase> {};
 
-TEST(ReadDatFile, RecordLengthDecidesWhereTheNextRecordBegins) {
-    // Length 1000: bytes 876..999 are skipped and have no effect.
-    DatChannel a = Full(1, u"A");
-    a.length = 1000;
-    Bytes file = DatFile({a, Full(2, u"B")});
-    for (std::size_t k = 20 + 876; k < 20 + 1000; ++k) file[k] = 0xEE;
-    TChannelTable table;
-    ReadInto(file, table);
-    EXPECT_EQ(table.DtCh[1].ChID.m_SID, 2);
-    EXPECT_EQ(std::u16string(RowText(table.DtCh[1])), u"B");
-    EXPECT_EQ(table.DtCh[0].Crypt, 0u);
-}
-
-TEST(ReadDatFile, RecordLengthZeroRepeatsThatRecordForAllLaterEntries) {
-    DatChannel zero = Full(9, u"Again");
-    zero.length = 0;
-    Bytes file = DatFileWithCount(4, {Full(1, u"First")});
-    const Bytes rec = testing::DatRecord(zero);
-    file.insert(file.end(), rec.begin(), rec.end());
+TEST_P(DatRecordLength, EachEntryIsTheRecordWhereTheLengthsLeadReadAlone) {
+    const testing::DatLengthCase& c = GetParam();
+    const Bytes file =
+        testing::DatFileOfLengths(c, [](std::uint16_t sid) { return Full(sid, u"Record"); });
     TChannelTable table;
     const auto load = ReadInto(file, table);
-    EXPECT_EQ(load.rows, (std::vector<std::u16string>{u"First", u"Again", u"Again", u"Again"}));
-    for (std::uint16_t i = 2; i < 4; ++i) {
-        TChannels expected = table.DtCh[1];
-        expected.nnn = i;
-        EXPECT_EQ(table.DtCh[i], expected);
+    ASSERT_EQ(table.Cnt, c.count);
+    ASSERT_EQ(load.rows.size(), static_cast<std::size_t>(c.count));
+
+    std::int64_t start = 20;
+    for (std::int32_t i = 0; i < c.count; ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i) + " at " + std::to_string(start));
+        Bytes alone = DatFileWithCount(1, {});
+        if (start < static_cast<std::int64_t>(file.size())) {
+            const auto end = std::min(start + 876, static_cast<std::int64_t>(file.size()));
+            alone.insert(alone.end(), file.begin() + start, file.begin() + end);
+        }
+        TChannelTable aloneTable;
+        ReadInto(alone, aloneTable);
+        TChannels expected = aloneTable.DtCh[0];
+        expected.nnn = static_cast<std::uint16_t>(i);
+        const TChannels& e = table.DtCh[static_cast<std::size_t>(i)];
+        EXPECT_EQ(e, expected);
+        EXPECT_EQ(load.rows[static_cast<std::size_t>(i)], RowText(e));
+        start = testing::NextRecordStart(file, start);
     }
 }
 
-TEST(ReadDatFile, ShortRecordLengthStartsTheNextRecordInsideThisOne) {
-    // Length 1: the next record begins one byte after this one's start.
-    Bytes file(20, 0);
-    testing::PutI32(file, 16, 2);
-    Bytes rec = testing::DatRecord(Full(0x0101, u"X"));
-    PutU16(rec, 0, 1);
-    file.insert(file.end(), rec.begin(), rec.end());
-    TChannelTable table;
-    ReadInto(file, table);
-    // Record 1 starts at offset 21: its length is bytes 21-22, its TID bytes 23-24.
-    EXPECT_EQ(table.DtCh[1].ChID.m_TID, static_cast<std::uint16_t>(file[23] | file[24] << 8));
-}
+INSTANTIATE_TEST_SUITE_P(Lengths, DatRecordLength, ::testing::ValuesIn(testing::DatRecordLengths()),
+                         [](const auto& info) { return testing::DatLengthName(info); });
 
 TEST(ReadDatFile, NameOfSixtyFourUnitsHasNoTerminatorAndAllShow) {
     const std::u16string name(64, u'W');
@@ -332,9 +334,17 @@ TEST(ReadDatFile, FieldsPastTheEndKeepTheEarlierLoadsValues) {
     EXPECT_EQ(table.DtCh[1], expected);
 }
 
-// Cutting the file at every length inside the first record: each field holds
-// the bytes the file still had, and the old value's bytes for the rest.
-TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
+// Cutting the file at every length from a field boundary of the first
+// record up to the next one: each field holds the bytes the file still had,
+// and the old value's bytes for the rest.
+class DatCutInFirstRecord : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(DatCutInFirstRecord, EveryLengthUpToTheNextBoundaryFillsOnlyTheBytesFound) {
+    const auto& boundaries = testing::DatRecordBoundaries();
+    const std::size_t from = GetParam();
+    const auto next = std::upper_bound(boundaries.begin(), boundaries.end(), from);
+    const std::size_t to = next == boundaries.end() ? from + 1 : *next;
+
     DatChannel c = Full(0x1234, u"Cut here");
     c.audioIndex = 1;
     const Bytes whole = DatFile({c});
@@ -349,13 +359,12 @@ TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
     old.AC3PID = 0xCCCC;
     old.SR = 0xDDDDDDDD;
 
-    for (std::size_t cut = 20; cut < whole.size(); ++cut) {
+    for (std::size_t got = from; got < to; ++got) {  // bytes of the record in the file
         TChannelTable table;
         table.DtCh = {old};
         table.Cnt = 1;
-        ReadInto(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), table);
+        ReadInto(Bytes(whole.begin(), whole.begin() + static_cast<long>(20 + got)), table);
         const TChannels& e = table.DtCh[0];
-        const std::size_t got = cut - 20;  // bytes of the record in the file
         const auto byteOf = [&](std::uint64_t newV, std::uint64_t oldV, std::size_t offset,
                                 std::size_t width) {
             std::uint64_t v = 0;
@@ -365,7 +374,7 @@ TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
             }
             return v;
         };
-        SCOPED_TRACE(cut);
+        SCOPED_TRACE(got);
         EXPECT_EQ(e.ChID.m_SID, byteOf(full.ChID.m_SID, old.ChID.m_SID, 4, 2));
         EXPECT_EQ(static_cast<std::uint32_t>(e.ChID.m_Freq),
                   byteOf(static_cast<std::uint32_t>(full.ChID.m_Freq),
@@ -383,15 +392,29 @@ TEST(ReadDatFile, CutAtEveryLengthFillsOnlyTheBytesFound) {
     }
 }
 
-TEST(ReadDatFile, HeaderCutShortCountsAsZero) {
+INSTANTIATE_TEST_SUITE_P(Boundaries, DatCutInFirstRecord,
+                         ::testing::ValuesIn(testing::DatRecordBoundaries()),
+                         [](const auto& info) { return testing::DatBoundaryName(info); });
+
+// A header cut short: the count's missing bytes count as zero, whatever the
+// bytes before the count hold.
+class DatCutInHeader : public ::testing::TestWithParam<testing::DatHeaderCut> {};
+
+TEST_P(DatCutInHeader, MissingCountBytesAreZero) {
+    const testing::DatHeaderCut& c = GetParam();
+    Bytes header(16, 0xFF);
+    header.resize(20);
+    testing::PutI32(header, 16, testing::kCutHeaderCount);
+    header.resize(c.size);
     TChannelTable table = TableOf({Full(1, u"A")});
-    Bytes header(17, 0);
-    header[16] = 5;  // one byte of the count: the rest counts as zero
-    ReadInto(header, table);
-    EXPECT_EQ(table.Cnt, 5);
-    ReadInto(Bytes(10, 0xFF), table);
-    EXPECT_EQ(table.Cnt, 0);
+    const auto load = ReadInto(header, table);
+    EXPECT_EQ(table.Cnt, c.count);
+    EXPECT_EQ(table.DtCh.size(), static_cast<std::size_t>(c.count));
+    EXPECT_EQ(load.rows.size(), static_cast<std::size_t>(c.count));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DatCutInHeader, ::testing::ValuesIn(testing::DatHeaderCuts()),
+                         [](const auto& info) { return testing::DatHeaderCutName(info); });
 
 // What an observer learns, as lines: the reader's own walk, so that it
 // can be compared with the byte offsets the file was built with.

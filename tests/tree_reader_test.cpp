@@ -16,6 +16,9 @@
 #include "failing_stream.h"
 #include "layout_codes.h"
 #include "tables.h"
+#include "tree_caps.h"
+#include "tree_cuts.h"
+#include "tree_group_layouts.h"
 
 namespace ferrolist {
 namespace {
@@ -85,20 +88,6 @@ TEST(ReadTreeFile, BuildsTitleGroupsAndMatchedChannelsInFileOrder) {
     EXPECT_EQ(loaded.tree.Count(1), 2);
     EXPECT_EQ(loaded.tree.FirstChild(1), 2);
     EXPECT_EQ(loaded.tree.FirstChild(4), -1);
-}
-
-TEST(ReadTreeFile, GroupCountZeroOrLessGivesTheTitleAlone) {
-    for (std::int64_t count : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{-2147483647} - 1}) {
-        TreeSpec treeSpec;
-        treeSpec.title = u"Ti\0tle";
-        treeSpec.title = std::u16string(u"Ti\0tle", 6);
-        treeSpec.groupCount = count;
-        treeSpec.groups = {{u"G", {}}};
-        const auto loaded = Read(TreeFile(treeSpec), TableOf({}));
-        EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:Ti"}));
-        EXPECT_EQ(loaded.tree.Text(0).size(), 64u);
-        EXPECT_EQ(loaded.groupsDone, 0);
-    }
 }
 
 // What an observer learns, as lines; with lastOnly, how many and the last.
@@ -240,67 +229,26 @@ TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
         (std::vector<std::string>{"0:", "1:G1", "2:A->0", "2:B->1", "1:G2", "2:C->2", "2:D->3"}));
 }
 
-TEST(ReadTreeFile, NextGroupIsFoundOnlyByTheGroupSize) {
-    const auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B")});
-    // A larger size skips bytes; a size inside the entries makes the next
-    // group start there (here at the second entry, read as a group header).
-    TreeSpec gap;
-    gap.groups = {{u"G1", {ShortRef(1, 0)}, 400}, {u"G2", {ShortRef(2, 0)}}};
-    Bytes file = TreeFile(gap);
-    EXPECT_EQ(Outline(Read(file, table).tree),
-              (std::vector<std::string>{"0:", "1:G1", "2:A->0", "1:G2", "2:B->1"}));
+// The file's groups and entry counts lead where they lead; the tree keeps
+// its shape and every text its 64 units.
+void ExpectConsistent(const TChannelTree& tree);
 
-    TreeSpec zero;
-    zero.groupCount = 3;
-    zero.groups = {{u"Same", {ShortRef(1, 0)}, 0}};
-    EXPECT_EQ(Outline(Read(TreeFile(zero), table).tree),
-              (std::vector<std::string>{"0:", "1:Same", "2:A->0", "1:Same", "2:A->0", "1:Same",
-                                        "2:A->0"}));
+class GroupLayouts : public ::testing::TestWithParam<testing::TreeGroupLayoutCase> {};
+
+TEST_P(GroupLayouts, GiveTheTreeTheSizesOffsetsAndCountsLeadTo) {
+    const testing::TreeGroupLayoutCase& c = GetParam();
+    const auto loaded = Read(testing::FileOf(c), testing::TwoChannels());
+    EXPECT_EQ(Outline(loaded.tree), c.outline);
+    EXPECT_EQ(loaded.groupsDone, c.groupsDone);
+    for (std::size_t k = 0; k < loaded.tree.Size(); ++k) EXPECT_EQ(loaded.tree.Text(k).size(), 64u);
+    ExpectConsistent(loaded.tree);
 }
 
-TEST(ReadTreeFile, NegativeGroupSizeMovesBackOrIsRefusedBeforeTheStart) {
-    const auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B")});
-    TreeSpec treeSpec;
-    treeSpec.groupCount = 4;
-    const std::int64_t firstSize = 136 + 32;
-    treeSpec.groups = {{u"G1", {ShortRef(1, 0)}}, {u"G2", {ShortRef(2, 0)}, -firstSize}};
-    // G1, G2, back to G1, G2.
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
-              (std::vector<std::string>{"0:", "1:G1", "2:A->0", "1:G2", "2:B->1", "1:G1", "2:A->0",
-                                        "1:G2", "2:B->1"}));
-    // A move to before the start of the file stays at the group's start.
-    treeSpec.groups = {{u"Stuck", {ShortRef(1, 0)}, -100000}};
-    treeSpec.groupCount = 2;
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
-              (std::vector<std::string>{"0:", "1:Stuck", "2:A->0", "1:Stuck", "2:A->0"}));
-}
+INSTANTIATE_TEST_SUITE_P(Cases, GroupLayouts, ::testing::ValuesIn(testing::TreeGroupLayouts()),
+                         [](const auto& info) { return testing::TreeGroupLayoutName(info); });
 
-TEST(ReadTreeFile, FirstGroupOffsetMovesRelativeAndIsRefusedBeforeTheStart) {
-    const auto table = TableOf({ChannelOf(1, 0, u"A")});
+TEST(ReadTreeFile, WithoutChannelsGroupsHaveNoChannelNodes) {
     TreeSpec treeSpec;
-    treeSpec.firstGroup = 3000;
-    treeSpec.groups = {{u"Far", {ShortRef(1, 0)}}};
-    Bytes file = TreeFile(treeSpec);
-    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:", "1:Far", "2:A->0"}));
-
-    // Offset -5000: a move to before the start is refused; the position stays
-    // at 2106 where nothing but zeros follows in this file.
-    treeSpec.firstGroup = 2106;
-    file = TreeFile(treeSpec);
-    testing::PutI32(file, 8, -5000);
-    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:", "1:Far", "2:A->0"}));
-    // Past the end: no group can be read there.
-    testing::PutI32(file, 8, 2147483647);
-    EXPECT_EQ(Outline(Read(file, table).tree), (std::vector<std::string>{"0:"}));
-}
-
-TEST(ReadTreeFile, EntryCountZeroOrLessAndNoTableGiveGroupsOnly) {
-    const auto table = TableOf({ChannelOf(1, 0, u"A")});
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"None", {ShortRef(1, 0)}, std::nullopt, 0},
-                       {u"Neg", {ShortRef(1, 0)}, std::nullopt, -5}};
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
-              (std::vector<std::string>{"0:", "1:None", "1:Neg"}));
     treeSpec.groups = {{u"G", {ShortRef(1, 0)}}};
     EXPECT_EQ(Outline(Read(TreeFile(treeSpec), TableOf({})).tree),
               (std::vector<std::string>{"0:", "1:G"}));
@@ -371,46 +319,56 @@ TEST(ReadTreeFile, ReadingEndsAtTheEndOfTheFile) {
     EXPECT_EQ(loaded.groupsDone, 1);
 }
 
-TEST(ReadTreeFile, ShortHeaderCountsMissingBytesAsZero) {
-    TreeSpec treeSpec;
-    treeSpec.title = u"Short";
-    treeSpec.groups = {{u"G", {}}};
-    Bytes file = TreeFile(treeSpec);
-    file.resize(50);  // the title's first units and no group
-    const auto loaded = Read(file, TableOf({}));
-    ASSERT_EQ(loaded.tree.Size(), 1u);
-    EXPECT_EQ(Shown(loaded.tree, 0), u"Short");
+// A file cut in its header or its first group: the title holds the units
+// the file still has, zero units for the rest; the first group, once its
+// header is in, its whole name.
+class TreeCutInFirstGroup : public ::testing::TestWithParam<testing::TreeCutCase> {};
+
+TEST_P(TreeCutInFirstGroup, TextsHoldTheUnitsFoundAndZeroForTheRest) {
+    const testing::TreeCutCase& c = GetParam();
+    const std::u16string title = u"Short";
+    TreeSpec treeSpec = testing::TwoGroups(c.code);
+    treeSpec.title = title;
+    const Bytes whole = TreeFile(treeSpec);
+    ASSERT_GT(whole.size(), c.cut);
+    const auto loaded = Read(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.cut)),
+                             testing::TwoChannels());
+    ASSERT_GE(loaded.tree.Size(), 1u);
+    std::u16string expected(kNameUnits, u'\0');
+    for (std::size_t k = 0; k < title.size() && 40 + 2 * k + 2 <= c.cut; ++k)
+        expected[k] = title[k];
+    EXPECT_EQ(std::u16string(loaded.tree.Text(0)), expected);
+    if (loaded.tree.Size() > 1) {
+        std::u16string group(kNameUnits, u'\0');
+        group[0] = u'A';
+        EXPECT_EQ(std::u16string(loaded.tree.Text(1)), group);
+    }
+    ExpectConsistent(loaded.tree);
 }
 
-TEST(ReadTreeFile, EndlessGroupLoopStopsAtTheNodeLimitKeepingTheNodes) {
-    TreeSpec treeSpec;
-    treeSpec.groupCount = 2147483647;
-    treeSpec.groups = {{u"Loop", {}, 0}};
-    TMemoryReadStream stream(TreeFile(treeSpec));
-    TChannelTree tree;
-    const auto table = TableOf({});
-    EXPECT_THROW(ReadTreeFile(stream, table, tree, [] {}), Error);
-    EXPECT_EQ(tree.Size(), TChannelTree::kMaxNodes);
-}
+INSTANTIATE_TEST_SUITE_P(Boundaries, TreeCutInFirstGroup, ::testing::ValuesIn(testing::TreeCuts()),
+                         [](const auto& info) { return testing::TreeCutName(info); });
 
-TEST(ReadTreeFile, EndlessLoopOfUnmatchedReferencesStopsAtTheNodeLimit) {
-    // Group size 0 and references that match nothing: the tree keeps them,
-    // and they count against its limit.
-    TreeSpec treeSpec;
-    treeSpec.groupCount = 2147483647;
-    treeSpec.groups = {{u"Loop", std::vector<TreeRef>(4096, ShortRef(9, 9)), 0}};
-    TMemoryReadStream stream(TreeFile(treeSpec));
+// Groups that lead back to themselves: a cap ends the load with its
+// message, and the nodes read so far stay, the tree whole.
+class TreeCap : public ::testing::TestWithParam<testing::TreeCapCase> {};
+
+TEST_P(TreeCap, EndsTheLoadWithItsMessageKeepingAWholeTree) {
+    const testing::TreeCapCase& c = GetParam();
+    TMemoryReadStream stream(TreeFile(c.treeSpec));
     TChannelTree tree;
-    const auto table = TableOf({ChannelOf(1, 0, u"A")});
     try {
-        ReadTreeFile(stream, table, tree, [] {});
+        ReadTreeFile(stream, testing::TwoChannels(), tree, [] {});
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), std::string(msg::TooManyNodes(TChannelTree::kMaxNodes)));
+        EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
     }
-    EXPECT_EQ(tree.Size() + tree.KeptCount(), TChannelTree::kMaxNodes);
-    EXPECT_EQ(tree.Size(), 1 + (TChannelTree::kMaxNodes - 1) / 4097 + 1);
+    EXPECT_EQ(tree.Size(), c.nodes);
+    ExpectConsistent(tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Caps, TreeCap, ::testing::ValuesIn(testing::TreeCaps()),
+                         [](const auto& info) { return testing::TreeCapName(info); });
 
 // References are matched some at a time; whatever stops the reading, the
 // references before it have given their nodes and their count, and none

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "builders.h"
+#include "dat_counts.h"
+#include "dat_cuts.h"
 #include "dat_reader.h"
+#include "dat_record_lengths.h"
 #include "error.h"
 #include "hostile_support.h"
 
@@ -20,13 +22,8 @@ namespace {
 
 using testing::DatChannel;
 using testing::DatFileWithCount;
-using testing::DatRecord;
-using testing::PutI32;
-using testing::PutU16;
 
 constexpr std::size_t kHeader = 20;
-constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
 
 DatChannel Record(std::uint16_t sid) {
     DatChannel c;
@@ -73,31 +70,39 @@ std::uint64_t LittleEndianAt(const Bytes& file, std::int64_t offset, std::size_t
 // ---------------------------------------------------------------------------
 // Record counts.
 
-struct CountCase {
-    const char* name;
-    std::int32_t count;
-    std::optional<std::string> error;
-};
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
-
 // The message for a count past the budget, on the file of three records
 // that the cases below load.
 std::string OutOfMemory(std::int64_t count) {
     return msg::CountBeyondTable("", count, dat::kMaxEntries, 20 + 3 * 876, 20, 876);
 }
 
-class DatCount : public ::testing::TestWithParam<CountCase> {};
+std::optional<std::string> ErrorFor(const testing::DatCountCase& c) {
+    using Refusal = testing::DatCountCase::Refusal;
+    switch (c.refusal) {
+        case Refusal::RangeCheck:
+            return std::string(msg::kRangeCheck);
+        case Refusal::OutOfMemory:
+            return OutOfMemory(c.count);
+        case Refusal::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+class DatCount : public ::testing::TestWithParam<testing::DatCountCase> {};
 
 TEST_P(DatCount, RefusesOrSizesTheTableAsTheCountSays) {
-    const CountCase& c = GetParam();
+    const testing::DatCountCase& c = GetParam();
+    ASSERT_EQ(testing::kRecordsBehindTheCount, 3u);
     const Bytes file = DatFileWithCount(c.count, {Record(1), Record(2), Record(3)});
     TChannelTable table = EarlierTable();
     const TChannelTable before = table;
 
     const TDatLoad load = LoadDat(file, table);
 
-    EXPECT_EQ(load.error, c.error);
-    if (c.error) {
+    const std::optional<std::string> error = ErrorFor(c);
+    EXPECT_EQ(load.error, error);
+    if (error) {
         // Refused before anything changed: no row, the earlier table whole.
         EXPECT_TRUE(load.rows.empty());
         EXPECT_EQ(table.Cnt, before.Cnt);
@@ -124,42 +129,18 @@ TEST_P(DatCount, RefusesOrSizesTheTableAsTheCountSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, DatCount,
-    ::testing::Values(
-        CountCase{"MinusOne", -1, msg::kRangeCheck}, CountCase{"Lowest", kMinInt, msg::kRangeCheck},
-        CountCase{"Zero", 0, std::nullopt}, CountCase{"FewerThanTheRecords", 2, std::nullopt},
-        CountCase{"MoreThanTheRecords", 70000, std::nullopt},
-        CountCase{"TheWholeBudget", static_cast<std::int32_t>(dat::kMaxEntries), std::nullopt},
-        CountCase{"OnePastTheBudget", static_cast<std::int32_t>(dat::kMaxEntries + 1),
-                  OutOfMemory(dat::kMaxEntries + 1)},
-        CountCase{"Highest", kMaxInt, OutOfMemory(kMaxInt)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, DatCount, ::testing::ValuesIn(testing::DatCounts()),
+                         [](const auto& info) { return testing::DatCountName(info); });
 
 // ---------------------------------------------------------------------------
 // Record lengths: each record starts at the one before plus its length,
 // whatever the bytes there hold.
 
-struct LengthCase {
-    const char* name;
-    std::vector<std::uint16_t> lengths;  // one per record laid out in the file
-    std::int32_t count;
-};
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
-
-class DatRecordLength : public ::testing::TestWithParam<LengthCase> {};
+class DatRecordLength : public ::testing::TestWithParam<testing::DatLengthCase> {};
 
 TEST_P(DatRecordLength, NextRecordStartsAtThisStartPlusItsLength) {
-    const LengthCase& c = GetParam();
-    // Whole 876-byte records one after the other; only the length fields lie.
-    Bytes file(kHeader, 0);
-    PutI32(file, 16, c.count);
-    for (std::size_t r = 0; r < c.lengths.size(); ++r) {
-        DatChannel channel = Record(static_cast<std::uint16_t>(r + 1));
-        Bytes record = DatRecord(channel);
-        PutU16(record, 0, c.lengths[r]);
-        file.insert(file.end(), record.begin(), record.end());
-    }
+    const testing::DatLengthCase& c = GetParam();
+    const Bytes file = testing::DatFileOfLengths(c, Record);
 
     TChannelTable table;
     const TDatLoad load = LoadDat(file, table);
@@ -179,21 +160,12 @@ TEST_P(DatRecordLength, NextRecordStartsAtThisStartPlusItsLength) {
         EXPECT_EQ(e.SR, LittleEndianAt(file, start + 833, 4));
         EXPECT_EQ(e.Crypt, LittleEndianAt(file, start + 859, 4));
         EXPECT_EQ(e.nnn, i);
-        start += static_cast<std::int64_t>(LittleEndianAt(file, start, 2));
+        start = testing::NextRecordStart(file, start);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, DatRecordLength,
-                         ::testing::Values(LengthCase{"ZeroInTheFirst", {0, 876, 876}, 3},
-                                           LengthCase{"ZeroInTheMiddle", {876, 0, 876}, 5},
-                                           LengthCase{"One", {1, 876, 876}, 3},
-                                           LengthCase{"OneInEvery", {1, 1, 1}, 4},
-                                           LengthCase{"Two", {2, 876}, 2},
-                                           LengthCase{"OneShort", {875, 876, 876}, 3},
-                                           LengthCase{"Exact", {876, 876, 876}, 3},
-                                           LengthCase{"Longer", {1000, 876, 876}, 3},
-                                           LengthCase{"Longest", {65535, 876}, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, DatRecordLength, ::testing::ValuesIn(testing::DatRecordLengths()),
+                         [](const auto& info) { return testing::DatLengthName(info); });
 
 // ---------------------------------------------------------------------------
 // The file ends at a field boundary of the first record: the fields read so
@@ -259,11 +231,6 @@ TChannels OldEntry() {
     return old;
 }
 
-// Every boundary between the fields of the record as the reader takes it.
-const std::vector<std::size_t> kRecordBoundaries = {
-    0,   2,   4,   6,   8,   10,  12,  14,  18,  146, 210, 274, 338, 340, 342, 344, 346, 348, 349,
-    829, 830, 831, 832, 833, 837, 841, 845, 846, 847, 849, 851, 855, 859, 863, 867, 868, 876};
-
 class DatCutInFirstRecord : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(DatCutInFirstRecord, FieldsReadSoFarComeFromTheFileTheRestKeepTheirOldValues) {
@@ -295,21 +262,16 @@ TEST_P(DatCutInFirstRecord, FieldsReadSoFarComeFromTheFileTheRestKeepTheirOldVal
     EXPECT_TRUE(table.DtCh[1] == second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, DatCutInFirstRecord, ::testing::ValuesIn(kRecordBoundaries),
-                         [](const auto& info) { return "At" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Boundaries, DatCutInFirstRecord,
+                         ::testing::ValuesIn(testing::DatRecordBoundaries()),
+                         [](const auto& info) { return testing::DatBoundaryName(info); });
 
 // The file ends inside the header: the count's missing bytes count as zero.
-struct HeaderCut {
-    std::size_t size;
-    std::int32_t count;
-};
-void PrintTo(const HeaderCut& c, std::ostream* os) { *os << "size " << c.size; }
-
-class DatCutInHeader : public ::testing::TestWithParam<HeaderCut> {};
+class DatCutInHeader : public ::testing::TestWithParam<testing::DatHeaderCut> {};
 
 TEST_P(DatCutInHeader, MissingCountBytesAreZero) {
-    const HeaderCut c = GetParam();
-    const Bytes whole = DatFileWithCount(0x01020304, {Record(1)});
+    const testing::DatHeaderCut c = GetParam();
+    const Bytes whole = DatFileWithCount(testing::kCutHeaderCount, {Record(1)});
     TChannelTable table = EarlierTable();
     const TDatLoad load = LoadDat(Bytes(whole.begin(), whole.begin() + c.size), table);
     ASSERT_FALSE(load.error);
@@ -317,10 +279,8 @@ TEST_P(DatCutInHeader, MissingCountBytesAreZero) {
     EXPECT_EQ(load.rows.size(), static_cast<std::size_t>(c.count));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DatCutInHeader,
-                         ::testing::Values(HeaderCut{0, 0}, HeaderCut{16, 0}, HeaderCut{17, 4},
-                                           HeaderCut{18, 0x0304}, HeaderCut{19, 0x020304}),
-                         [](const auto& info) { return "Size" + std::to_string(info.param.size); });
+INSTANTIATE_TEST_SUITE_P(Sizes, DatCutInHeader, ::testing::ValuesIn(testing::DatHeaderCuts()),
+                         [](const auto& info) { return testing::DatHeaderCutName(info); });
 
 }  // namespace
 }  // namespace ferrolist::hostile
