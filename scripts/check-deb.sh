@@ -14,6 +14,15 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 cache=${FERROLIST_DEB_CACHE:-/var/cache/ferrolist-check-deb}
 
+# Each step's heading, with the time the one before it took.
+last=$SECONDS
+step() {
+    echo "    ($((SECONDS - last)) s)"
+    last=$SECONDS
+    echo "--- $*"
+}
+
+echo "--- the package (scripts/package-deb.sh)"
 deb=$(bash scripts/package-deb.sh | tail -n 1)
 name=$(basename "$deb")
 version=$(sed -n 's/^project(Ferrolist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -26,16 +35,16 @@ work=$(mktemp -d /var/tmp/ferrolist-check-deb.XXXXXX)
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
-echo "--- validators on the package's files"
+step "validators on the package's files"
 dpkg-deb -x "$deb" "$work/files"
 desktop-file-validate "$work/files/usr/share/applications/ferrolist.desktop"
 appstreamcli validate --no-net "$work"/files/usr/share/metainfo/*.metainfo.xml
 xmllint --noout "$work/files/usr/share/mime/packages/ferrolist.xml"
 
-echo "--- lintian"
+step "lintian"
 lintian --fail-on error "$deb"
 
-echo "--- a fresh Debian 12 root"
+step "a fresh Debian 12 root"
 # The package sources apt reads here, and the first Debian mirror of them.
 sources=()
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
@@ -58,7 +67,7 @@ for f in "${sources[@]}"; do cp "$f" "$target$f"; done
 cp "$cache"/apt/*.deb "$target/var/cache/apt/archives/" 2>/dev/null || true
 chroot "$target" apt-get update -qq
 
-echo "--- apt install ./$name"
+step "apt install ./$name"
 cp "$deb" "$target/tmp/$name"
 chroot "$target" sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt install -y -q ./$name" \
     >"$work/install.log" 2>&1 || {
@@ -79,4 +88,5 @@ for program in ferrolist ferrolist-cli; do
             ;;
     esac
 done
+step "done"
 echo "check-deb: $name installs on a fresh Debian 12 and both programs run"
