@@ -80,54 +80,56 @@ Bytes Tree(const std::vector<DatChannel>& channels) {
     return ferrolist::testing::TreeFile(treeSpec);
 }
 
-DatChannel ExampleChannel(std::uint16_t tid, std::uint16_t sid, std::int32_t freq,
-                          std::u16string name) {
-    DatChannel c;
-    c.tid = tid;
-    c.sid = sid;
-    c.satPos = 192;
-    c.lnb = 1;
-    c.nid = 1;
-    c.freq = freq;
-    c.name = std::move(name);
-    c.sr = 27500000;
-    c.pmtPID = 100;
-    return c;
-}
-
 // Four channels: Nordlicht TV, Zweites, Nachrichten 24 and a radio channel
 // whose name is too long for its entry and has characters beyond U+00FF.
 std::vector<DatChannel> ExampleChannels() {
-    DatChannel nordlicht = ExampleChannel(1107, 28006, 11954000, u"Nordlicht TV");
-    nordlicht.pol = 1;
-    nordlicht.videoPID = 1023;
-    nordlicht.audio = {{0, 3, 1025}};
-    nordlicht.pcrPID = 1023;
-    nordlicht.ttPID = 1027;
-    DatChannel zweites = ExampleChannel(1079, 28011, 11836000, u"Zweites");
-    zweites.pol = 1;
-    zweites.videoPID = 110;
-    zweites.audio = {{0, 3, 120}};
-    zweites.pcrPID = 110;
-    DatChannel news = ExampleChannel(1101, 28721, 12188000, u"Nachrichten 24");
-    news.videoPID = 511;
-    news.audio = {{0, 3, 512}};
-    news.pcrPID = 511;
-    news.crypt = 1;
-    DatChannel radio = ExampleChannel(1093, 28400, 12266000,
-                                      u"Radio \u0141\u00f3d\u017a Klassik und Jazz am Abend");
-    radio.audio = {{0, 3, 401}};
-    radio.pcrPID = 401;
-    return {nordlicht, zweites, news, radio};
+    std::vector<DatChannel> channels = {
+        {.tid = 1107,
+         .sid = 28006,
+         .freq = 11954000,
+         .name = u"Nordlicht TV",
+         .videoPID = 1023,
+         .ttPID = 1027,
+         .pcrPID = 1023,
+         .pol = 1,
+         .audio = {{0, 3, 1025}}},
+        {.tid = 1079,
+         .sid = 28011,
+         .freq = 11836000,
+         .name = u"Zweites",
+         .videoPID = 110,
+         .pcrPID = 110,
+         .pol = 1,
+         .audio = {{0, 3, 120}}},
+        {.tid = 1101,
+         .sid = 28721,
+         .freq = 12188000,
+         .name = u"Nachrichten 24",
+         .videoPID = 511,
+         .pcrPID = 511,
+         .crypt = 1,
+         .audio = {{0, 3, 512}}},
+        {.tid = 1093,
+         .sid = 28400,
+         .freq = 12266000,
+         .name = u"Radio \u0141\u00f3d\u017a Klassik und Jazz am Abend",
+         .pcrPID = 401,
+         .audio = {{0, 3, 401}}},
+    };
+    // What they share: Astra 19.2E, LNB 1, network 1, 27,500 kSym/s, PMT PID 100.
+    for (DatChannel& c : channels) {
+        c.satPos = 192;
+        c.lnb = 1;
+        c.nid = 1;
+        c.sr = 27500000;
+        c.pmtPID = 100;
+    }
+    return channels;
 }
 
 // A reference by SID and frequency code (the frequency in kHz / 500).
 TreeRef ExampleRef(std::uint16_t sid, std::int32_t freq) {
-    TreeRef r;
-    r.sid = sid;
-    r.satPos = 192;
-    r.freqCode = static_cast<std::uint16_t>(freq / 500);
-    return r;
+    return {.sid = sid, .satPos = 192, .freqCode = static_cast<std::uint16_t>(freq / 500)};
 }
 
 // The groups Favourites, News (with one reference to a channel the list
