@@ -23,11 +23,12 @@ step() {
 }
 
 echo "--- the package (scripts/package-deb.sh)"
-deb=$(bash scripts/package-deb.sh | tail -n 1)
-name=$(basename "$deb")
+bash scripts/package-deb.sh
 version=$(sed -n 's/^project(Ferrolist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ "$name" = "ferrolist_${version}_amd64.deb" ] || {
-    echo "check-deb: unexpected package name $name" >&2
+name=ferrolist_${version}_amd64.deb
+deb=$root/out/$name
+[ -f "$deb" ] || {
+    echo "check-deb: package-deb.sh made no $deb" >&2
     exit 1
 }
 
