@@ -5,7 +5,7 @@
 # allowed), then makes a fresh Debian 12 root with debootstrap, from the
 # package sources this machine uses, installs the package there with
 # "apt install ./ferrolist_<version>_amd64.deb" and runs both programs'
-# --version in it.
+# --version in it. What it uses comes with scripts/deps.sh ci.
 #
 # Downloaded packages are kept in FERROLIST_DEB_CACHE (default
 # /var/cache/ferrolist-check-deb), so that a second run fetches nothing new.
@@ -22,6 +22,34 @@ step() {
     echo "--- $*"
 }
 
+work=$(mktemp -d /var/tmp/ferrolist-check-deb.XXXXXX)
+bootstrap=""
+cleanup() {
+    # A debootstrap still running ends first, with everything it started.
+    if [ -n "$bootstrap" ]; then
+        kill -- -"$bootstrap" 2>/dev/null || true
+        wait "$bootstrap" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The package sources apt reads here, and the first Debian mirror of them.
+sources=()
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sources+=("$f")
+done
+mirror=$(sed -n -e 's/^URIs: *\([^ ]*\).*/\1/p' \
+    -e 's/^deb  *\(\[[^]]*\] *\)\{0,1\}\([^ ]*\) .*/\2/p' "${sources[@]}" |
+    awk '/\/debian\/?$/ && !found { found = $0 } END { print found }')
+# The fresh root takes as long as the build, so both go at once; in a
+# session of its own, so that a failure ends all of it.
+mkdir -p "$cache/debootstrap" "$cache/apt"
+target=$work/root
+setsid debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$target" \
+    "$mirror" >"$work/debootstrap.log" 2>&1 &
+bootstrap=$!
+
 echo "--- the package (scripts/package-deb.sh)"
 bash scripts/package-deb.sh
 version=$(sed -n 's/^project(Ferrolist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -32,10 +60,6 @@ deb=$root/out/$name
     exit 1
 }
 
-work=$(mktemp -d /var/tmp/ferrolist-check-deb.XXXXXX)
-cleanup() { rm -rf "$work"; }
-trap cleanup EXIT
-
 step "validators on the package's files"
 dpkg-deb -x "$deb" "$work/files"
 desktop-file-validate "$work/files/usr/share/applications/ferrolist.desktop"
@@ -45,22 +69,12 @@ xmllint --noout "$work/files/usr/share/mime/packages/ferrolist.xml"
 step "lintian"
 lintian --fail-on error "$deb"
 
-step "a fresh Debian 12 root"
-# The package sources apt reads here, and the first Debian mirror of them.
-sources=()
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sources+=("$f")
-done
-mirror=$(sed -n -e 's/^URIs: *\([^ ]*\).*/\1/p' \
-    -e 's/^deb  *\(\[[^]]*\] *\)\{0,1\}\([^ ]*\) .*/\2/p' "${sources[@]}" |
-    awk '/\/debian\/?$/ && !found { found = $0 } END { print found }')
-mkdir -p "$cache/debootstrap" "$cache/apt"
-target=$work/root
-debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$target" "$mirror" \
-    >"$work/debootstrap.log" || {
+step "a fresh Debian 12 root (debootstrap, begun beside the build)"
+wait "$bootstrap" || {
     tail -n 20 "$work/debootstrap.log" >&2
     exit 1
 }
+bootstrap=""
 # The same package sources as this machine, the security updates too, so
 # that the versions the package was built against are there.
 rm -f "$target/etc/apt/sources.list"
