@@ -36,7 +36,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
     } else if (parser.isSet(version)) {
         line.action = TCommandLine::Action::Version;
         line.text = QCoreApplication::applicationName() + QLatin1Char(' ') +
-                    QCoreApplication::applicationVersion() + QLatin1Char('\n');
+                    QCoreApplication::applicationVersion() + QLatin1Char('\n') +
+                    QStringLiteral(FERROLIST_NOTICE) + QLatin1Char('\n');
     } else if (!parsed) {
         line.action = TCommandLine::Action::Error;
         const QString program = QCoreApplication::applicationName().toLower();

@@ -6,6 +6,9 @@
 #ifndef FERROLIST_VERSION
 #error "FERROLIST_VERSION must be defined by the build"
 #endif
+#ifndef FERROLIST_NOTICE
+#error "FERROLIST_NOTICE must be defined by the build"
+#endif
 
 namespace ferrolist::cli {
 
@@ -152,6 +155,8 @@ std::string HelpText(TCommand command) {
            kExitStatus;
 }
 
-std::string VersionText() { return std::string(kProgram) + " " + FERROLIST_VERSION + "\n"; }
+std::string VersionText() {
+    return std::string(kProgram) + " " + FERROLIST_VERSION + "\n" + FERROLIST_NOTICE + "\n";
+}
 
 }  // namespace ferrolist::cli

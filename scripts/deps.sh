@@ -9,25 +9,33 @@
 #   scripts/deps.sh test   the above, and build and run the tests
 #   scripts/deps.sh screenshot
 #                          the above, and Xvfb for scripts/screenshot.sh
-#   scripts/deps.sh ci     the test packages, and what only .ci/run and bench/run use:
-#                          clang with the sanitizer and fuzzer runtimes and
-#                          the symbolizer, Xvfb for the window pass, Google
-#                          Benchmark and GNU time
+#   scripts/deps.sh deb    the run packages, and what scripts/package-deb.sh
+#                          needs to make the .deb: dpkg-shlibdeps (dpkg-dev)
+#                          and file, which CPack uses
+#   scripts/deps.sh ci     the test and deb packages, and what only .ci/run and
+#                          bench/run use: clang with the sanitizer and fuzzer
+#                          runtimes and the symbolizer, Xvfb for the window
+#                          pass, Google Benchmark, GNU time, and the checks of
+#                          the .deb (lintian, the desktop entry, AppStream and
+#                          XML validators, debootstrap for a fresh root)
 set -euo pipefail
 
 run=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n)
 test=(libgtest-dev libgmock-dev jq util-linux)
 display=(xvfb xauth)
-ci=(clang libclang-rt-14-dev llvm "${display[@]}" libbenchmark-dev time)
+deb=(dpkg-dev file)
+ci=(clang libclang-rt-14-dev llvm "${display[@]}" libbenchmark-dev time
+    lintian desktop-file-utils appstream libxml2-utils debootstrap)
 
 case "${1:-}" in
     run) packages=("${run[@]}") ;;
     test) packages=("${run[@]}" "${test[@]}") ;;
     screenshot) packages=("${run[@]}" "${test[@]}" "${display[@]}") ;;
-    ci) packages=("${run[@]}" "${test[@]}" "${ci[@]}") ;;
+    deb) packages=("${run[@]}" "${deb[@]}") ;;
+    ci) packages=("${run[@]}" "${test[@]}" "${deb[@]}" "${ci[@]}") ;;
     *)
-        echo "usage: $0 run|test|screenshot|ci" >&2
+        echo "usage: $0 run|test|screenshot|deb|ci" >&2
         exit 2
         ;;
 esac
@@ -40,6 +48,9 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
+echo "Updating apt's package lists"
 $sudo apt-get update -qq
+# What apt will install: the missing packages and what they depend on.
+count=$(apt-get install -s --no-install-recommends "${missing[@]}" | grep -c '^Inst ' || true)
+echo "Installing ${count} packages with apt (${missing[*]} and what they need); this takes a minute or two"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

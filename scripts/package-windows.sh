@@ -20,18 +20,7 @@ rm -rf "$build/package"
 mkdir -p "$stage" "$root/out"
 x86_64-w64-mingw32-strip -o "$stage/ferrolist-cli.exe" "$build/cli/ferrolist-cli.exe"
 cp README.md "$stage/README.md"
-licence=""
-for candidate in LICENSE LICENSE.md LICENSE.txt LICENCE LICENCE.md COPYING; do
-    if [ -f "$candidate" ]; then
-        licence=$candidate
-        break
-    fi
-done
-if [ -n "$licence" ]; then
-    cp "$licence" "$stage/"
-else
-    echo "package-windows: the repository has no licence file; the archive has none" >&2
-fi
+cp LICENSE "$stage/LICENSE"
 
 archive=$root/out/$name.zip
 rm -f "$archive"

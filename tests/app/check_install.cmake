@@ -1,5 +1,7 @@
-# Installs the build into PREFIX and checks that the window program, its
-# icons, the desktop entry and the MIME types land in the standard places.
+# Installs the build into PREFIX and checks that both programs, their man
+# pages, the icons, the desktop entry, the MIME types, the AppStream metainfo
+# and the copyright file land in the standard places, and that the
+# validators at hand accept them.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
     RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,8 +11,15 @@ endif()
 
 set(expected
     bin/ferrolist
+    bin/ferrolist-cli
     share/applications/ferrolist.desktop
     share/mime/packages/ferrolist.xml
+    share/metainfo/org.example.ferrolist.metainfo.xml
+    share/icons/hicolor/scalable/apps/ferrolist.svg
+    share/man/man1/ferrolist.1.gz
+    share/man/man1/ferrolist-cli.1.gz
+    share/doc/ferrolist/copyright
+    share/doc/ferrolist/changelog.gz
 )
 foreach(size 16 24 32 48)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/ferrolist.png)
@@ -55,3 +64,21 @@ if(UPDATE_MIME)
         endif()
     endforeach()
 endif()
+
+# Each validator that is installed must accept its files.
+function(validate tool)
+    find_program(${tool}_path ${tool})
+    if(NOT ${tool}_path)
+        return()
+    endif()
+    execute_process(COMMAND ${${tool}_path} ${ARGN}
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${tool} refused ${ARGN}: ${output}")
+    endif()
+endfunction()
+validate(desktop-file-validate ${PREFIX}/share/applications/ferrolist.desktop)
+validate(appstreamcli validate --no-net --pedantic
+    ${PREFIX}/share/metainfo/org.example.ferrolist.metainfo.xml)
+validate(xmllint --noout ${PREFIX}/share/mime/packages/ferrolist.xml
+    ${PREFIX}/share/icons/hicolor/scalable/apps/ferrolist.svg)

@@ -85,7 +85,9 @@ void TProgramTest::helpAndVersionNeedNoDisplay() {
         QVERIFY2(!run.out.contains(u"--help-all"_s), qPrintable(run.out));
         QVERIFY(run.out.endsWith(u'\n'));
     } else {
-        QCOMPARE(run.out, u"Ferrolist " FERROLIST_VERSION "\n"_s);
+        QCOMPARE(run.out,
+                 u"Ferrolist " FERROLIST_VERSION
+                 "\nCopyright (c) 2026 The Ferrolist authors. Released under the MIT License.\n"_s);
     }
 }
 

@@ -233,7 +233,9 @@ TEST(Arguments, EveryHelpListsTheExitStatuses) {
 }
 
 TEST(Arguments, VersionIsTheProgramsVersion) {
-    EXPECT_EQ(VersionText(), "ferrolist-cli 1.2.1.204\n");
+    EXPECT_EQ(VersionText(),
+              "ferrolist-cli 1.2.1.204\n"
+              "Copyright (c) 2026 The Ferrolist authors. Released under the MIT License.\n");
 }
 
 }  // namespace

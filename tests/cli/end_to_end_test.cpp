@@ -391,7 +391,9 @@ TEST_F(Cli, HelpAndVersionOnTheProgramAndEveryCommand) {
                                                {"check", "--version"}}) {
         const Outcome o = RunProgram(dir, args);
         EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.out, "ferrolist-cli 1.2.1.204\n");
+        EXPECT_EQ(o.out,
+                  "ferrolist-cli 1.2.1.204\n"
+                  "Copyright (c) 2026 The Ferrolist authors. Released under the MIT License.\n");
     }
 }
 

@@ -1,10 +1,15 @@
-// make-sample-lists: writes a small DAT channel file and TREE file whose
-// names and texts are not ASCII, for conversions that are compared across
-// builds.
+// make-sample-lists: writes small DAT channel files and TREE files of fixed
+// bytes.
 //
 //   make-sample-lists FOLDER
 //
-// writes FOLDER/Grüße.dat and FOLDER/Первый.tree. The bytes are fixed.
+// writes FOLDER/Grüße.dat and FOLDER/Первый.tree, whose names and texts are
+// not ASCII, for conversions that are compared across builds.
+//
+//   make-sample-lists --examples FOLDER
+//
+// writes FOLDER/list.dat and FOLDER/list.tree, the lists of the README's
+// examples (examples/ holds them as made here).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +23,7 @@ namespace {
 using ferrolist::testing::Bytes;
 using ferrolist::testing::DatChannel;
 using ferrolist::testing::TreeGroup;
+using ferrolist::testing::TreeRef;
 using ferrolist::testing::TreeSpec;
 
 // The names as UTF-8 bytes, so that no source encoding can change them.
@@ -74,6 +80,71 @@ Bytes Tree(const std::vector<DatChannel>& channels) {
     return ferrolist::testing::TreeFile(treeSpec);
 }
 
+// Four channels: Nordlicht TV, Zweites, Nachrichten 24 and a radio channel
+// whose name is too long for its entry and has characters beyond U+00FF.
+std::vector<DatChannel> ExampleChannels() {
+    std::vector<DatChannel> channels = {
+        {.tid = 1107,
+         .sid = 28006,
+         .freq = 11954000,
+         .name = u"Nordlicht TV",
+         .videoPID = 1023,
+         .ttPID = 1027,
+         .pcrPID = 1023,
+         .pol = 1,
+         .audio = {{0, 3, 1025}}},
+        {.tid = 1079,
+         .sid = 28011,
+         .freq = 11836000,
+         .name = u"Zweites",
+         .videoPID = 110,
+         .pcrPID = 110,
+         .pol = 1,
+         .audio = {{0, 3, 120}}},
+        {.tid = 1101,
+         .sid = 28721,
+         .freq = 12188000,
+         .name = u"Nachrichten 24",
+         .videoPID = 511,
+         .pcrPID = 511,
+         .crypt = 1,
+         .audio = {{0, 3, 512}}},
+        {.tid = 1093,
+         .sid = 28400,
+         .freq = 12266000,
+         .name = u"Radio \u0141\u00f3d\u017a Klassik und Jazz am Abend",
+         .pcrPID = 401,
+         .audio = {{0, 3, 401}}},
+    };
+    // What they share: Astra 19.2E, LNB 1, network 1, 27,500 kSym/s, PMT PID 100.
+    for (DatChannel& c : channels) {
+        c.satPos = 192;
+        c.lnb = 1;
+        c.nid = 1;
+        c.sr = 27500000;
+        c.pmtPID = 100;
+    }
+    return channels;
+}
+
+// A reference by SID and frequency code (the frequency in kHz / 500).
+TreeRef ExampleRef(std::uint16_t sid, std::int32_t freq) {
+    return {.sid = sid, .satPos = 192, .freqCode = static_cast<std::uint16_t>(freq / 500)};
+}
+
+// The groups Favourites, News (with one reference to a channel the list
+// does not have) and Radio, under the title "Astra 19.2E".
+Bytes ExampleTree() {
+    TreeSpec tree;
+    tree.title = u"Astra 19.2E";
+    tree.groups = {
+        TreeGroup{u"Favourites", {ExampleRef(28006, 11954000), ExampleRef(28011, 11836000)}},
+        TreeGroup{u"News", {ExampleRef(28721, 12188000), ExampleRef(9999, 12188000)}},
+        TreeGroup{u"Radio", {ExampleRef(28400, 12266000)}},
+    };
+    return ferrolist::testing::TreeFile(tree);
+}
+
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -88,15 +159,24 @@ std::filesystem::path Utf8Path(const std::string& utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make-sample-lists FOLDER\n";
+    const bool examples = argc == 3 && std::string(argv[1]) == "--examples";
+    if (argc != 2 && !examples) {
+        std::cerr << "usage: make-sample-lists [--examples] FOLDER\n";
         return 2;
     }
-    const std::filesystem::path folder(argv[1]);
-    const std::vector<DatChannel> channels = Channels();
-    if (!Write(folder / Utf8Path(kDatName), ferrolist::testing::DatFile(channels)) ||
-        !Write(folder / Utf8Path(kTreeName), Tree(channels))) {
-        std::cerr << "make-sample-lists: cannot write into " << argv[1] << "\n";
+    const char* folderArgument = argv[argc - 1];
+    const std::filesystem::path folder(folderArgument);
+    bool written = false;
+    if (examples) {
+        written = Write(folder / "list.dat", ferrolist::testing::DatFile(ExampleChannels())) &&
+                  Write(folder / "list.tree", ExampleTree());
+    } else {
+        const std::vector<DatChannel> channels = Channels();
+        written = Write(folder / Utf8Path(kDatName), ferrolist::testing::DatFile(channels)) &&
+                  Write(folder / Utf8Path(kTreeName), Tree(channels));
+    }
+    if (!written) {
+        std::cerr << "make-sample-lists: cannot write into " << folderArgument << "\n";
         return 1;
     }
     return 0;
