@@ -286,7 +286,7 @@ void TForm1::ShowErrorText(const QString& message) {
 
 void TForm1::BtnLdDtClick() {
     Guarded([this] {
-        if (dialogs_.Execute(this, ODD)) LoadDat(ODD.fileName);
+        if (ExecuteOpen(ODD)) LoadDat(ODD.fileName);
     });
 }
 
@@ -307,7 +307,7 @@ void TForm1::LoadDat(const QString& path) {
 
 void TForm1::BtnLdTrClick() {
     Guarded([this] {
-        if (dialogs_.Execute(this, ODT)) LoadTree(ODT.fileName);
+        if (ExecuteOpen(ODT)) LoadTree(ODT.fileName);
     });
 }
 
@@ -351,15 +351,18 @@ bool TForm1::ConfirmEmptySave(const QString& path) {
 }
 
 // Every file dialog starts in the folder of the last file loaded or saved.
-// An open dialog proposes its last file only where it lies in that folder.
 void TForm1::RememberFolder(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     for (TFileDialog* dialog : {&ODD, &ODT, &SD}) dialog->folder = folder;
-    for (TFileDialog* dialog : {&ODD, &ODT}) {
-        if (dialog->fileName.isEmpty()) continue;
-        const QFileInfo proposed(QDir(folder).filePath(QFileInfo(dialog->fileName).fileName()));
-        if (!proposed.isFile()) dialog->fileName.clear();
-    }
+}
+
+// An open dialog proposes the file it opened last only where that file lies
+// in the folder the dialog starts in: Enter then opens it.
+bool TForm1::ExecuteOpen(TFileDialog& dialog) {
+    if (!dialog.folder.isEmpty() && !dialog.fileName.isEmpty() &&
+        !QFileInfo(QDir(dialog.folder).filePath(QFileInfo(dialog.fileName).fileName())).isFile())
+        dialog.fileName.clear();
+    return dialogs_.Execute(this, dialog);
 }
 
 // --- Selection --------------------------------------------------------------

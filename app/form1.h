@@ -101,6 +101,7 @@ class TForm1 final : public QWidget {
     void LoadDat(const QString& path);
     void LoadTree(const QString& path);
     void RememberFolder(const QString& path);
+    bool ExecuteOpen(TFileDialog& dialog);
     bool ConfirmEmptySave(const QString& path);
     bool Accepts(const QMimeData* mime) const;
     std::vector<bool> SelectedTreeNodes() const;

@@ -18,18 +18,11 @@ enum TFact : std::uint8_t {
     kChanged = 8,       // a kept character above U+00FF
 };
 
-std::uint8_t FactsOf(const TChannelTree& tree, const TChannelTable& table, std::size_t node) {
-    if (!Qualifies(tree, node)) return 0;
-    const TEntryText entry = EntryTextOf(tree, table, node);
-    const TTextFit fit = FitText(TextUpToNul(entry.text), entry.width);
-    return static_cast<std::uint8_t>(kGivesEntry | (tree.IsChannel(node) ? kChannelEntry : 0) |
-                                     (fit.shortened ? kShortened : 0) |
+std::uint8_t FitFacts(std::u16string_view text, std::size_t width) {
+    const TFieldFit fit = FieldFit(TextUpToNul(text), width);
+    return static_cast<std::uint8_t>((fit.shortened ? kShortened : 0) |
                                      (fit.changed ? kChanged : 0));
 }
-
-}  // namespace
-
-namespace {
 
 // The kinds of reference the tree holds, as nodes or kept: only those need
 // an index (a tree holds the references of one file, all of one kind).
@@ -94,6 +87,7 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
     tree_.LinkTo(table_);
     hasTable_ = true;
     factsValid_ = false;
+    entryFitsValid_ = false;
     TellBackwards([&](TChannelListListener& l) { l.AfterTableChange(newIndexOf); });
 }
 
@@ -126,10 +120,39 @@ TNodeCounts TChannelList::Nodes() const {
     return nodes_;
 }
 
+// What a channel entry does to each entry's name is worked out once per
+// table, in table order: channel nodes link anywhere in a large table, and
+// each would cost a trip to memory.
+void TChannelList::WorkOutEntryFits() const {
+    if (entryFitsValid_) return;
+    entryFits_.resize(table_.DtCh.size());
+    for (std::size_t i = 0; i < table_.DtCh.size(); ++i) {
+        const TName& name = table_.DtCh[i].Name;
+        entryFits_[i] = FitFacts({name.data(), name.size()}, dvb::kNameSize);
+    }
+    entryFitsValid_ = true;
+}
+
+std::uint8_t TChannelList::FactsOf(std::size_t node) const {
+    if (!Qualifies(tree_, node)) return 0;
+    if (const auto link = tree_.Link(node); link && !tree_.Edited(node)) {
+        const auto entry = static_cast<std::size_t>(*link);
+        // Every DAT load matches the tree again: a link past the table is a
+        // bug of the program, as the writer holds too.
+        if (*link < 0 || entry >= entryFits_.size())
+            throw std::logic_error("a channel node links past the channel table");
+        return static_cast<std::uint8_t>(kGivesEntry | kChannelEntry | entryFits_[entry]);
+    }
+    const TEntryText entry = EntryTextOf(tree_, table_, node);
+    return static_cast<std::uint8_t>(kGivesEntry | (tree_.IsChannel(node) ? kChannelEntry : 0) |
+                                     FitFacts(entry.text, entry.width));
+}
+
 void TChannelList::WorkOutFacts() const {
     if (factsValid_) return;
+    WorkOutEntryFits();
     facts_.resize(tree_.Size());
-    for (std::size_t k = 0; k < tree_.Size(); ++k) facts_[k] = FactsOf(tree_, table_, k);
+    for (std::size_t k = 0; k < tree_.Size(); ++k) facts_[k] = FactsOf(k);
     nodes_ = CountNodes(tree_);
     factsValid_ = true;
 }

@@ -112,6 +112,8 @@ class TChannelList {
     void Save(const std::string& path, const std::vector<bool>& selected) const;
 
   private:
+    void WorkOutEntryFits() const;
+    std::uint8_t FactsOf(std::size_t flatIndex) const;
     void WorkOutFacts() const;
     template <class Change>
     void Tell(const Change& change);
@@ -130,6 +132,9 @@ class TChannelList {
     mutable std::vector<std::uint8_t> facts_;
     mutable TNodeCounts nodes_;
     mutable bool factsValid_ = false;
+    // By table entry, what a channel entry does to its name.
+    mutable std::vector<std::uint8_t> entryFits_;
+    mutable bool entryFitsValid_ = false;
 };
 
 }  // namespace ferrolist

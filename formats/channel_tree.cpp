@@ -224,7 +224,8 @@ void TChannelTree::KeepReference(std::int32_t group, std::int32_t place, const T
 TKeptRef TChannelTree::Kept(std::size_t k) const {
     const TStoredKept& kept = kept_[k];
     TKeptRef out{kept.group, kept.place, Restore(kept.ref), std::nullopt};
-    if (const auto label = keptLabels_.find(k); label != keptLabels_.end()) out.label = label->second;
+    if (const auto label = keptLabels_.find(k); label != keptLabels_.end())
+        out.label = label->second;
     return out;
 }
 

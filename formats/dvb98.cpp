@@ -144,15 +144,28 @@ dvb::TEntry EncodeGroupEntry(std::u16string_view text) {
     return e;
 }
 
+TFieldFit FieldFit(std::u16string_view text, std::size_t width) {
+    TFieldFit fit;
+    fit.shortened = text.size() > width;
+    const std::size_t kept = std::min(width, text.size());
+    fit.changed = std::any_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept),
+                              [](char16_t unit) { return unit > dvb::kLastWholeUnit; });
+    return fit;
+}
+
 TTextFit FitText(std::u16string_view text, std::size_t width) {
     TTextFit fit;
     fit.length = text.size();
-    fit.shortened = text.size() > width;
+    const TFieldFit field = FieldFit(text, width);
+    fit.shortened = field.shortened;
+    fit.changed = field.changed;
+    if (!fit.changed) return fit;
     std::size_t position = 0;
+    bool found = false;
     ForEachCharacter(text, [&](const TCharacter& c) {
         // A pair whose first unit is kept loses its second one too.
-        if (!fit.changed && c.unit < width && c.value > dvb::kLastWholeUnit) {
-            fit.changed = true;
+        if (!found && c.unit < width && c.value > dvb::kLastWholeUnit) {
+            found = true;
             fit.firstChanged = c.value;
             fit.firstChangedAt = position;
         }

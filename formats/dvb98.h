@@ -66,6 +66,15 @@ struct TTextFit {
 // text is what the window shows: up to its first NUL.
 TTextFit FitText(std::u16string_view text, std::size_t width);
 
+// The two facts of FitText that the status line counts, in one plain pass:
+// a kept character loses something exactly where a kept unit lies above
+// U+00FF (the first unit of a pair always does).
+struct TFieldFit {
+    bool shortened = false;
+    bool changed = false;
+};
+TFieldFit FieldFit(std::u16string_view text, std::size_t width);
+
 // The value with its two bytes exchanged.
 constexpr std::uint16_t SwapBytes(std::uint16_t value) {
     return static_cast<std::uint16_t>((value % 256) * 256 + value / 256);
