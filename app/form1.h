@@ -119,7 +119,8 @@ class TForm1 final : public QWidget {
     void PlaceControls();
 
     TDialogs& dialogs_;
-    TChannelList list_;  // the channel table (DtCh with Cnt) and the channel tree
+    // The channel table (DtCh with Cnt) and the channel tree.
+    TChannelList list_{TChannelList::TNameFits::AsRead};
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     std::unique_ptr<TTreeViewState> treeViewState_;

@@ -49,7 +49,7 @@ TChannelTree::TRematch PlanRelink(const TChannelTree& tree, const TChannelTable&
         [&](const TChannelRef& ref) { return index.Find(ref).value_or(TChannelTree::kNone); });
 }
 
-TChannelList::TChannelList() { tree_.LinkTo(table_); }
+TChannelList::TChannelList(TNameFits nameFits) : nameFits_(nameFits) { tree_.LinkTo(table_); }
 
 void TChannelList::AddListener(TChannelListListener* listener) { listeners_.push_back(listener); }
 
@@ -69,8 +69,19 @@ void TChannelList::TellBackwards(const Change& change) {
 }
 
 void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObserver* observer) {
-    TChannelTable next;
-    ReadDatFile(stream, next, {}, path, observer);
+    // The new table is read into the spare one: the room of the table
+    // before last, when it is kept, takes a like table with no fresh memory.
+    TChannelTable& next = spare_;
+    next.DtCh.clear();
+    next.Cnt = 0;
+    spareFits_.clear();
+    TRowCallback fitName;
+    if (nameFits_ == TNameFits::AsRead) {
+        fitName = [this](std::int32_t, std::u16string_view rowText) {
+            spareFits_.push_back(FitFacts(rowText, dvb::kNameSize));
+        };
+    }
+    ReadDatFile(stream, next, fitName, path, observer);
     const TChannelTree::TRematch plan = PlanRelink(tree_, next);
     // Nothing has changed so far; from here on nothing a file can cause fails.
     Tell([&](TChannelListListener& l) { l.BeforeTableChange(plan.going, plan.returning); });
@@ -83,11 +94,14 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
         TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
         throw;
     }
-    table_ = std::move(next);
+    std::swap(table_, spare_);
+    entryFits_.swap(spareFits_);
+    entryFitsValid_ = nameFits_ == TNameFits::AsRead && entryFits_.size() == table_.DtCh.size();
+    // A large table's room is not kept twice.
+    if (spare_.DtCh.capacity() * sizeof(TChannels) > kMaxSpareBytes) spare_ = {};
     tree_.LinkTo(table_);
     hasTable_ = true;
     factsValid_ = false;
-    entryFitsValid_ = false;
     TellBackwards([&](TChannelListListener& l) { l.AfterTableChange(newIndexOf); });
 }
 

@@ -67,7 +67,13 @@ TChannelTree::TRematch PlanRelink(const TChannelTree& tree, const TChannelTable&
 
 class TChannelList {
   public:
-    TChannelList();
+    // When a DAT load works out what a channel entry does to each name: as
+    // it reads each record, while the record is at hand (for a window,
+    // whose status line needs them at once), or on the first summary that
+    // needs them.
+    enum class TNameFits { OnFirstSummary, AsRead };
+
+    explicit TChannelList(TNameFits nameFits = TNameFits::OnFirstSummary);
     TChannelList(const TChannelList&) = delete;
     TChannelList& operator=(const TChannelList&) = delete;
 
@@ -120,7 +126,13 @@ class TChannelList {
     template <class Change>
     void TellBackwards(const Change& change);
 
+    // The room of the table before is kept for the next DAT load up to this
+    // size: loads of a like file then need no fresh memory.
+    static constexpr std::size_t kMaxSpareBytes = std::size_t{64} << 20;
+
+    const TNameFits nameFits_;
     TChannelTable table_;
+    TChannelTable spare_;  // what a load reads into; the old table once it takes over
     TChannelTree tree_;
     TTreeHeader treeHeader_;
     bool hasTable_ = false;
@@ -132,9 +144,11 @@ class TChannelList {
     mutable std::vector<std::uint8_t> facts_;
     mutable TNodeCounts nodes_;
     mutable bool factsValid_ = false;
-    // By table entry, what a channel entry does to its name.
+    // By table entry, what a channel entry does to its name; a load fills
+    // in the spare ones as it reads.
     mutable std::vector<std::uint8_t> entryFits_;
     mutable bool entryFitsValid_ = false;
+    std::vector<std::uint8_t> spareFits_;
 };
 
 }  // namespace ferrolist
