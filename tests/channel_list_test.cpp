@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -282,6 +283,11 @@ TEST_P(Summary, CountsTheEntriesAndWhereChannelsLand) {
         EXPECT_EQ(summary.placement.firstUnder, c.firstUnder);
     }
     EXPECT_EQ(Written(list, selected).size(), summary.write.Bytes());
+    // Entry by entry, the same channels are marked.
+    const std::vector<bool> marks = list.MisplacedEntries(selected);
+    EXPECT_EQ(marks.size(), summary.write.Entries());
+    EXPECT_EQ(static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), true)),
+              c.misplaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(
