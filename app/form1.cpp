@@ -339,7 +339,7 @@ void TForm1::LoadDat(const QString& path) {
     for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
     RememberFolder(path);
     FilterBar->SetPositions(SatellitePositions(list_.Table()));
-    ApplyFilter();
+    ApplyFilter(TRowsKnown::No);
     SyncListSelection();
 }
 
@@ -362,11 +362,11 @@ void TForm1::LoadTree(const QString& path) {
     try {
         list_.LoadTree(file, groupDone);
     } catch (...) {
-        ApplyFilter();
+        ApplyFilter(TRowsKnown::No);
         SyncListSelection();
         throw;
     }
-    ApplyFilter();
+    ApplyFilter(TRowsKnown::No);
     SyncListSelection();
     RememberFolder(path);
 }
@@ -676,22 +676,31 @@ void TForm1::FilterChanged() {
 }
 
 // Hides the rows the filter does not show and shows the others again; every
-// index, the selection and the mirroring stay as they are.
-void TForm1::ApplyFilter() {
+// index, the selection and the mirroring stay as they are. Only rows whose
+// state changes are told to the views: after a change of the table or the
+// tree, the views are asked what they hide.
+void TForm1::ApplyFilter(TRowsKnown known) {
     filter_.Set(FilterBar->Settings());
     const bool active = filter_.Active();
     LstDt->setUpdatesEnabled(false);
     TreeTr->setUpdatesEnabled(false);
     const std::vector<bool> entries = filter_.ShownEntries();
-    shownEntries_ = 0;
     const int rows = listModel_->rowCount();
+    if (known == TRowsKnown::No || rowShown_.size() != static_cast<std::size_t>(rows)) {
+        rowShown_.resize(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            rowShown_[static_cast<std::size_t>(row)] = !LstDt->isRowHidden(row);
+    }
+    shownEntries_ = 0;
     for (int row = 0; row < rows; ++row) {
         const auto entry = static_cast<std::size_t>(row);
         const bool shown = entry >= entries.size() || entries[entry];
         shownEntries_ += shown;
-        if (LstDt->isRowHidden(row) == shown) LstDt->setRowHidden(row, !shown);
+        if (rowShown_[entry] == shown) continue;
+        rowShown_[entry] = shown;
+        LstDt->setRowHidden(row, !shown);
     }
-    ShowTreeNodes(active);
+    ShowTreeNodes(active, known);
     filterShown_ = active;
     TreeTr->setUpdatesEnabled(true);
     LstDt->setUpdatesEnabled(true);
@@ -699,7 +708,7 @@ void TForm1::ApplyFilter() {
 
 // While a filter is on, every group it shows is open; once it is off, what
 // was open before opens again.
-void TForm1::ShowTreeNodes(bool active) {
+void TForm1::ShowTreeNodes(bool active, TRowsKnown known) {
     const TChannelTree& tree = list_.Tree();
     if (active && !filterShown_) {
         expandedBeforeFilter_.clear();
@@ -709,7 +718,14 @@ void TForm1::ShowTreeNodes(bool active) {
             if (TreeTr->isExpanded(node)) expandedBeforeFilter_ << node;
         }
     }
+    const bool ask = known == TRowsKnown::No || shownNodes_.size() != tree.Size();
+    std::vector<bool> was = std::move(shownNodes_);
     shownNodes_ = filter_.ShownNodes();
+    const auto show = [&](std::size_t node, const QModelIndex& parent) {
+        const int row = tree.Row(node);
+        const bool shownBefore = ask ? !TreeTr->isRowHidden(row, parent) : was[node];
+        if (shownBefore != shownNodes_[node]) TreeTr->setRowHidden(row, parent, !shownNodes_[node]);
+    };
     for (const std::int32_t root : tree.Roots()) {
         const QModelIndex title = treeModel_->IndexOfNode(static_cast<std::size_t>(root));
         if (active) TreeTr->expand(title);
@@ -717,17 +733,12 @@ void TForm1::ShowTreeNodes(bool active) {
              group != TChannelTree::kNone;
              group = tree.NextSibling(static_cast<std::size_t>(group))) {
             const auto g = static_cast<std::size_t>(group);
-            const int groupRow = tree.Row(g);
-            if (TreeTr->isRowHidden(groupRow, title) == shownNodes_[g])
-                TreeTr->setRowHidden(groupRow, title, !shownNodes_[g]);
-            const QModelIndex groupIndex = treeModel_->index(groupRow, 0, title);
+            show(g, title);
+            const QModelIndex groupIndex = treeModel_->index(tree.Row(g), 0, title);
             if (active && shownNodes_[g]) TreeTr->expand(groupIndex);
             for (std::int32_t node = tree.FirstChild(g); node != TChannelTree::kNone;
-                 node = tree.NextSibling(static_cast<std::size_t>(node))) {
-                const auto n = static_cast<std::size_t>(node);
-                if (TreeTr->isRowHidden(tree.Row(n), groupIndex) == shownNodes_[n])
-                    TreeTr->setRowHidden(tree.Row(n), groupIndex, !shownNodes_[n]);
-            }
+                 node = tree.NextSibling(static_cast<std::size_t>(node)))
+                show(static_cast<std::size_t>(node), groupIndex);
         }
     }
     if (!active && filterShown_) {

@@ -146,8 +146,10 @@ class TForm1 final : public QWidget {
     // Filters, context menus and the view of what Save writes.
     void CreateFilters();
     void CreateActions();
-    void ApplyFilter();
-    void ShowTreeNodes(bool active);
+    // Whether the rows the views hide are the ones the last filtering left.
+    enum class TRowsKnown { Yes, No };
+    void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
+    void ShowTreeNodes(bool active, TRowsKnown known);
     void RefreshSaveView(const std::vector<bool>& selected);
 
     TDialogs& dialogs_;
@@ -161,6 +163,7 @@ class TForm1 final : public QWidget {
     bool inCommand_ = false;      // a command mirrors and updates the status itself
     TViewFilter filter_{list_};
     std::vector<bool> shownNodes_;  // by flat index, as the filter left the tree
+    std::vector<bool> rowShown_;    // by row, as the filter left the list
     std::uint64_t shownEntries_ = 0;
     bool filterShown_ = false;  // the views show the filter's rows
     // What was expanded before the filter opened the groups it shows.
