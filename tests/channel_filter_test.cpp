@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "builders.h"
-#include "channel_list.h"
-#include "stream.h"
 #include "tables.h"
 
 namespace ferrolist {
@@ -122,36 +119,6 @@ TEST(ProviderText, UnitsLowByteFirstUpToTheFirstNul) {
     TChannels full;
     full.Prov.fill('a');
     EXPECT_EQ(ProviderText(full), std::u16string(full.Prov.size() / 2, u'\x6161'));
-}
-
-TEST(EntriesInNoGroup, EntriesNoChannelNodeLinksTo) {
-    const auto channel = [](std::uint16_t sid, std::u16string name) {
-        testing::DatChannel c;
-        c.tid = 1107;
-        c.sid = sid;
-        c.satPos = 192;
-        c.lnb = 1;
-        c.nid = 1;
-        c.freq = 11000000 + sid;
-        c.name = std::move(name);
-        return c;
-    };
-    const std::vector<testing::DatChannel> channels = {channel(1, u"A"), channel(2, u"B"),
-                                                       channel(3, u"C"), channel(4, u"D")};
-    TChannelList list;
-    TMemoryReadStream dat(testing::DatFile(channels));
-    list.LoadDat(dat);
-    EXPECT_EQ(EntriesInNoGroup(list.Tree(), list.Table()), std::vector<bool>(4, true));
-
-    testing::TreeSpec spec;
-    spec.layoutCode = 108;
-    spec.title = u"T";
-    const auto ref = [&](std::size_t k) { return testing::FullRefOf(channels[k]); };
-    spec.groups = {{u"G1", {ref(2), ref(0)}}, {u"G2", {ref(2)}}, {u"G3", {}}};
-    TMemoryReadStream tree(testing::TreeFile(spec));
-    list.LoadTree(tree);
-    EXPECT_EQ(EntriesInNoGroup(list.Tree(), list.Table()),
-              (std::vector<bool>{false, true, false, true}));
 }
 
 }  // namespace

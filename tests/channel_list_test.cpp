@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builders.h"
+#include "channel_filter.h"
 #include "error.h"
 #include "failing_stream.h"
 
@@ -252,6 +253,17 @@ TEST(ChannelList, ListenersFollowEveryChange) {
                        "2 after table: 0 1 2 5 6 7 9",
                        "1 after table: 0 1 2 5 6 7 9",
                    }));
+}
+
+// What no selection of the tree can write: the entries no channel node
+// links to; a kept reference holds none.
+TEST(ChannelList, EntriesInNoGroupAreThoseNoChannelNodeLinksTo) {
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, kD, kE});
+    EXPECT_EQ(EntriesInNoGroup(list.Tree(), list.Table()), std::vector<bool>(5, true));
+    LoadTree(list, Spec());
+    EXPECT_EQ(EntriesInNoGroup(list.Tree(), list.Table()),
+              (std::vector<bool>{false, false, false, false, true}));
 }
 
 struct SummaryCase {
