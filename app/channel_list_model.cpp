@@ -1,11 +1,17 @@
 #include "channel_list_model.h"
 
+#include <QBrush>
+#include <QColor>
 #include <algorithm>
 
 #include "channel_details.h"
 #include "qt_text.h"
 
 namespace ferrolist::app {
+
+namespace {
+constexpr QRgb kInNoGroupColour = qRgb(128, 128, 128);
+}  // namespace
 
 TChannelListModel::TChannelListModel(TChannelList& list, QObject* parent)
     : QAbstractListModel(parent), list_(list) {
@@ -19,6 +25,17 @@ void TChannelListModel::BeforeTableChange(const std::vector<std::int32_t>&, std:
 }
 
 void TChannelListModel::AfterTableChange(const std::vector<std::int32_t>&) { endResetModel(); }
+
+// Which channels a node holds has changed for every row.
+void TChannelListModel::AfterTreeChange() {
+    if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::ForegroundRole});
+}
+
+bool TChannelListModel::InNoGroup(std::size_t row) const {
+    if (filter_ == nullptr) return false;
+    const std::vector<bool>& none = filter_->InNoGroup();
+    return row < none.size() && none[row];
+}
 
 QItemSelection TChannelListModel::RowRanges(const std::vector<bool>& rows) const {
     QItemSelection ranges;
@@ -47,7 +64,14 @@ QVariant TChannelListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return ToQString(RowText(entry));
         case Qt::ToolTipRole:
+            if (InNoGroup(row))
+                return tr("In no group of the tree: Save writes it only once a group holds "
+                          "it.") +
+                       QStringLiteral("\n\n") + ChannelDetails(entry);
             return ChannelDetails(entry);
+        case Qt::ForegroundRole:
+            if (InNoGroup(row)) return QBrush(QColor(kInNoGroupColour));
+            return {};
         default:
             return {};
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "channel_list.h"
+#include "view_filter.h"
 
 namespace ferrolist::app {
 
@@ -17,6 +18,10 @@ class TChannelListModel final : public QAbstractListModel, private TChannelListL
     explicit TChannelListModel(TChannelList& list, QObject* parent = nullptr);
     ~TChannelListModel() override;
 
+    // Where the model learns which channels no group holds: those rows show
+    // grey and say so in their tooltip. filter must outlive the model.
+    void MarkInNoGroup(const TViewFilter* filter) { filter_ = filter; }
+
     // One range per run of neighbouring rows marked in rows.
     QItemSelection RowRanges(const std::vector<bool>& rows) const;
 
@@ -26,8 +31,11 @@ class TChannelListModel final : public QAbstractListModel, private TChannelListL
   private:
     void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
     void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
+    void AfterTreeChange() override;
+    bool InNoGroup(std::size_t row) const;
 
     TChannelList& list_;
+    const TViewFilter* filter_ = nullptr;
 };
 
 }  // namespace ferrolist::app

@@ -43,6 +43,10 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
     void KeepSelectionOf(QItemSelectionModel* selection) { selection_ = selection; }
 
     QModelIndex IndexOfNode(std::size_t flatIndex) const;
+    std::size_t NodeCount() const { return tree_.Size(); }
+    bool IsGroup(const QModelIndex& index) const {
+        return index.isValid() && tree_.Level(NodeOf(index)) == TChannelTree::kGroupLevel;
+    }
     std::size_t NodeOf(const QModelIndex& index) const;
     // The nodes marked in nodes (by flat index): one range per run of
     // neighbouring rows.

@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -9,11 +11,13 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUrl>
@@ -24,6 +28,7 @@
 
 #include "app_icon.h"
 #include "bit_btn.h"
+#include "channel_filter.h"
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
@@ -31,8 +36,11 @@
 #include "dvb98.h"
 #include "error.h"
 #include "error_box.h"
+#include "filter_bar.h"
+#include "group_count_delegate.h"
 #include "link_label.h"
 #include "qt_text.h"
+#include "save_view.h"
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
@@ -42,10 +50,13 @@ namespace ferrolist::app {
 
 namespace {
 
-// The layout, in client pixels at 96 dots per inch. The status line adds its
-// height to the client area under everything else.
-constexpr QRect kLabel4(8, 577, 561, 56);
-constexpr QSize kClientSize(577, 581 + kLabel4.height());
+// The layout, in client pixels at 96 dots per inch. The filter bar adds its
+// row above everything else, which moves down by its height; the status line
+// adds its height to the client area under everything else.
+constexpr QRect kFilterBar(8, 8, 561, 22);
+constexpr int kFilterRow = 28;
+constexpr QRect kLabel4(8, 577, 561, 70);
+constexpr QSize kClientSize(577, kFilterRow + 581 + kLabel4.height());
 constexpr QPoint kLabel1At(8, 8);
 constexpr QPoint kLabel2At(287, 8);
 constexpr QRect kLstDt(8, 24, 273, 433);
@@ -84,6 +95,8 @@ const char* const kDatFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DAT 
 const char* const kTreeFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "TREE files (*.tree)");
 const char* const kDvbFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DVB98 (*.dvb)");
 const char* const kDvbSuffix = "dvb";
+const char* const kDvbOpenFilter =
+    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DVB98 files (*.dvb);;All files (*)");
 const char* const kSaveName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
 
 QFont TahomaFont(int pixels) {
@@ -121,13 +134,16 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     setAcceptDrops(true);
     CreateControls();
     CreateStatusLine();
+    CreateFilters();
     setMinimumSize(kClientSize);
     resize(kClientSize);
     SetUpViews();
+    CreateActions();
     BindEvents();
     CreateShortcuts();
     SetTabOrder();
     FormCreate();
+    PlaceControls();
     UpdateStatus();
 }
 
@@ -205,6 +221,7 @@ void TForm1::CreateControls() {
 
 void TForm1::SetUpViews() {
     listModel_ = new TChannelListModel(list_, this);
+    listModel_->MarkInNoGroup(&filter_);
     LstDt->setModel(listModel_);
     LstDt->setItemDelegate(new TFixedRowDelegate(LstDt));
     LstDt->setUniformItemSizes(true);  // stays fast with hundreds of thousands of rows
@@ -229,6 +246,7 @@ void TForm1::SetUpViews() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }
     TreeTr->setPalette(palette);
+    TreeTr->setItemDelegate(new TGroupCountDelegate(*TreeTr, *treeModel_));
 }
 
 void TForm1::BindEvents() {
@@ -246,8 +264,13 @@ void TForm1::BindEvents() {
     // command commits (a Select all closes the editor) is counted by the
     // command's own update.
     connect(treeModel_, &QAbstractItemModel::dataChanged, this, [this] {
-        if (!inCommand_) UpdateStatus();
+        if (inCommand_) return;
+        if (filter_.Active()) ApplyFilter();  // a renamed node may no longer match
+        UpdateStatus();
     });
+    connect(FilterBar, &TFilterBar::changed, this, &TForm1::FilterChanged);
+    connect(SaveView, &TSaveView::openFileAsked, this, &TForm1::OpenDvbClick);
+    connect(SaveView, &TSaveView::showSaveAsked, this, &TForm1::ShowSaveClick);
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
     connect(LblURL, &TLinkLabel::mouseEntered, this, &TForm1::LblURLMouseEnter);
     connect(LblURL, &TLinkLabel::mouseLeft, this, &TForm1::LblURLMouseLeave);
@@ -256,8 +279,21 @@ void TForm1::BindEvents() {
 void TForm1::SetTabOrder() {
     // GroupBox1 comes between BtnSlTr and BtnClTr, but a frame takes no focus,
     // so Tab goes from one to the other.
-    QWidget* const order[] = {BtnLdDt, BtnLdTr, BtnSvDt, BtnClDt, BtnSlDt,
-                              LstDt,   TreeTr,  BtnSlTr, BtnClTr};
+    QWidget* const order[] = {BtnLdDt,
+                              BtnLdTr,
+                              BtnSvDt,
+                              BtnClDt,
+                              BtnSlDt,
+                              LstDt,
+                              TreeTr,
+                              BtnSlTr,
+                              BtnClTr,
+                              FilterBar->EdFind,
+                              FilterBar->CbAccess,
+                              FilterBar->CbKind,
+                              FilterBar->CbPosition,
+                              FilterBar->CbPolarisation,
+                              FilterBar->CbGrouping};
     for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 
@@ -302,6 +338,8 @@ void TForm1::LoadDat(const QString& path) {
     datName_ = QFileInfo(path).fileName();
     for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
     RememberFolder(path);
+    FilterBar->SetPositions(SatellitePositions(list_.Table()));
+    ApplyFilter(TRowsKnown::No);
     SyncListSelection();
 }
 
@@ -324,9 +362,11 @@ void TForm1::LoadTree(const QString& path) {
     try {
         list_.LoadTree(file, groupDone);
     } catch (...) {
+        ApplyFilter(TRowsKnown::No);
         SyncListSelection();
         throw;
     }
+    ApplyFilter(TRowsKnown::No);
     SyncListSelection();
     RememberFolder(path);
 }
@@ -460,10 +500,20 @@ void TForm1::UpdateStatus(const std::vector<bool>& selected) {
         const TSaveSummary summary = list_.Summarize(selected);
         facts.save = summary.write;
         facts.placement = summary.placement;
+        if (filter_.Active()) {
+            facts.filter = TFilterCounts{};
+            facts.filter->shownChannels = shownEntries_;
+            facts.filter->nodes = list_.Tree().Size();
+            for (std::size_t k = 0; k < shownNodes_.size() && k < selected.size(); ++k) {
+                facts.filter->shownNodes += shownNodes_[k];
+                facts.filter->hiddenSelected += selected[k] && !shownNodes_[k];
+            }
+        }
         if (summary.placement.misplaced > 0 && summary.placement.firstUnder != TChannelTree::kNone)
             facts.misplacedUnder = ToQString(TextUpToNul(
                 list_.Tree().Text(static_cast<std::size_t>(summary.placement.firstUnder))));
         Label4->setText(StatusText(facts));
+        RefreshSaveView(selected);
     });
 }
 
@@ -490,11 +540,24 @@ void TForm1::CreateShortcuts() {
     }
 }
 
+// The keys of the window's actions work the same way; Escape in the filter
+// bar clears the find field.
 void TForm1::keyPressEvent(QKeyEvent* event) {
     for (const TShortcut& s : kShortcuts) {
         if (event->keyCombination() != s.keys) continue;
         event->accept();
         if ((this->*s.button)->isEnabled()) (this->*s.command)();
+        return;
+    }
+    for (QAction* action : actions()) {
+        if (action->shortcut() != QKeySequence(event->keyCombination())) continue;
+        event->accept();
+        if (action->isEnabled()) action->trigger();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && FilterBar->isAncestorOf(focusWidget())) {
+        event->accept();
+        FilterBar->EdFind->clear();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -517,26 +580,231 @@ void TForm1::PlaceControls() {
     const int dx = std::max(0, width() - kClientSize.width());
     const int dy = std::max(0, height() - kClientSize.height());
     const int listDx = dx / 2;
-    LstDt->setGeometry(kLstDt.adjusted(0, 0, listDx, dy));
-    Label2->move(kLabel2At + QPoint(listDx, 0));
-    TreeTr->setGeometry(kTreeTr.adjusted(listDx, 0, dx, dy));
+    const QPoint below(0, kFilterRow);
+    FilterBar->setGeometry(kFilterBar.adjusted(0, 0, dx, 0));
+    LstDt->setGeometry(kLstDt.translated(below).adjusted(0, 0, listDx, dy));
+    Label1->move(kLabel1At + below);
+    Label2->move(kLabel2At + below + QPoint(listDx, 0));
+    TreeTr->setGeometry(kTreeTr.translated(below).adjusted(listDx, 0, dx, dy));
     for (auto [button, at] :
          {std::pair{BtnLdDt, kBtnLdDt}, {BtnSlDt, kBtnSlDt}, {BtnClDt, kBtnClDt}})
-        button->setGeometry(at.translated(0, dy));
+        button->setGeometry(at.translated(below).translated(0, dy));
     for (auto [button, at] : {std::pair{BtnLdTr, kBtnLdTr},
                               {BtnSvDt, kBtnSvDt},
                               {BtnSlTr, kBtnSlTr},
                               {BtnClTr, kBtnClTr}})
-        button->setGeometry(at.translated(listDx, dy));
-    GroupBox1->setGeometry(kGroupBox1.translated(0, dy).adjusted(0, 0, dx, 0));
+        button->setGeometry(at.translated(below).translated(listDx, dy));
+    GroupBox1->setGeometry(kGroupBox1.translated(below).translated(0, dy).adjusted(0, 0, dx, 0));
     Label3->setGeometry(kLabel3.translated(dx, 0));
     LblURL->setGeometry(kLblURL.translated(dx, 0));
-    Label4->setGeometry(kLabel4.translated(0, dy).adjusted(0, 0, dx, 0));
+    Label4->setGeometry(kLabel4.translated(below).translated(0, dy).adjusted(0, 0, dx, 0));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     PlaceControls();
+}
+
+// --- Filters, context menus and what Save writes ---------------------------
+
+void TForm1::CreateFilters() {
+    FilterBar = new TFilterBar(this);
+    FilterBar->setGeometry(kFilterBar);
+    SaveView = new TSaveView(this);
+    OD98 = {TFileDialog::Kind::Open, tr(kDvbOpenFilter), {}, {}, {}};
+    Label4->installEventFilter(this);
+    Label4->setToolTip(
+        tr("Click to see the entries Save writes (%1)")
+            .arg(QKeySequence(Qt::ControlModifier | Qt::Key_E).toString(QKeySequence::NativeText)));
+}
+
+// Each action shows its key in the menus; the key works wherever the focus
+// is in the window (see keyPressEvent).
+void TForm1::CreateActions() {
+    const auto action = [this](const char* name, const char* text, QKeySequence keys,
+                               void (TForm1::*command)()) {
+        auto* a = new QAction(tr(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutVisibleInContextMenu(true);
+        addAction(a);
+        if (command != nullptr) connect(a, &QAction::triggered, this, command);
+        return a;
+    };
+    ActFind = action("ActFind", QT_TR_NOOP("Find"), QKeySequence::Find, &TForm1::FindClick);
+    ActSelectGroup =
+        action("ActSelectGroup", QT_TR_NOOP("Select group with its channels"),
+               QKeySequence(Qt::ControlModifier | Qt::Key_G), &TForm1::SelectGroupClick);
+    ActShowSave = action("ActShowSave", QT_TR_NOOP("Show what Save writes"),
+                         QKeySequence(Qt::ControlModifier | Qt::Key_E), &TForm1::ShowSaveClick);
+    ActExpandAll = action("ActExpandAll", QT_TR_NOOP("Expand all"), {}, nullptr);
+    connect(ActExpandAll, &QAction::triggered, TreeTr, &QTreeView::expandAll);
+    ActCollapseAll = action("ActCollapseAll", QT_TR_NOOP("Collapse all"), {}, nullptr);
+    connect(ActCollapseAll, &QAction::triggered, TreeTr, &QTreeView::collapseAll);
+    ActInNoGroup = action("ActInNoGroup", QT_TR_NOOP("Only channels in no group"), {}, nullptr);
+    ActInNoGroup->setCheckable(true);
+    connect(ActInNoGroup, &QAction::toggled, FilterBar, &TFilterBar::SetInNoGroupOnly);
+    ActClearFilter = action("ActClearFilter", QT_TR_NOOP("Clear the filters"), {}, nullptr);
+    connect(ActClearFilter, &QAction::triggered, FilterBar, &TFilterBar::Clear);
+
+    const auto separator = [this] {
+        auto* line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    TreeTr->setContextMenuPolicy(Qt::ActionsContextMenu);
+    TreeTr->addActions(
+        {ActSelectGroup, ActExpandAll, ActCollapseAll, separator(), ActShowSave, ActClearFilter});
+    LstDt->setContextMenuPolicy(Qt::ActionsContextMenu);
+    LstDt->addActions({ActInNoGroup, ActClearFilter, separator(), ActShowSave});
+}
+
+void TForm1::FindClick() {
+    FilterBar->EdFind->setFocus(Qt::ShortcutFocusReason);
+    FilterBar->EdFind->selectAll();
+}
+
+void TForm1::FilterChanged() {
+    Guarded([this] {
+        {
+            const QSignalBlocker quiet(ActInNoGroup);
+            ActInNoGroup->setChecked(FilterBar->Settings().inNoGroupOnly);
+        }
+        ApplyFilter();
+        UpdateStatus();
+    });
+}
+
+// Hides the rows the filter does not show and shows the others again; every
+// index, the selection and the mirroring stay as they are. Only rows whose
+// state changes are told to the views: after a change of the table or the
+// tree, the views are asked what they hide.
+void TForm1::ApplyFilter(TRowsKnown known) {
+    filter_.Set(FilterBar->Settings());
+    const bool active = filter_.Active();
+    LstDt->setUpdatesEnabled(false);
+    TreeTr->setUpdatesEnabled(false);
+    const std::vector<bool> entries = filter_.ShownEntries();
+    const int rows = listModel_->rowCount();
+    if (known == TRowsKnown::No || rowShown_.size() != static_cast<std::size_t>(rows)) {
+        rowShown_.resize(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            rowShown_[static_cast<std::size_t>(row)] = !LstDt->isRowHidden(row);
+    }
+    shownEntries_ = 0;
+    for (int row = 0; row < rows; ++row) {
+        const auto entry = static_cast<std::size_t>(row);
+        const bool shown = entry >= entries.size() || entries[entry];
+        shownEntries_ += shown;
+        if (rowShown_[entry] == shown) continue;
+        rowShown_[entry] = shown;
+        LstDt->setRowHidden(row, !shown);
+    }
+    ShowTreeNodes(active, known);
+    filterShown_ = active;
+    TreeTr->setUpdatesEnabled(true);
+    LstDt->setUpdatesEnabled(true);
+}
+
+// While a filter is on, every group it shows is open; once it is off, what
+// was open before opens again.
+void TForm1::ShowTreeNodes(bool active, TRowsKnown known) {
+    const TChannelTree& tree = list_.Tree();
+    if (active && !filterShown_) {
+        expandedBeforeFilter_.clear();
+        for (std::size_t k = 0; k < tree.Size(); ++k) {
+            if (tree.IsChannel(k)) continue;
+            const QModelIndex node = treeModel_->IndexOfNode(k);
+            if (TreeTr->isExpanded(node)) expandedBeforeFilter_ << node;
+        }
+    }
+    const bool ask = known == TRowsKnown::No || shownNodes_.size() != tree.Size();
+    std::vector<bool> was = std::move(shownNodes_);
+    shownNodes_ = filter_.ShownNodes();
+    const auto show = [&](std::size_t node, const QModelIndex& parent) {
+        const int row = tree.Row(node);
+        const bool shownBefore = ask ? !TreeTr->isRowHidden(row, parent) : was[node];
+        if (shownBefore != shownNodes_[node]) TreeTr->setRowHidden(row, parent, !shownNodes_[node]);
+    };
+    for (const std::int32_t root : tree.Roots()) {
+        const QModelIndex title = treeModel_->IndexOfNode(static_cast<std::size_t>(root));
+        if (active) TreeTr->expand(title);
+        for (std::int32_t group = tree.FirstChild(static_cast<std::size_t>(root));
+             group != TChannelTree::kNone;
+             group = tree.NextSibling(static_cast<std::size_t>(group))) {
+            const auto g = static_cast<std::size_t>(group);
+            show(g, title);
+            const QModelIndex groupIndex = treeModel_->index(tree.Row(g), 0, title);
+            if (active && shownNodes_[g]) TreeTr->expand(groupIndex);
+            for (std::int32_t node = tree.FirstChild(g); node != TChannelTree::kNone;
+                 node = tree.NextSibling(static_cast<std::size_t>(node)))
+                show(static_cast<std::size_t>(node), groupIndex);
+        }
+    }
+    if (!active && filterShown_) {
+        TreeTr->collapseAll();
+        for (const QPersistentModelIndex& node : std::as_const(expandedBeforeFilter_))
+            if (node.isValid()) TreeTr->expand(node);
+        expandedBeforeFilter_.clear();
+    }
+}
+
+// As a Shift+click from the group to its last channel node selects: the
+// group of the current node and every channel node under it, in place of
+// the selection.
+void TForm1::SelectGroupClick() {
+    Guarded([this] {
+        QModelIndex group = TreeTr->currentIndex();
+        if (!treeModel_->IsGroup(group)) group = group.parent();
+        if (!treeModel_->IsGroup(group)) return;
+        const QScopedValueRollback<bool> command(inCommand_, true);
+        QItemSelection selection(group, group);
+        if (const int rows = treeModel_->rowCount(group); rows > 0)
+            selection.select(treeModel_->index(0, 0, group), treeModel_->index(rows - 1, 0, group));
+        QItemSelectionModel* model = TreeTr->selectionModel();
+        model->select(selection, QItemSelectionModel::ClearAndSelect);
+        model->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
+        SyncListSelection();
+    });
+}
+
+void TForm1::ShowSaveClick() {
+    Guarded([this] {
+        SaveView->ShowSave({}, {});
+        SaveView->show();
+        SaveView->raise();
+        SaveView->activateWindow();
+        RefreshSaveView(SelectedTreeNodes());
+    });
+}
+
+// Read only, by the same decoder as the command line's "show --dvb".
+void TForm1::OpenDvbClick() {
+    Guarded([this] {
+        if (!dialogs_.Execute(SaveView, OD98)) return;
+        std::size_t trailing = 0;
+        auto entries = ReadDvb98File(LocalPath(OD98.fileName), &trailing);
+        SaveView->ShowFile(QFileInfo(OD98.fileName).fileName(), std::move(entries), trailing);
+        SaveView->show();
+        SaveView->raise();
+    });
+}
+
+// The rows come from the very bytes Save would write, decoded: the view
+// cannot show anything else.
+void TForm1::RefreshSaveView(const std::vector<bool>& selected) {
+    if (!SaveView->isVisible() || !SaveView->ShowsSave()) return;
+    TMemoryWriteStream bytes;
+    list_.Write(selected, bytes);
+    SaveView->ShowSave(DecodeDvb98(bytes.Bytes(), nullptr), list_.MisplacedEntries(selected));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label4 && event->type() == QEvent::MouseButtonRelease) {
+        ShowSaveClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- About panel --------------------------------------------------------------

@@ -2,6 +2,8 @@
 // the about panel.
 #pragma once
 
+#include <QList>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -13,7 +15,9 @@
 #include "channel_tree.h"
 #include "channels.h"
 #include "dialogs.h"
+#include "view_filter.h"
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QListView;
@@ -22,6 +26,8 @@ class QMimeData;
 namespace ferrolist::app {
 
 class TBitBtn;
+class TFilterBar;
+class TSaveView;
 class TChannelListModel;
 class TChannelTreeModel;
 class TClickTreeView;
@@ -52,7 +58,20 @@ class TForm1 final : public QWidget {
     TLinkLabel* LblURL;
     QLabel* Label3;
     QGroupBox* GroupBox1;
-    QLabel* Label4;  // the status line, under the about panel
+    QLabel* Label4;  // the status line, under the about panel; a click shows what Save writes
+    // Above the list and the tree: the find field and the filters.
+    TFilterBar* FilterBar;
+    // What Save writes, or a DVB98 file; a window of its own.
+    TSaveView* SaveView;
+    TFileDialog OD98;
+    // The commands of the context menus and their keys.
+    QAction* ActFind;
+    QAction* ActSelectGroup;
+    QAction* ActExpandAll;
+    QAction* ActCollapseAll;
+    QAction* ActShowSave;
+    QAction* ActInNoGroup;
+    QAction* ActClearFilter;
 
     // Loads files named on the command line or dropped together, in any
     // order: a .dat file, then a .tree file; the error box says why a file
@@ -72,6 +91,11 @@ class TForm1 final : public QWidget {
     void BtnClTrClick();
     void BtnSvDtClick();
     void TreeTrClick();
+    void FindClick();
+    void FilterChanged();
+    void SelectGroupClick();
+    void ShowSaveClick();
+    void OpenDvbClick();
     void LblURLClick();
     void LblURLMouseEnter();
     void LblURLMouseLeave();
@@ -84,6 +108,7 @@ class TForm1 final : public QWidget {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
@@ -118,6 +143,15 @@ class TForm1 final : public QWidget {
     void TreeTrSelectAllPressed();
     void PlaceControls();
 
+    // Filters, context menus and the view of what Save writes.
+    void CreateFilters();
+    void CreateActions();
+    // Whether the rows the views hide are the ones the last filtering left.
+    enum class TRowsKnown { Yes, No };
+    void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
+    void ShowTreeNodes(bool active, TRowsKnown known);
+    void RefreshSaveView(const std::vector<bool>& selected);
+
     TDialogs& dialogs_;
     // The channel table (DtCh with Cnt) and the channel tree.
     TChannelList list_{TChannelList::TNameFits::AsRead};
@@ -127,6 +161,13 @@ class TForm1 final : public QWidget {
     bool centred_ = false;
     QString datName_, treeName_;  // the files loaded last, as the status line names them
     bool inCommand_ = false;      // a command mirrors and updates the status itself
+    TViewFilter filter_{list_};
+    std::vector<bool> shownNodes_;  // by flat index, as the filter left the tree
+    std::vector<bool> rowShown_;    // by row, as the filter left the list
+    std::uint64_t shownEntries_ = 0;
+    bool filterShown_ = false;  // the views show the filter's rows
+    // What was expanded before the filter opened the groups it shows.
+    QList<QPersistentModelIndex> expandedBeforeFilter_;
 };
 
 }  // namespace ferrolist::app

@@ -79,11 +79,28 @@ QString PlacementLine(const TStatusFacts& f) {
         .arg(channels, f.misplacedUnder);
 }
 
+QString FilterLine(const TStatusFacts& facts) {
+    const TFilterCounts& f = *facts.filter;
+    const auto number = [](std::uint64_t n) {
+        return QLocale().toString(static_cast<qulonglong>(n));
+    };
+    return Tr(QT_TRANSLATE_NOOP("StatusLine", "Showing %1 of %2 and %3 of %4; %5 hidden"))
+        .arg(number(f.shownChannels),
+             Counted(facts.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel"),
+                     QT_TRANSLATE_NOOP("StatusLine", "%1 channels")),
+             number(f.shownNodes),
+             Counted(f.nodes, QT_TRANSLATE_NOOP("StatusLine", "%1 node"),
+                     QT_TRANSLATE_NOOP("StatusLine", "%1 nodes")),
+             Counted(f.hiddenSelected, QT_TRANSLATE_NOOP("StatusLine", "%1 selected node"),
+                     QT_TRANSLATE_NOOP("StatusLine", "%1 selected nodes")));
+}
+
 }  // namespace
 
 QString StatusText(const TStatusFacts& facts) {
     const QChar lineBreak = QLatin1Char('\n');
     QString text = DatLine(facts) + lineBreak + TreeLine(facts) + lineBreak + SaveLine(facts);
+    if (facts.filter) text += lineBreak + FilterLine(facts);
     if (facts.anySelected && facts.placement.misplaced > 0)
         text += lineBreak + PlacementLine(facts);
     return text;

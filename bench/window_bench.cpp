@@ -1,8 +1,9 @@
 // The window's commands on large lists, on whatever Qt platform is set
 // (bench/run uses offscreen): "Load DAT file" until the list is filled and
 // painted, "Load TREE file", the tree's "Select all" with the mirroring into
-// the list, a Down key in the tree after it, and "Save", each at every
-// channel count given.
+// the list, a Down key in the tree after it, "Save", a keystroke in the find
+// field, switching a filter and opening the view of what Save writes, each
+// at every channel count given.
 //
 //   window-bench --lists DIR [--layout CODE] [--repetitions R] [--figures FILE] [N...]
 //
@@ -15,11 +16,13 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -37,7 +40,9 @@
 #include "click_tree_view.h"
 #include "dialogs.h"
 #include "dvb98.h"
+#include "filter_bar.h"
 #include "form1.h"
+#include "save_view.h"
 
 namespace {
 
@@ -265,12 +270,52 @@ int main(int argc, char** argv) {
               "\"Save\"");
     }
 
+    // One keystroke in the find field that narrows what is shown ("Sat TV 1"
+    // to "Sat TV 12"), the list and the tree refiltered and repainted; the
+    // match keys of the table are worked out by the untimed first run.
+    const QString typed = QStringLiteral("Sat TV 1");
+    Measure(
+        windows, options.repetitions,
+        [&](TWindow& w) { w.form->FilterBar->EdFind->setText(typed); },
+        [](TWindow& w) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+            QCoreApplication::sendEvent(w.form->FilterBar->EdFind, &press);
+        });
+    keep("find_key");
+    for (const auto& w : windows)
+        Check(w->form->FilterBar->EdFind->text() == typed + "2" && w->form->LstDt->isRowHidden(0) &&
+                  !w->form->TreeTr->isRowHidden(0, {}),
+              "a keystroke in the find field");
+
+    // Switching a filter on: radio channels only, with the find field empty.
+    Measure(
+        windows, options.repetitions,
+        [](TWindow& w) {
+            w.form->FilterBar->EdFind->clear();
+            w.form->FilterBar->CbKind->setCurrentIndex(0);
+        },
+        [](TWindow& w) { w.form->FilterBar->CbKind->setCurrentIndex(2); });
+    keep("filter_switch");
+    for (const auto& w : windows) w->form->FilterBar->CbKind->setCurrentIndex(0);
+
+    // Opening the view of what Save writes, every node selected.
+    Measure(
+        windows, options.repetitions, [](TWindow& w) { w.form->SaveView->hide(); },
+        [](TWindow& w) { w.form->ShowSaveClick(); });
+    keep("save_view");
+    for (const auto& w : windows) {
+        Check(w->form->SaveView->Model().rowCount() ==
+                  static_cast<int>(w->form->ChannelTree().Size() - 1),
+              "opening the view of what Save writes");
+        w->form->SaveView->hide();
+    }
+
     for (const auto& w : windows) {
         const std::string size = std::to_string(w->n);
         std::printf("%6d channels, %zu tree nodes (median of %d):   CPU      wall\n", w->n,
                     w->form->ChannelTree().Size(), options.repetitions);
-        for (const char* command :
-             {"load_dat", "load_tree", "select_all_tree", "key_down_tree", "save"}) {
+        for (const char* command : {"load_dat", "load_tree", "select_all_tree", "key_down_tree",
+                                    "save", "find_key", "filter_switch", "save_view"}) {
             const std::string key = std::string(command) + "/" + size;
             std::printf("  %-16s %9.2f ms %9.2f ms\n", command, figures["window/" + key] * 1000,
                         figures["window_wall/" + key] * 1000);

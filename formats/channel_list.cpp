@@ -171,31 +171,54 @@ void TChannelList::WorkOutFacts() const {
     factsValid_ = true;
 }
 
-TSaveSummary TChannelList::Summarize(const std::vector<bool>& selected) const {
+// Calls onEntry(k, facts, lastGroupEntry) for each node k that gives an entry,
+// in file order; lastGroupEntry is the node of the group entry before it, or
+// TChannelTree::kNone.
+template <class OnEntry>
+void TChannelList::ForEachEntry(const std::vector<bool>& selected, OnEntry onEntry) const {
     WorkOutFacts();
-    TSaveSummary summary;
-    TWriteSummary& write = summary.write;
-    TPlacement& placement = summary.placement;
     std::int32_t lastGroupEntry = TChannelTree::kNone;
-    std::int32_t lastUnder = TChannelTree::kNone;
     for (std::size_t k = 0; k < facts_.size() && k < selected.size(); ++k) {
         const std::uint8_t facts = facts_[k];
         if (!selected[k] || !(facts & kGivesEntry)) continue;
+        onEntry(k, facts, lastGroupEntry);
+        if (!(facts & kChannelEntry)) lastGroupEntry = static_cast<std::int32_t>(k);
+    }
+}
+
+bool TChannelList::Misplaced(std::size_t flatIndex, std::uint8_t facts,
+                             std::int32_t lastGroupEntry) const {
+    return (facts & kChannelEntry) && tree_.Parent(flatIndex) != lastGroupEntry;
+}
+
+TSaveSummary TChannelList::Summarize(const std::vector<bool>& selected) const {
+    TSaveSummary summary;
+    TWriteSummary& write = summary.write;
+    TPlacement& placement = summary.placement;
+    std::int32_t lastUnder = TChannelTree::kNone;
+    ForEachEntry(selected, [&](std::size_t k, std::uint8_t facts, std::int32_t lastGroupEntry) {
         write.shortened += (facts & kShortened) != 0;
         write.changed += (facts & kChanged) != 0;
         if (!(facts & kChannelEntry)) {
             ++write.groups;
-            lastGroupEntry = static_cast<std::int32_t>(k);
-            continue;
+            return;
         }
         ++write.channels;
-        if (tree_.Parent(k) == lastGroupEntry) continue;
+        if (!Misplaced(k, facts, lastGroupEntry)) return;
         if (placement.misplaced == 0 || lastUnder != lastGroupEntry) ++placement.runs;
         if (placement.misplaced == 0) placement.firstUnder = lastGroupEntry;
         lastUnder = lastGroupEntry;
         ++placement.misplaced;
-    }
+    });
     return summary;
+}
+
+std::vector<bool> TChannelList::MisplacedEntries(const std::vector<bool>& selected) const {
+    std::vector<bool> misplaced;
+    ForEachEntry(selected, [&](std::size_t k, std::uint8_t facts, std::int32_t lastGroupEntry) {
+        misplaced.push_back(Misplaced(k, facts, lastGroupEntry));
+    });
+    return misplaced;
 }
 
 void TChannelList::Write(const std::vector<bool>& selected, TWriteStream& out) const {

@@ -114,6 +114,10 @@ class TChannelList {
     // at flat index k is selected.
     TSaveSummary Summarize(const std::vector<bool>& selected) const;
     void Write(const std::vector<bool>& selected, TWriteStream& out) const;
+    // By entry Write writes, in file order: a channel entry that follows a
+    // group entry other than its own group's, or comes before any (see
+    // TPlacement).
+    std::vector<bool> MisplacedEntries(const std::vector<bool>& selected) const;
     // Replaces the file only once the whole file is written.
     void Save(const std::string& path, const std::vector<bool>& selected) const;
 
@@ -121,6 +125,9 @@ class TChannelList {
     void WorkOutEntryFits() const;
     std::uint8_t FactsOf(std::size_t flatIndex) const;
     void WorkOutFacts() const;
+    template <class OnEntry>
+    void ForEachEntry(const std::vector<bool>& selected, OnEntry onEntry) const;
+    bool Misplaced(std::size_t flatIndex, std::uint8_t facts, std::int32_t lastGroupEntry) const;
     template <class Change>
     void Tell(const Change& change);
     template <class Change>

@@ -294,3 +294,17 @@ std::vector<TDvbEntry> DecodeDvb98(const std::vector<std::uint8_t>& bytes,
 }
 
 }  // namespace ferrolist
+
+namespace ferrolist {
+
+std::vector<TDvbEntry> ReadDvb98File(const std::string& path, std::size_t* trailingBytes) {
+    constexpr std::size_t kPieceBytes = std::size_t{4096} * dvb::kEntrySize;
+    TFileReadStream file(path, os::TInputFile::TAccept::RegularOnly);
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> piece(kPieceBytes);
+    while (const std::size_t got = file.Read(piece.data(), piece.size()))
+        bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
+    return DecodeDvb98(bytes, trailingBytes);
+}
+
+}  // namespace ferrolist

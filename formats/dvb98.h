@@ -138,5 +138,8 @@ struct TDvbEntry {
 // Decodes whole entries; trailingBytes reports what is left over.
 std::vector<TDvbEntry> DecodeDvb98(const std::vector<std::uint8_t>& bytes,
                                    std::size_t* trailingBytes);
+// Decodes a regular file's whole entries. Throws Error when the file cannot
+// be opened or read (see TFileReadStream).
+std::vector<TDvbEntry> ReadDvb98File(const std::string& path, std::size_t* trailingBytes);
 
 }  // namespace ferrolist

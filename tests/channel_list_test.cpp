@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "builders.h"
+#include "channel_filter.h"
 #include "error.h"
 #include "failing_stream.h"
 
@@ -253,6 +255,17 @@ TEST(ChannelList, ListenersFollowEveryChange) {
                    }));
 }
 
+// What no selection of the tree can write: the entries no channel node
+// links to; a kept reference holds none.
+TEST(ChannelList, EntriesInNoGroupAreThoseNoChannelNodeLinksTo) {
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, kD, kE});
+    EXPECT_EQ(EntriesInNoGroup(list.Tree(), list.Table()), std::vector<bool>(5, true));
+    LoadTree(list, Spec());
+    EXPECT_EQ(EntriesInNoGroup(list.Tree(), list.Table()),
+              (std::vector<bool>{false, false, false, false, true}));
+}
+
 struct SummaryCase {
     const char* label;
     std::vector<int> selected;  // flat indices
@@ -282,6 +295,11 @@ TEST_P(Summary, CountsTheEntriesAndWhereChannelsLand) {
         EXPECT_EQ(summary.placement.firstUnder, c.firstUnder);
     }
     EXPECT_EQ(Written(list, selected).size(), summary.write.Bytes());
+    // Entry by entry, the same channels are marked.
+    const std::vector<bool> marks = list.MisplacedEntries(selected);
+    EXPECT_EQ(marks.size(), summary.write.Entries());
+    EXPECT_EQ(static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), true)),
+              c.misplaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(

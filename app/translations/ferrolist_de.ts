@@ -170,6 +170,33 @@
         <source>Warning: %1 will appear under &quot;%2&quot;, not their own group</source>
         <translation>Warnung: %1 unter „%2“ statt unter der eigenen Gruppe</translation>
     </message>
+    <message>
+        <source>Showing %1 of %2 and %3 of %4; %5 hidden</source>
+        <translation>Angezeigt: %1 von %2 und %3 von %4; %5 ausgeblendet</translation>
+    </message>
+    <message>
+        <source>%1 node</source>
+        <translation>%1 Knoten</translation>
+    </message>
+    <message>
+        <source>%1 nodes</source>
+        <translation>%1 Knoten</translation>
+    </message>
+    <message>
+        <source>%1 selected node</source>
+        <translation>%1 ausgewählter Knoten</translation>
+    </message>
+    <message>
+        <source>%1 selected nodes</source>
+        <translation>%1 ausgewählte Knoten</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::app::TChannelListModel</name>
+    <message>
+        <source>In no group of the tree: Save writes it only once a group holds it.</source>
+        <translation>In keiner Gruppe des Baums: Speichern schreibt ihn erst, wenn eine Gruppe ihn enthält.</translation>
+    </message>
 </context>
 <context>
     <name>ferrolist::app::TChannelTreeModel</name>
@@ -178,6 +205,124 @@
 Saved as: %2</source>
         <translation>Angezeigt: %1
 Gespeichert als: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::app::TEntryListModel</name>
+    <message>
+        <source>%1 MHz</source>
+        <translation>%1 MHz</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>A receiver files this channel under the group entry before it, which is not its own group&apos;s</source>
+        <translation>Ein Empfänger ordnet diesen Kanal dem Gruppeneintrag davor zu, der nicht der seiner eigenen Gruppe ist</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>Eintrag</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Frequenz</translation>
+    </message>
+    <message>
+        <source>Pol.</source>
+        <translation>Pol.</translation>
+    </message>
+    <message>
+        <source>SID</source>
+        <translation>SID</translation>
+    </message>
+    <message>
+        <source>Group / name</source>
+        <translation>Gruppe / Name</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::app::TFilterBar</name>
+    <message>
+        <source>Find (%1)</source>
+        <translation>Suchen (%1)</translation>
+    </message>
+    <message>
+        <source>Shows only the channels whose name or provider holds the text, whatever the case and accents (%1; Escape clears it)</source>
+        <translation>Zeigt nur die Kanäle, deren Name oder Anbieter den Text enthält, gleich welche Groß- und Kleinschreibung und Akzente (%1; Esc leert das Feld)</translation>
+    </message>
+    <message>
+        <source>Free or scrambled channels</source>
+        <translation>Freie oder verschlüsselte Kanäle</translation>
+    </message>
+    <message>
+        <source>Free + scrambled</source>
+        <translation>Frei + verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Frei</translation>
+    </message>
+    <message>
+        <source>Scrambled</source>
+        <translation>Verschlüsselt</translation>
+    </message>
+    <message>
+        <source>TV or radio channels (radio: no video PID)</source>
+        <translation>TV- oder Radiokanäle (Radio: keine Video-PID)</translation>
+    </message>
+    <message>
+        <source>TV + radio</source>
+        <translation>TV + Radio</translation>
+    </message>
+    <message>
+        <source>TV</source>
+        <translation>TV</translation>
+    </message>
+    <message>
+        <source>Radio</source>
+        <translation>Radio</translation>
+    </message>
+    <message>
+        <source>Satellite position</source>
+        <translation>Satellitenposition</translation>
+    </message>
+    <message>
+        <source>Any position</source>
+        <translation>Jede Position</translation>
+    </message>
+    <message>
+        <source>Polarisation</source>
+        <translation>Polarisation</translation>
+    </message>
+    <message>
+        <source>H + V</source>
+        <translation>H + V</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>Channels no group of the tree holds: Save cannot write them</source>
+        <translation>Kanäle, die keine Gruppe des Baums enthält: Speichern kann sie nicht schreiben</translation>
+    </message>
+    <message>
+        <source>Grouped or not</source>
+        <translation>Gruppiert oder nicht</translation>
+    </message>
+    <message>
+        <source>In no group</source>
+        <translation>In keiner Gruppe</translation>
     </message>
 </context>
 <context>
@@ -267,6 +412,80 @@ Gespeichert als: %2</translation>
 Write an empty file &quot;%1&quot;?</source>
         <translation>Speichern schreibt nichts: Kein ausgewählter Knoten ergibt einen Eintrag.
 Eine leere Datei „%1“ schreiben?</translation>
+    </message>
+    <message>
+        <source>DVB98 files (*.dvb);;All files (*)</source>
+        <translation>DVB98-Dateien (*.dvb);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Click to see the entries Save writes (%1)</source>
+        <translation>Klicken zeigt die Einträge, die Speichern schreibt (%1)</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Select group with its channels</source>
+        <translation>Gruppe mit ihren Kanälen auswählen</translation>
+    </message>
+    <message>
+        <source>Show what Save writes</source>
+        <translation>Zeigen, was Speichern schreibt</translation>
+    </message>
+    <message>
+        <source>Expand all</source>
+        <translation>Alle aufklappen</translation>
+    </message>
+    <message>
+        <source>Collapse all</source>
+        <translation>Alle zuklappen</translation>
+    </message>
+    <message>
+        <source>Only channels in no group</source>
+        <translation>Nur Kanäle in keiner Gruppe</translation>
+    </message>
+    <message>
+        <source>Clear the filters</source>
+        <translation>Filter zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::app::TGroupCountDelegate</name>
+    <message>
+        <source>%1 — %2 of %3 selected</source>
+        <translation>%1 — %2 von %3 ausgewählt</translation>
+    </message>
+</context>
+<context>
+    <name>ferrolist::app::TSaveView</name>
+    <message>
+        <source>What Save writes</source>
+        <translation>Was Speichern schreibt</translation>
+    </message>
+    <message>
+        <source>Show what Save writes</source>
+        <translation>Zeigen, was Speichern schreibt</translation>
+    </message>
+    <message>
+        <source>Open DVB98 file...</source>
+        <translation>DVB98-Datei öffnen...</translation>
+    </message>
+    <message>
+        <source>Save writes these %1 entries now, in this order.</source>
+        <translation>Speichern schreibt jetzt diese %1 Einträge, in dieser Reihenfolge.</translation>
+    </message>
+    <message>
+        <source>%1 (read only)</source>
+        <translation>%1 (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 entries.</source>
+        <translation>%1 enthält %2 Einträge.</translation>
+    </message>
+    <message>
+        <source>%1 bytes after the last whole entry are not shown.</source>
+        <translation>%1 Bytes nach dem letzten ganzen Eintrag werden nicht angezeigt.</translation>
     </message>
 </context>
 <context>

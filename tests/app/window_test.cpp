@@ -23,6 +23,10 @@ Q_DECLARE_METATYPE(QRect)
 
 namespace {
 
+// The filter bar's row above the list and the tree moves every control of
+// the form down by this much; they keep their places relative to each other.
+constexpr int kFilterRow = 28;
+
 constexpr QRgb kLinkColour = qRgb(0, 128, 255);
 constexpr QRgb kHoverColour = qRgb(255, 0, 0);
 constexpr QRgb kAboutColour = qRgb(0x8D, 0x8D, 0x8D);
@@ -83,6 +87,9 @@ void TWindowTest::controls_data() {
 
     const auto row = [](const char* name, const char* kind, const char* parent, QRect geometry,
                         const char* caption, bool enabled) {
+        if (QString::fromLatin1(parent) == QLatin1String("Form1") &&
+            QString::fromLatin1(name) != QLatin1String("FilterBar"))
+            geometry.translate(0, kFilterRow);
         QTest::newRow(name) << name << kind << parent << geometry << caption << enabled;
     };
     row("BtnLdDt", "QPushButton", "Form1", {8, 463, 66, 34}, "Load DAT file", true);
@@ -97,7 +104,8 @@ void TWindowTest::controls_data() {
     row("GroupBox1", "QGroupBox", "Form1", {8, 503, 561, 70}, "", true);
     row("Label3", "QLabel", "GroupBox1", {389, 12, 161, 36}, nullptr, true);
     row("LblURL", "QLabel", "GroupBox1", {389, 48, 161, 11}, FERROLIST_URL, true);
-    row("Label4", "QLabel", "Form1", {8, 577, 561, 56}, nullptr, true);
+    row("Label4", "QLabel", "Form1", {8, 577, 561, 70}, nullptr, true);
+    row("FilterBar", "QWidget", "Form1", {8, 8, 561, 22}, nullptr, true);
 }
 
 void TWindowTest::controls() {
@@ -154,8 +162,8 @@ void TWindowTest::labelsAreSizedToTheirText_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "DAT file:";
-    QTest::newRow("Label2") << "Label2" << QPoint(287, 8) << "TREE file:";
+    QTest::newRow("Label1") << "Label1" << QPoint(8, 8 + kFilterRow) << "DAT file:";
+    QTest::newRow("Label2") << "Label2" << QPoint(287, 8 + kFilterRow) << "TREE file:";
 }
 
 void TWindowTest::labelsAreSizedToTheirText() {
@@ -236,11 +244,12 @@ void TWindowTest::aboutText() {
 
 void TWindowTest::windowFrame() {
     QCOMPARE(form().windowTitle(), QStringLiteral("Ferrolist"));
-    // The status line adds its height under the about panel; the default
-    // size is the smallest.
-    QCOMPARE(form().size(), QSize(577, 637));
-    QCOMPARE(form().minimumSize(), QSize(577, 637));
-    QVERIFY(form().maximumWidth() > 577 && form().maximumHeight() > 637);
+    // The filter bar adds its row above everything, the status line its
+    // height under the about panel; the default size is the smallest.
+    constexpr QSize kClient(577, kFilterRow + 581 + 70);
+    QCOMPARE(form().size(), kClient);
+    QCOMPARE(form().minimumSize(), kClient);
+    QVERIFY(form().maximumWidth() > kClient.width() && form().maximumHeight() > kClient.height());
     const Qt::WindowFlags flags = form().windowFlags();
     QVERIFY(flags.testFlag(Qt::Window));
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
