@@ -10,9 +10,7 @@ namespace ferrolist::app {
 
 namespace {
 constexpr int kSpacing = 4;
-constexpr int kFindStretch = 2;
-constexpr int kChoiceStretch = 1;
-constexpr int kChoiceMinimumCharacters = 4;
+constexpr int kFindStretch = 1;
 
 // The items of each choice, in this order; the first lets everything through.
 enum TAccessItem { kAnyAccess, kFree, kScrambled };
@@ -38,20 +36,20 @@ TFilterBar::TFilterBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(EdFind, kFindStretch);
     connect(EdFind, &QLineEdit::textChanged, this, &TFilterBar::changed);
 
-    CbAccess =
-        Choice("CbAccess", QT_TR_NOOP("Free or scrambled channels"),
-               {QT_TR_NOOP("Free + scrambled"), QT_TR_NOOP("Free"), QT_TR_NOOP("Scrambled")});
+    CbAccess = Choice("CbAccess", QT_TR_NOOP("Free or scrambled channels"),
+                      {QT_TR_NOOP("Free/scrambled"), QT_TR_NOOP("Free"), QT_TR_NOOP("Scrambled")});
     CbKind = Choice("CbKind", QT_TR_NOOP("TV or radio channels (radio: no video PID)"),
-                    {QT_TR_NOOP("TV + radio"), QT_TR_NOOP("TV"), QT_TR_NOOP("Radio")});
-    CbPosition =
-        Choice("CbPosition", QT_TR_NOOP("Satellite position"), {QT_TR_NOOP("Any position")});
+                    {QT_TR_NOOP("TV/radio"), QT_TR_NOOP("TV"), QT_TR_NOOP("Radio")});
+    CbPosition = Choice("CbPosition", QT_TR_NOOP("Satellite position"), {QT_TR_NOOP("Position")});
     CbPolarisation = Choice("CbPolarisation", QT_TR_NOOP("Polarisation"),
-                            {QT_TR_NOOP("H + V"), QT_TR_NOOP("H"), QT_TR_NOOP("V")});
+                            {QT_TR_NOOP("H/V"), QT_TR_NOOP("H"), QT_TR_NOOP("V")});
     CbGrouping = Choice("CbGrouping",
                         QT_TR_NOOP("Channels no group of the tree holds: Save cannot write them"),
-                        {QT_TR_NOOP("Grouped or not"), QT_TR_NOOP("In no group")});
+                        {QT_TR_NOOP("Grouping"), QT_TR_NOOP("In no group")});
+    // Each choice as wide as its longest item, the first naming what it
+    // chooses and letting everything through; the find field takes the rest.
     for (QComboBox* choice : {CbAccess, CbKind, CbPosition, CbPolarisation, CbGrouping})
-        layout->addWidget(choice, kChoiceStretch);
+        layout->addWidget(choice);
 }
 
 QComboBox* TFilterBar::Choice(const char* name, const char* toolTip,
@@ -59,8 +57,7 @@ QComboBox* TFilterBar::Choice(const char* name, const char* toolTip,
     auto* choice = new QComboBox(this);
     choice->setObjectName(QString::fromLatin1(name));
     choice->setToolTip(tr(toolTip));
-    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    choice->setMinimumContentsLength(kChoiceMinimumCharacters);
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const char* item : items) choice->addItem(tr(item));
     connect(choice, &QComboBox::currentIndexChanged, this, &TFilterBar::changed);
     return choice;

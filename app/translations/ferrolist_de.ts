@@ -261,10 +261,6 @@ Gespeichert als: %2</translation>
         <translation>Freie oder verschlüsselte Kanäle</translation>
     </message>
     <message>
-        <source>Free + scrambled</source>
-        <translation>Frei + verschlüsselt</translation>
-    </message>
-    <message>
         <source>Free</source>
         <translation>Frei</translation>
     </message>
@@ -275,10 +271,6 @@ Gespeichert als: %2</translation>
     <message>
         <source>TV or radio channels (radio: no video PID)</source>
         <translation>TV- oder Radiokanäle (Radio: keine Video-PID)</translation>
-    </message>
-    <message>
-        <source>TV + radio</source>
-        <translation>TV + Radio</translation>
     </message>
     <message>
         <source>TV</source>
@@ -293,16 +285,8 @@ Gespeichert als: %2</translation>
         <translation>Satellitenposition</translation>
     </message>
     <message>
-        <source>Any position</source>
-        <translation>Jede Position</translation>
-    </message>
-    <message>
         <source>Polarisation</source>
         <translation>Polarisation</translation>
-    </message>
-    <message>
-        <source>H + V</source>
-        <translation>H + V</translation>
     </message>
     <message>
         <source>H</source>
@@ -317,12 +301,28 @@ Gespeichert als: %2</translation>
         <translation>Kanäle, die keine Gruppe des Baums enthält: Speichern kann sie nicht schreiben</translation>
     </message>
     <message>
-        <source>Grouped or not</source>
-        <translation>Gruppiert oder nicht</translation>
-    </message>
-    <message>
         <source>In no group</source>
         <translation>In keiner Gruppe</translation>
+    </message>
+    <message>
+        <source>Free/scrambled</source>
+        <translation>Frei/verschlüsselt</translation>
+    </message>
+    <message>
+        <source>TV/radio</source>
+        <translation>TV/Radio</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>H/V</source>
+        <translation>H/V</translation>
+    </message>
+    <message>
+        <source>Grouping</source>
+        <translation>Gruppierung</translation>
     </message>
 </context>
 <context>
