@@ -172,7 +172,7 @@
     </message>
     <message>
         <source>Showing %1 of %2 and %3 of %4; %5 hidden</source>
-        <translation>Angezeigt: %1 von %2 und %3 von %4; %5 ausgeblendet</translation>
+        <translation>Angezeigt: %1 / %2 und %3 / %4; %5 ausgeblendet</translation>
     </message>
     <message>
         <source>%1 node</source>

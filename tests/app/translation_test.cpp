@@ -3,10 +3,12 @@
 // and a translation that keeps up with the texts it translates.
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -15,6 +17,7 @@
 
 #include "dat_reader.h"
 #include "error.h"
+#include "filter_bar.h"
 #include "translations.h"
 #include "window_fixture.h"
 
@@ -111,6 +114,8 @@ class TTranslationTest : public QObject {
     void captions();
     void statusLineAfterALoad_data();
     void statusLineAfterALoad();
+    void findPickAndWarnings_data();
+    void findPickAndWarnings();
     void errorBoxOfAFailedLoad_data();
     void errorBoxOfAFailedLoad();
     void everyCoreTemplateIsTranslated();
@@ -245,6 +250,68 @@ void TTranslationTest::statusLineAfterALoad() {
     const QString tip = window.Node(3).data(Qt::ToolTipRole).toString();
     QVERIFY2(tip.startsWith(german ? u"Angezeigt: " : u"Shown: "), qPrintable(tip));
     QVERIFY2(tip.contains(german ? u"Frequenz: " : u"Frequency: "), qPrintable(tip));
+    QVERIFY(window.dialogs.errors.isEmpty());
+}
+
+void TTranslationTest::findPickAndWarnings_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QStringList>("choices");  // the first item of each filter choice
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<QString>("filtered");  // the status line's last line, filtered
+    QTest::addColumn<QString>("warning");   // its last line for a channel alone
+    QTest::addColumn<QString>("question");  // the start of the empty save's question
+    QTest::newRow("English") << false
+                             << QStringList{"Free/scrambled", "TV/radio", "Position", "H/V",
+                                            "Grouping"}
+                             << "Find (Ctrl+F)"
+                             << "Showing 1 of 3 channels and 3 of 4 nodes; "
+                             << "Warning: 1 channel will come before any group entry"
+                             << "Save writes nothing";
+    QTest::newRow("German") << true
+                            << QStringList{"Frei/verschlüsselt", "TV/Radio", "Position", "H/V",
+                                           "Gruppierung"}
+                            << "Suchen (Strg+F)"
+                            << "Angezeigt: 1 / 3 Kanäle und 3 / 4 Knoten; "
+                            << "Warnung: 1 Kanal ohne Gruppeneintrag davor"
+                            << "Speichern schreibt nichts";
+}
+
+// The filter row, the status line's filter and placement lines, and the
+// question of an empty save, in the window's language.
+void TTranslationTest::findPickAndWarnings() {
+    QFETCH(bool, german);
+    QFETCH(QStringList, choices);
+    QFETCH(QString, placeholder);
+    QFETCH(QString, filtered);
+    QFETCH(QString, warning);
+    QFETCH(QString, question);
+    Speak(german);
+    TWindow window;
+    const TFilterBar& bar = *window.form().FilterBar;
+    QStringList first;
+    for (const QComboBox* choice :
+         {bar.CbAccess, bar.CbKind, bar.CbPosition, bar.CbPolarisation, bar.CbGrouping})
+        first << choice->itemText(0);
+    QCOMPARE(first, choices);
+    QCOMPARE(bar.EdFind->placeholderText(), placeholder);
+
+    const std::vector<DatChannel> channels = {Channel(1, u"Nordlicht"), Channel(2, u"Polar"),
+                                              Channel(3, u"Morgen")};
+    window.LoadDat(window.Write(QStringLiteral("list.dat"), DatFile(channels)));
+    window.LoadTree(window.Write(
+        QStringLiteral("list.tree"),
+        TreeFile(Tree(u"Sat", {{u"News", {FullRefOf(channels[0]), FullRefOf(channels[1])}}}))));
+    window.ClickNode(2);
+    QVERIFY2(window.form().Label4->text().endsWith(warning),
+             qPrintable(window.form().Label4->text()));
+    QTest::keyClicks(bar.EdFind, QStringLiteral("nord"));
+    QTRY_VERIFY2(window.form().Label4->text().contains(filtered),
+                 qPrintable(window.form().Label4->text()));
+    window.Click(window.form().BtnClTr);
+    window.Save(window.PathOf(QStringLiteral("empty.dvb")));
+    QCOMPARE(window.dialogs.questions.size(), 1);
+    QVERIFY2(window.dialogs.questions[0].startsWith(question),
+             qPrintable(window.dialogs.questions[0]));
     QVERIFY(window.dialogs.errors.isEmpty());
 }
 
