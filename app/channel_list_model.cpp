@@ -26,10 +26,10 @@ void TChannelListModel::BeforeTableChange(const std::vector<std::int32_t>&, std:
 
 void TChannelListModel::AfterTableChange(const std::vector<std::int32_t>&) { endResetModel(); }
 
-// Which channels a node holds has changed for every row.
-void TChannelListModel::AfterTreeChange() {
-    if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::ForegroundRole});
-}
+// Which channels a node holds has changed for every row. A dataChanged over
+// every row would make QListView lay them all out again, though a mark
+// changes no row's size: the views repaint instead.
+void TChannelListModel::AfterTreeChange() { Q_EMIT marksChanged(); }
 
 bool TChannelListModel::InNoGroup(std::size_t row) const {
     if (filter_ == nullptr) return false;

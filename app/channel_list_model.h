@@ -28,6 +28,10 @@ class TChannelListModel final : public QAbstractListModel, private TChannelListL
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+  Q_SIGNALS:
+    // The marks of channels in no group have changed; no text has.
+    void marksChanged();
+
   private:
     void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
     void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;

@@ -263,6 +263,8 @@ void TForm1::BindEvents() {
     // A renamed node may change what its entry keeps; an edit that a
     // command commits (a Select all closes the editor) is counted by the
     // command's own update.
+    connect(listModel_, &TChannelListModel::marksChanged, LstDt->viewport(),
+            qOverload<>(&QWidget::update));
     connect(treeModel_, &QAbstractItemModel::dataChanged, this, [this] {
         if (inCommand_) return;
         if (filter_.Active()) ApplyFilter();  // a renamed node may no longer match
@@ -682,6 +684,14 @@ void TForm1::FilterChanged() {
 void TForm1::ApplyFilter(TRowsKnown known) {
     filter_.Set(FilterBar->Settings());
     const bool active = filter_.Active();
+    // No filter now, and none before: the views hide nothing, whatever the
+    // table and the tree hold.
+    if (!active && !filterShown_) {
+        rowShown_.assign(static_cast<std::size_t>(listModel_->rowCount()), true);
+        shownEntries_ = static_cast<std::uint64_t>(listModel_->rowCount());
+        shownNodes_.assign(list_.Tree().Size(), true);
+        return;
+    }
     LstDt->setUpdatesEnabled(false);
     TreeTr->setUpdatesEnabled(false);
     const std::vector<bool> entries = filter_.ShownEntries();
@@ -768,13 +778,13 @@ void TForm1::SelectGroupClick() {
     });
 }
 
+// The entries go in before the view shows, so that it lays them out once.
 void TForm1::ShowSaveClick() {
     Guarded([this] {
-        SaveView->ShowSave({}, {});
+        ShowSaveIn(SelectedTreeNodes());
         SaveView->show();
         SaveView->raise();
         SaveView->activateWindow();
-        RefreshSaveView(SelectedTreeNodes());
     });
 }
 
@@ -793,7 +803,10 @@ void TForm1::OpenDvbClick() {
 // The rows come from the very bytes Save would write, decoded: the view
 // cannot show anything else.
 void TForm1::RefreshSaveView(const std::vector<bool>& selected) {
-    if (!SaveView->isVisible() || !SaveView->ShowsSave()) return;
+    if (SaveView->isVisible() && SaveView->ShowsSave()) ShowSaveIn(selected);
+}
+
+void TForm1::ShowSaveIn(const std::vector<bool>& selected) {
     TMemoryWriteStream bytes;
     list_.Write(selected, bytes);
     SaveView->ShowSave(DecodeDvb98(bytes.Bytes(), nullptr), list_.MisplacedEntries(selected));

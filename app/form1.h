@@ -151,6 +151,7 @@ class TForm1 final : public QWidget {
     void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
     void ShowTreeNodes(bool active, TRowsKnown known);
     void RefreshSaveView(const std::vector<bool>& selected);
+    void ShowSaveIn(const std::vector<bool>& selected);
 
     TDialogs& dialogs_;
     // The channel table (DtCh with Cnt) and the channel tree.
