@@ -25,15 +25,7 @@ using testing::TreeRef;
 using testing::TreeSpec;
 
 DatChannel Channel(std::uint16_t sid, std::u16string name) {
-    DatChannel c;
-    c.tid = 1107;
-    c.sid = sid;
-    c.satPos = 192;
-    c.lnb = 1;
-    c.nid = 1;
-    c.freq = 11000000 + sid;
-    c.name = std::move(name);
-    return c;
+    return testing::ChannelWithSid(sid, std::move(name));
 }
 
 // Channels A to E and one that no DAT file here holds.

@@ -31,15 +31,7 @@ constexpr std::size_t kGroupHeader = 136;
 constexpr std::size_t kShortEntry = 32;
 
 DatChannel Channel(std::uint16_t sid, std::u16string name = u"Channel") {
-    DatChannel c;
-    c.tid = 1107;
-    c.sid = sid;
-    c.satPos = 192;
-    c.lnb = 1;
-    c.nid = 1;
-    c.freq = 11954000;
-    c.name = std::move(name);
-    return c;
+    return testing::ChannelWithSid(sid, std::move(name));
 }
 
 TreeRef ShortRef(std::uint16_t sid) {

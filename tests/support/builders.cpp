@@ -1,6 +1,7 @@
 #include "builders.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ferrolist::testing {
 
@@ -134,6 +135,18 @@ Bytes TreeFile(const TreeSpec& treeSpec) {
                                      static_cast<std::int64_t>(natural));
     }
     return b;
+}
+
+DatChannel ChannelWithSid(std::uint16_t sid, std::u16string name) {
+    DatChannel c;
+    c.tid = 1107;
+    c.sid = sid;
+    c.satPos = 192;
+    c.lnb = 1;
+    c.nid = 1;
+    c.freq = 11954000;
+    c.name = std::move(name);
+    return c;
 }
 
 TreeRef FullRefOf(const DatChannel& c) {

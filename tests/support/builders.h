@@ -74,6 +74,10 @@ struct TreeSpec {
 std::size_t TreeEntrySize(std::int32_t layoutCode);
 Bytes TreeFile(const TreeSpec& treeSpec);
 
+// A channel of TID 1107, satellite position 192, LNB 1, NID 1 and 11,954 MHz
+// with this service id and name: channels of different ids are different.
+DatChannel ChannelWithSid(std::uint16_t sid, std::u16string name);
+
 // A reference to the channel by its full identity (the PCR place left 0).
 TreeRef FullRefOf(const DatChannel& c);
 
