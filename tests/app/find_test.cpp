@@ -237,7 +237,8 @@ void TFindTest::ctrlFFindsAndEscapeClears() {
     QVERIFY(bar().EdFind->toolTip().contains(QStringLiteral("Escape")));
     window_->ClickNode(2);
     QTest::keyClick(form().TreeTr, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(bar().EdFind->hasFocus());
+    // The window's focus: without a window manager the window need not be active.
+    QCOMPARE(form().focusWidget(), static_cast<QWidget*>(bar().EdFind));
     QTest::keyClicks(bar().EdFind, QStringLiteral("ard"));
     QCOMPARE(ShownRows(), QList<int>{1});
     QTest::keyClick(bar().EdFind, Qt::Key_Escape);
