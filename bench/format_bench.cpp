@@ -70,7 +70,7 @@ std::map<std::string, double>& OtherFigures() {
 struct TList {
     testing::Bytes dat;
     TChannelTable table;
-    std::map<std::int32_t, testing::TreeSpec> trees;
+    std::map<std::int32_t, testing::TreeContent> trees;
     std::map<std::int32_t, std::vector<testing::Bytes>> treeFiles;
 };
 
@@ -202,11 +202,11 @@ std::int32_t LinearMatch(const TChannelTable& table, const testing::TreeRef& r, 
 void TreeLinear(benchmark::State& state, std::int32_t layout, std::size_t n) {
     const TList& list = ListOf(n);
     const bool shortRule = layout >= 110 && layout <= 999;
-    const auto& treeSpec = list.trees.at(layout);
+    const auto& treeContent = list.trees.at(layout);
     std::vector<std::int32_t> links;
     for (auto _ : state) {
         links.clear();
-        for (const auto& group : treeSpec.groups) {
+        for (const auto& group : treeContent.groups) {
             for (const auto& ref : group.refs) {
                 const std::int32_t match = LinearMatch(list.table, ref, shortRule);
                 if (match != kNoMatch) links.push_back(match);

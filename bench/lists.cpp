@@ -11,9 +11,9 @@ namespace ferrolist::bench {
 namespace {
 
 using testing::DatChannel;
+using testing::TreeContent;
 using testing::TreeGroup;
 using testing::TreeRef;
-using testing::TreeSpec;
 
 struct TSatellite {
     std::uint16_t position;  // tenths of a degree east
@@ -149,7 +149,7 @@ TreeRef RefTo(const DatChannel& c, TRandom& random, bool shortLayout) {
 
 }  // namespace
 
-TreeSpec MakeTree(const std::vector<DatChannel>& channels, const TTreeOptions& options) {
+TreeContent MakeTree(const std::vector<DatChannel>& channels, const TTreeOptions& options) {
     TRandom random(options.seed);
     const bool shortLayout = options.layoutCode >= 110 && options.layoutCode <= 999;
 
@@ -158,15 +158,15 @@ TreeSpec MakeTree(const std::vector<DatChannel>& channels, const TTreeOptions& o
     std::iota(order.begin(), order.end(), std::size_t{0});
     for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.Below(i)]);
 
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = options.layoutCode;
-    treeSpec.title = Utf16("Bench list " + std::to_string(options.refs));
+    TreeContent treeContent;
+    treeContent.layoutCode = options.layoutCode;
+    treeContent.title = Utf16("Bench list " + std::to_string(options.refs));
     std::size_t next = 0;
     for (std::size_t r = 0; r < options.refs; ++r) {
         if (r % options.groupSize == 0) {
             TreeGroup group;
-            group.name = Utf16("Group " + std::to_string(treeSpec.groups.size() + 1));
-            treeSpec.groups.push_back(std::move(group));
+            group.name = Utf16("Group " + std::to_string(treeContent.groups.size() + 1));
+            treeContent.groups.push_back(std::move(group));
         }
         // Without channels every reference misses.
         const DatChannel target =
@@ -175,9 +175,9 @@ TreeSpec MakeTree(const std::vector<DatChannel>& channels, const TTreeOptions& o
         if (channels.empty() || random.Percent(options.missPercent)) {
             ref.sid = static_cast<std::uint16_t>(kMissingSIDBase + random.Below(0x1000));
         }
-        treeSpec.groups.back().refs.push_back(ref);
+        treeContent.groups.back().refs.push_back(ref);
     }
-    return treeSpec;
+    return treeContent;
 }
 
 }  // namespace ferrolist::bench

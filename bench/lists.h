@@ -55,7 +55,7 @@ struct TTreeOptions {
 // shuffled order, the others carry a service id that no channel has. In the
 // short layout, a share of the frequency codes take the second form
 // (m_Freq = 500 * F - 16384000).
-testing::TreeSpec MakeTree(const std::vector<testing::DatChannel>& channels,
-                           const TTreeOptions& options);
+testing::TreeContent MakeTree(const std::vector<testing::DatChannel>& channels,
+                              const TTreeOptions& options);
 
 }  // namespace ferrolist::bench

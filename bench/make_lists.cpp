@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
             options.layoutCode = code;
             options.refs = a.refs.value_or(n > 0 ? n - 1 : 0);
             options.missPercent = a.missPercent;
-            const auto treeSpec = ferrolist::bench::MakeTree(channels, options);
+            const auto treeContent = ferrolist::bench::MakeTree(channels, options);
             Write(a.dir / ("tree-" + std::to_string(n) + "-" + std::to_string(code) + ".tree"),
-                  ferrolist::testing::TreeFile(treeSpec));
+                  ferrolist::testing::TreeFile(treeContent));
         }
     }
     return 0;

@@ -111,13 +111,13 @@ int RunShow(const TArguments& args, std::ostream& out, std::ostream& err) {
 int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     // A malformed selection is refused before any file is read. Groups named
     // alone select only themselves.
-    const TSelectSpec selectSpec =
-        ParseSelectSpec(args.select.value_or(args.groups.empty() ? "all" : "none"));
+    const TSelectList selectList =
+        ParseSelectList(args.select.value_or(args.groups.empty() ? "all" : "none"));
     TChannelList list;
     LoadLists(args, list);
     // An index past the end or a group that is not there is refused before
     // anything is written.
-    std::vector<bool> selected = ResolveSelection(selectSpec, list.Tree().Size());
+    std::vector<bool> selected = ResolveSelection(selectList, list.Tree().Size());
     SelectGroups(args.groups, list.Tree(), selected);
     TFileWriteStream file(OpenOutput(*args.out));
     list.Write(selected, file);

@@ -15,35 +15,35 @@ constexpr std::uint64_t kHuge = std::numeric_limits<std::uint64_t>::max();
 // Group names a refused --group lists at most.
 constexpr std::size_t kListedGroups = 20;
 
-[[noreturn]] void Malformed(std::string_view selectSpec, const std::string& why) {
+[[noreturn]] void Malformed(std::string_view selectList, const std::string& why) {
     throw TUsageError(TCommand::Convert,
-                      "--select '" + std::string(selectSpec) + "' is not a selection: " + why);
+                      "--select '" + std::string(selectList) + "' is not a selection: " + why);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A run of decimal digits. Numbers too large for 64 bits stay at the
 // largest value: they lie past the end of any tree all the same.
-std::uint64_t ParseIndex(std::string_view selectSpec, std::string_view text) {
-    if (text.empty()) Malformed(selectSpec, "an index is missing");
+std::uint64_t ParseIndex(std::string_view selectList, std::string_view text) {
+    if (text.empty()) Malformed(selectList, "an index is missing");
     std::uint64_t value = 0;
     for (const char c : text) {
-        if (!IsDigit(c)) Malformed(selectSpec, "'" + std::string(text) + "' is not an index");
+        if (!IsDigit(c)) Malformed(selectList, "'" + std::string(text) + "' is not an index");
         const auto digit = static_cast<std::uint64_t>(c - '0');
         value = value > (kHuge - digit) / 10 ? kHuge : value * 10 + digit;
     }
     return value;
 }
 
-TSelectSpec::Range ParseItem(std::string_view selectSpec, std::string_view item) {
+TSelectList::Range ParseItem(std::string_view selectList, std::string_view item) {
     const auto dash = item.find('-');
     if (dash == std::string_view::npos) {
-        const std::uint64_t index = ParseIndex(selectSpec, item);
+        const std::uint64_t index = ParseIndex(selectList, item);
         return {index, index};
     }
-    const std::uint64_t first = ParseIndex(selectSpec, item.substr(0, dash));
-    const std::uint64_t last = ParseIndex(selectSpec, item.substr(dash + 1));
-    if (first > last) Malformed(selectSpec, "the range " + std::string(item) + " runs backwards");
+    const std::uint64_t first = ParseIndex(selectList, item.substr(0, dash));
+    const std::uint64_t last = ParseIndex(selectList, item.substr(dash + 1));
+    if (first > last) Malformed(selectList, "the range " + std::string(item) + " runs backwards");
     return {first, last};
 }
 
@@ -75,37 +75,37 @@ std::string GroupText(const TChannelTree& tree, std::size_t node) {
 
 }  // namespace
 
-TSelectSpec ParseSelectSpec(std::string_view selectSpec) {
-    TSelectSpec result;
-    if (selectSpec == "all") return result;
-    if (selectSpec == "none") {
-        result.kind = TSelectSpec::Kind::None;
+TSelectList ParseSelectList(std::string_view selectList) {
+    TSelectList result;
+    if (selectList == "all") return result;
+    if (selectList == "none") {
+        result.kind = TSelectList::Kind::None;
         return result;
     }
-    result.kind = TSelectSpec::Kind::List;
+    result.kind = TSelectList::Kind::List;
     std::size_t begin = 0;
     while (true) {
-        const auto comma = selectSpec.find(',', begin);
-        const auto item = selectSpec.substr(
+        const auto comma = selectList.find(',', begin);
+        const auto item = selectList.substr(
             begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
-        result.ranges.push_back(ParseItem(selectSpec, item));
+        result.ranges.push_back(ParseItem(selectList, item));
         if (comma == std::string_view::npos) break;
         begin = comma + 1;
     }
     return result;
 }
 
-std::vector<bool> ResolveSelection(const TSelectSpec& selectSpec, std::size_t nodeCount) {
-    switch (selectSpec.kind) {
-        case TSelectSpec::Kind::All:
+std::vector<bool> ResolveSelection(const TSelectList& selectList, std::size_t nodeCount) {
+    switch (selectList.kind) {
+        case TSelectList::Kind::All:
             return std::vector<bool>(nodeCount, true);
-        case TSelectSpec::Kind::None:
+        case TSelectList::Kind::None:
             return std::vector<bool>(nodeCount, false);
-        case TSelectSpec::Kind::List:
+        case TSelectList::Kind::List:
             break;
     }
     // Every index is checked before anything is selected.
-    for (const auto& range : selectSpec.ranges) {
+    for (const auto& range : selectList.ranges) {
         if (range.last >= nodeCount) {
             const std::string tree = nodeCount == 0 ? "there is no tree without --tree"
                                                     : "the tree's flat indices run from 0 to " +
@@ -117,7 +117,7 @@ std::vector<bool> ResolveSelection(const TSelectSpec& selectSpec, std::size_t no
     // Ranges may repeat and overlap: mark where each starts and ends, then
     // sweep once, so the work stays linear in the selection and the tree.
     std::vector<std::int64_t> opened(nodeCount + 1, 0);
-    for (const auto& range : selectSpec.ranges) {
+    for (const auto& range : selectList.ranges) {
         ++opened[static_cast<std::size_t>(range.first)];
         --opened[static_cast<std::size_t>(range.last) + 1];
     }

@@ -12,7 +12,7 @@
 
 namespace ferrolist::cli {
 
-struct TSelectSpec {
+struct TSelectList {
     enum class Kind { All, None, List };
     struct Range {
         std::uint64_t first = 0, last = 0;  // inclusive; first <= last
@@ -21,16 +21,16 @@ struct TSelectSpec {
     Kind kind = Kind::All;
     std::vector<Range> ranges;  // Kind::List only, in the order given
 
-    bool operator==(const TSelectSpec&) const = default;
+    bool operator==(const TSelectList&) const = default;
 };
 
 // "all", "none", or a comma list of flat indices and inclusive ranges
 // ("0,2,5-9"). Throws TUsageError for anything else.
-TSelectSpec ParseSelectSpec(std::string_view selectSpec);
+TSelectList ParseSelectList(std::string_view selectList);
 
 // The selection of a tree of nodeCount nodes: element k for flat index k.
 // Throws TUsageError when an index lies past the end of the tree.
-std::vector<bool> ResolveSelection(const TSelectSpec& selectSpec, std::size_t nodeCount);
+std::vector<bool> ResolveSelection(const TSelectList& selectList, std::size_t nodeCount);
 
 // Adds to selected every group node whose text (as the tree shows it, in
 // UTF-8) is one of names, with all its channel nodes, as a Shift+click from

@@ -9,10 +9,10 @@ namespace {
 using testing::DatChannel;
 using testing::DatFile;
 using testing::DatFileWithCount;
+using testing::TreeContent;
 using testing::TreeFile;
 using testing::TreeGroup;
 using testing::TreeRef;
-using testing::TreeSpec;
 
 constexpr std::int32_t kMaxCount = 2147483647;
 constexpr std::size_t kFirstGroupField = 8;  // TREE header: offset of the first group
@@ -58,18 +58,18 @@ TreeRef ShortRef(const DatChannel& c) {
     return r;
 }
 
-TreeSpec TwoGroups(std::int32_t layoutCode) {
+TreeContent TwoGroups(std::int32_t layoutCode) {
     const auto channels = ThreeChannels();
     const bool shortLayout = layoutCode >= 110 && layoutCode <= 999;
     const auto ref = [&](const DatChannel& c) {
         return shortLayout ? ShortRef(c) : testing::FullRefOf(c);
     };
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = layoutCode;
-    treeSpec.title = u"Favourites";
-    treeSpec.groups = {{u"News", {ref(channels[0]), ref(channels[1])}},
-                       {u"Sport", {ref(channels[2]), ref(channels[0]), TreeRef{}}}};
-    return treeSpec;
+    TreeContent treeContent;
+    treeContent.layoutCode = layoutCode;
+    treeContent.title = u"Favourites";
+    treeContent.groups = {{u"News", {ref(channels[0]), ref(channels[1])}},
+                          {u"Sport", {ref(channels[2]), ref(channels[0]), TreeRef{}}}};
+    return treeContent;
 }
 
 Bytes Cut(Bytes bytes, std::size_t size) {
@@ -119,21 +119,21 @@ std::vector<TSeed> TreeSeeds() {
     for (const std::int32_t code : {105, 106, 107, 109, 110, 999, 1000}) {
         seeds.push_back({"layout-" + std::to_string(code), input(TreeFile(TwoGroups(code)), 0xD)});
     }
-    TreeSpec loop = TwoGroups(110);
+    TreeContent loop = TwoGroups(110);
     loop.groupCount = 40;
     loop.groups[0].size = 0;
     seeds.push_back({"group-size-zero", input(TreeFile(loop), 0xF)});
-    TreeSpec back = TwoGroups(106);
+    TreeContent back = TwoGroups(106);
     back.groupCount = 6;
     back.groups[1].size = -300;
     seeds.push_back({"group-size-negative", input(TreeFile(back), 0x3)});
-    TreeSpec offset = TwoGroups(110);
+    TreeContent offset = TwoGroups(110);
     offset.firstGroup = -5000;
     seeds.push_back({"first-group-negative", input(TreeFile(offset), 0x1)});
     Bytes pastEnd = TreeFile(TwoGroups(110));
     testing::PutI32(pastEnd, kFirstGroupField, static_cast<std::int32_t>(pastEnd.size() + 100));
     seeds.push_back({"first-group-past-end", input(pastEnd, 0x1)});
-    TreeSpec counts = TwoGroups(107);
+    TreeContent counts = TwoGroups(107);
     counts.groups[0].entryCount = kMaxCount;
     counts.groups[1].entryCount = -1;
     seeds.push_back({"entry-counts", input(TreeFile(counts), 0x0)});
@@ -154,7 +154,7 @@ std::vector<TSeed> ConversionSeeds() {
     seeds.push_back({"all-110", input(dat, TreeFile(TwoGroups(110)), {})});
     seeds.push_back({"some-108", input(dat, TreeFile(TwoGroups(108)), {0x5A})});
     seeds.push_back({"title-only", input(dat, TreeFile(TwoGroups(110)), {0x01, 0x00})});
-    TreeSpec empty = TwoGroups(110);
+    TreeContent empty = TwoGroups(110);
     empty.groups[0].refs.clear();
     seeds.push_back({"empty-first-group", input(dat, TreeFile(empty), {})});
     seeds.push_back({"no-tree", input(dat, {}, {})});

@@ -20,9 +20,9 @@ using testing::DatChannel;
 using testing::DatFile;
 using testing::DatFileWithCount;
 using testing::TFailingStream;
+using testing::TreeContent;
 using testing::TreeFile;
 using testing::TreeRef;
-using testing::TreeSpec;
 
 DatChannel Channel(std::uint16_t sid, std::u16string name) {
     return testing::ChannelWithSid(sid, std::move(name));
@@ -39,14 +39,14 @@ TreeRef Ref(const DatChannel& c) { return testing::FullRefOf(c); }
 //  1 G1:  2 A  3 B  (X, kept)  4 C
 //  5 G2:  6 D  7 B
 //  8 G3 (no channels)
-TreeSpec Spec() {
-    TreeSpec spec;
-    spec.layoutCode = 108;
-    spec.title = u"T";
-    spec.groups = {{u"G1", {Ref(kA), Ref(kB), Ref(kNowhere), Ref(kC)}},
-                   {u"G2", {Ref(kD), Ref(kB)}},
-                   {u"G3", {}}};
-    return spec;
+TreeContent LetteredTree() {
+    TreeContent content;
+    content.layoutCode = 108;
+    content.title = u"T";
+    content.groups = {{u"G1", {Ref(kA), Ref(kB), Ref(kNowhere), Ref(kC)}},
+                      {u"G2", {Ref(kD), Ref(kB)}},
+                      {u"G3", {}}};
+    return content;
 }
 
 void LoadDat(TChannelList& list, const std::vector<DatChannel>& channels) {
@@ -54,8 +54,8 @@ void LoadDat(TChannelList& list, const std::vector<DatChannel>& channels) {
     list.LoadDat(stream);
 }
 
-void LoadTree(TChannelList& list, const TreeSpec& spec) {
-    TMemoryReadStream stream(TreeFile(spec));
+void LoadTree(TChannelList& list, const TreeContent& content) {
+    TMemoryReadStream stream(TreeFile(content));
     list.LoadTree(stream);
 }
 
@@ -125,7 +125,7 @@ const std::vector<std::string> kLoaded = {"0:T",  "1:G1",   "2:A->0", "2:B->1", 
 TEST(ChannelList, TreeLoadKeepsTheReferencesThatMatchNothingInTheirPlaces) {
     TChannelList list;
     LoadDat(list, {kA, kB, kC, kD});
-    LoadTree(list, Spec());
+    LoadTree(list, LetteredTree());
     EXPECT_EQ(Outline(list), kLoaded);
     EXPECT_EQ(list.ReferencesMatchingNothing(), 1u);
     EXPECT_EQ(list.Nodes().groups, 3u);
@@ -140,7 +140,7 @@ TEST(ChannelList, TreeLoadKeepsTheReferencesThatMatchNothingInTheirPlaces) {
 TEST(ChannelList, ADatLoadThatFailsChangesNothing) {
     TChannelList list;
     LoadDat(list, {kA, kB, kC, kD});
-    LoadTree(list, Spec());
+    LoadTree(list, LetteredTree());
     list.Rename(3, u"My B");
     std::vector<std::string> log;
     TRecorder recorder("r", log);
@@ -183,7 +183,7 @@ TEST(ChannelList, ADatLoadThatFailsChangesNothing) {
 TEST(ChannelList, NodesWhoseChannelIsMissingComeBackWithTheirLabels) {
     TChannelList list;
     LoadDat(list, {kA, kB, kC, kD});
-    LoadTree(list, Spec());
+    LoadTree(list, LetteredTree());
     list.Rename(3, u"My B");
     list.Rename(5, u"My G2");
     const auto outline = Outline(list);
@@ -201,7 +201,7 @@ TEST(ChannelList, NodesWhoseChannelIsMissingComeBackWithTheirLabels) {
 
     // A TREE file picked in the DAT dialog reads as a DAT file of no channel
     // that matches.
-    TMemoryReadStream treeAsDat(TreeFile(Spec()));
+    TMemoryReadStream treeAsDat(TreeFile(LetteredTree()));
     list.LoadDat(treeAsDat);
     EXPECT_EQ(list.Nodes().channels, 0u);
     EXPECT_EQ(list.ReferencesMatchingNothing(), 6u);
@@ -221,7 +221,7 @@ TEST(ChannelList, ListenersFollowEveryChange) {
     list.AddListener(&first);
     list.AddListener(&second);
     LoadDat(list, {kA, kB, kC, kD});
-    LoadTree(list, Spec());
+    LoadTree(list, LetteredTree());
     list.Rename(1, u"Mine");
     LoadDat(list, {kA, kC, kD});                // both B nodes go
     LoadDat(list, {kA, kB, kC, kD, kNowhere});  // both come back, and X with them
@@ -253,7 +253,7 @@ TEST(ChannelList, EntriesInNoGroupAreThoseNoChannelNodeLinksTo) {
     TChannelList list;
     LoadDat(list, {kA, kB, kC, kD, kE});
     EXPECT_EQ(EntriesInNoGroup(list.Tree(), list.Table()), std::vector<bool>(5, true));
-    LoadTree(list, Spec());
+    LoadTree(list, LetteredTree());
     EXPECT_EQ(EntriesInNoGroup(list.Tree(), list.Table()),
               (std::vector<bool>{false, false, false, false, true}));
 }
@@ -273,9 +273,9 @@ TEST_P(Summary, CountsTheEntriesAndWhereChannelsLand) {
     const SummaryCase& c = GetParam();
     TChannelList list;
     LoadDat(list, {kA, kB, kC, kD});
-    TreeSpec spec = Spec();
-    spec.groups.push_back({u"G4", {Ref(kD)}});  // 9 G4: 10 D
-    LoadTree(list, spec);
+    TreeContent content = LetteredTree();
+    content.groups.push_back({u"G4", {Ref(kD)}});  // 9 G4: 10 D
+    LoadTree(list, content);
     std::vector<bool> selected(list.Tree().Size(), false);
     for (int k : c.selected) selected[static_cast<std::size_t>(k)] = true;
     const TSaveSummary summary = list.Summarize(selected);
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChannelList, ARenamedChannelWritesItsNewName) {
     TChannelList list;
     LoadDat(list, {kA, kB, kC, kD});
-    LoadTree(list, Spec());
+    LoadTree(list, LetteredTree());
     const std::u16string label = u"\u00C9t\u00E9 \u0130 and a name longer than the entry";
     list.Rename(2, label);
     std::vector<bool> selected(list.Tree().Size(), false);

@@ -28,10 +28,10 @@ using testing::ChannelOf;
 using testing::FullRefOf;
 using testing::TableOf;
 using testing::TFailingStream;
+using testing::TreeContent;
 using testing::TreeFile;
 using testing::TreeGroup;
 using testing::TreeRef;
-using testing::TreeSpec;
 
 TreeRef ShortRef(std::uint16_t sid, std::uint16_t freqCode, std::uint16_t satPos = 192) {
     TreeRef r;
@@ -71,13 +71,13 @@ std::vector<std::string> Outline(const TChannelTree& tree) {
 
 TEST(ReadTreeFile, BuildsTitleGroupsAndMatchedChannelsInFileOrder) {
     const auto table = TableOf({ChannelOf(1, 11778000, u"One"), ChannelOf(2, 12000000, u"Two")});
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 108;
-    treeSpec.title = u"My list";
-    treeSpec.groups = {{u"News", {FullRefOf(table.DtCh[1]), FullRefOf(table.DtCh[0])}},
-                       {u"Empty", {}},
-                       {u"Again", {FullRefOf(table.DtCh[1]), FullRefOf(table.DtCh[1])}}};
-    const auto loaded = Read(TreeFile(treeSpec), table);
+    TreeContent treeContent;
+    treeContent.layoutCode = 108;
+    treeContent.title = u"My list";
+    treeContent.groups = {{u"News", {FullRefOf(table.DtCh[1]), FullRefOf(table.DtCh[0])}},
+                          {u"Empty", {}},
+                          {u"Again", {FullRefOf(table.DtCh[1]), FullRefOf(table.DtCh[1])}}};
+    const auto loaded = Read(TreeFile(treeContent), table);
     EXPECT_EQ(Outline(loaded.tree),
               (std::vector<std::string>{"0:My list", "1:News", "2:Two->1", "2:One->0", "1:Empty",
                                         "1:Again", "2:Two->1", "2:Two->1"}));
@@ -127,13 +127,13 @@ struct RecordingTreeObserver final : TTreeObserver {
 
 TEST(ReadTreeFile, TellsItsObserverWhatItPassesOverAndWhereEachGroupLeads) {
     const auto table = TableOf({ChannelOf(1, 11778000, u"One")});
-    TreeSpec treeSpec;
-    treeSpec.title = u"T";
+    TreeContent treeContent;
+    treeContent.title = u"T";
     // Short layout: 32-byte entries. Group A is 300 bytes long, more than its
     // 136 + 2 x 32; group B's entries run past the end of the file.
-    treeSpec.groups = {{u"A", {ShortRef(1, 23556), ShortRef(9, 1)}, 300},
-                       {u"B", {ShortRef(1, 23556), ShortRef(1, 23556)}}};
-    Bytes file = TreeFile(treeSpec);
+    treeContent.groups = {{u"A", {ShortRef(1, 23556), ShortRef(9, 1)}, 300},
+                          {u"B", {ShortRef(1, 23556), ShortRef(1, 23556)}}};
+    Bytes file = TreeFile(treeContent);
     file.resize(2106 + 300 + 136 + 32 + 5);
     RecordingTreeObserver observer;
     TChannelTree tree;
@@ -148,7 +148,7 @@ TEST(ReadTreeFile, TellsItsObserverWhatItPassesOverAndWhereEachGroupLeads) {
                   "end 1 size 200 taken 200 next 2606", "end"}));
 
     // The reader's limit ends the load: no event follows it.
-    TreeSpec endless;
+    TreeContent endless;
     endless.groupCount = 2147483647;
     endless.groups = {{u"A", {}, 0}};
     RecordingTreeObserver limited;
@@ -215,10 +215,10 @@ TEST(ReadTreeFile, TheWorkedContiguousFilePutsGroupsAndEntriesAtTheirOffsets) {
     // 2242, 2274, 2442 and 2474.
     const auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C"),
                                 ChannelOf(4, 0, u"D")});
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}, 200},
-                       {u"G2", {ShortRef(3, 0), ShortRef(4, 0)}}};
-    const Bytes file = TreeFile(treeSpec);
+    TreeContent treeContent;
+    treeContent.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}, 200},
+                          {u"G2", {ShortRef(3, 0), ShortRef(4, 0)}}};
+    const Bytes file = TreeFile(treeContent);
     EXPECT_EQ(file[2242], 1);
     EXPECT_EQ(file[2274], 2);
     EXPECT_EQ(file[2306], 200);
@@ -248,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroupLayouts, ::testing::ValuesIn(testing::TreeG
                          [](const auto& info) { return testing::TreeGroupLayoutName(info); });
 
 TEST(ReadTreeFile, WithoutChannelsGroupsHaveNoChannelNodes) {
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"G", {ShortRef(1, 0)}}};
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), TableOf({})).tree),
+    TreeContent treeContent;
+    treeContent.groups = {{u"G", {ShortRef(1, 0)}}};
+    EXPECT_EQ(Outline(Read(TreeFile(treeContent), TableOf({})).tree),
               (std::vector<std::string>{"0:", "1:G"}));
 }
 
@@ -265,10 +265,10 @@ TEST(IdentityMatch, IgnoresThePCRPlaceAndTakesTheLowestIndex) {
     r2.pcrPlace = 1234;
     TreeRef wrongFreq = r1;
     wrongFreq.freq = 11778001;
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 106;
-    treeSpec.groups = {{u"G", {r1, r2, wrongFreq}}};
-    EXPECT_EQ(Outline(Read(TreeFile(treeSpec), table).tree),
+    TreeContent treeContent;
+    treeContent.layoutCode = 106;
+    treeContent.groups = {{u"G", {r1, r2, wrongFreq}}};
+    EXPECT_EQ(Outline(Read(TreeFile(treeContent), table).tree),
               (std::vector<std::string>{"0:", "1:G", "2:First->1", "2:First->1"}));
 }
 
@@ -300,21 +300,21 @@ TEST(IdentityMatch, EveryComparedFieldMatters) {
         }
         refs.push_back(r);
     }
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 107;
-    treeSpec.groups = {{u"G", refs}};
-    EXPECT_EQ(Read(TreeFile(treeSpec), table).tree.Size(), 2u);
+    TreeContent treeContent;
+    treeContent.layoutCode = 107;
+    treeContent.groups = {{u"G", refs}};
+    EXPECT_EQ(Read(TreeFile(treeContent), table).tree.Size(), 2u);
 }
 
 TEST(ReadTreeFile, ReadingEndsAtTheEndOfTheFile) {
     const auto table = TableOf({ChannelOf(1, 0, u"A"), TChannels{}});
-    TreeSpec treeSpec;
-    treeSpec.groupCount = 2147483647;
-    treeSpec.groups = {{u"G", {ShortRef(1, 0)}, std::nullopt, 2147483647}};
+    TreeContent treeContent;
+    treeContent.groupCount = 2147483647;
+    treeContent.groups = {{u"G", {ShortRef(1, 0)}, std::nullopt, 2147483647}};
     // The second group would start past the end; the huge entry count stops
     // at the last entry the file holds, even though an all-zero reference
     // would match entry 1.
-    const auto loaded = Read(TreeFile(treeSpec), table);
+    const auto loaded = Read(TreeFile(treeContent), table);
     EXPECT_EQ(Outline(loaded.tree), (std::vector<std::string>{"0:", "1:G", "2:A->0"}));
     EXPECT_EQ(loaded.groupsDone, 1);
 }
@@ -327,9 +327,9 @@ class TreeCutInFirstGroup : public ::testing::TestWithParam<testing::TreeCutCase
 TEST_P(TreeCutInFirstGroup, TextsHoldTheUnitsFoundAndZeroForTheRest) {
     const testing::TreeCutCase& c = GetParam();
     const std::u16string title = u"Short";
-    TreeSpec treeSpec = testing::TwoGroups(c.code);
-    treeSpec.title = title;
-    const Bytes whole = TreeFile(treeSpec);
+    TreeContent treeContent = testing::TwoGroups(c.code);
+    treeContent.title = title;
+    const Bytes whole = TreeFile(treeContent);
     ASSERT_GT(whole.size(), c.cut);
     const auto loaded = Read(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.cut)),
                              testing::TwoChannels());
@@ -355,7 +355,7 @@ class TreeCap : public ::testing::TestWithParam<testing::TreeCapCase> {};
 
 TEST_P(TreeCap, EndsTheLoadWithItsMessageKeepingAWholeTree) {
     const testing::TreeCapCase& c = GetParam();
-    TMemoryReadStream stream(TreeFile(c.treeSpec));
+    TMemoryReadStream stream(TreeFile(c.treeContent));
     TChannelTree tree;
     try {
         ReadTreeFile(stream, testing::TwoChannels(), tree, [] {});
@@ -376,12 +376,12 @@ INSTANTIATE_TEST_SUITE_P(Caps, TreeCap, ::testing::ValuesIn(testing::TreeCaps())
 TEST(ReadTreeFile, WhatCameBeforeAFailedReadOrALimitStands) {
     constexpr int kRefs = 39;  // more than are matched at a time
     const auto table = TableOf({ChannelOf(1, 0, u"A")});
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"G", std::vector<TreeRef>(kRefs, ShortRef(1, 0))}};
+    TreeContent treeContent;
+    treeContent.groups = {{u"G", std::vector<TreeRef>(kRefs, ShortRef(1, 0))}};
     for (const int goodEntries : {0, 1, 31, 32, 33, 35, kRefs - 1}) {
         SCOPED_TRACE(goodEntries);
         // The header, the group's header, then one read per entry.
-        TFailingStream stream(TreeFile(treeSpec), 2 + goodEntries);
+        TFailingStream stream(TreeFile(treeContent), 2 + goodEntries);
         TChannelTree tree;
         std::int64_t references = 0;
         EXPECT_THROW(ReadTreeFile(
@@ -393,9 +393,9 @@ TEST(ReadTreeFile, WhatCameBeforeAFailedReadOrALimitStands) {
 
     // Groups that lead back to themselves, until the node limit falls inside
     // a group: the reference that found no room is counted, none after it.
-    treeSpec.groupCount = 2147483647;
-    treeSpec.groups = {{u"Loop", std::vector<TreeRef>(kRefs, ShortRef(1, 0)), 0}};
-    TMemoryReadStream loop(TreeFile(treeSpec));
+    treeContent.groupCount = 2147483647;
+    treeContent.groups = {{u"Loop", std::vector<TreeRef>(kRefs, ShortRef(1, 0)), 0}};
+    TMemoryReadStream loop(TreeFile(treeContent));
     TChannelTree tree;
     std::int64_t references = 0;
     EXPECT_THROW(ReadTreeFile(
@@ -450,10 +450,10 @@ std::size_t RelinkTree(TChannelTree& tree, const TChannelTable& table,
 
 TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
     auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}},
-                       {u"G2", {ShortRef(3, 0), ShortRef(2, 0)}}};
-    auto loaded = Read(TreeFile(treeSpec), table);
+    TreeContent treeContent;
+    treeContent.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0)}},
+                          {u"G2", {ShortRef(3, 0), ShortRef(2, 0)}}};
+    auto loaded = Read(TreeFile(treeContent), table);
     loaded.tree.SetText(1, u"Edited");
 
     // The new table drops channel 2 and moves channel 3 to the front.
@@ -484,10 +484,10 @@ TEST(RelinkTree, MatchesAgainKeepsRenamedDropsMissing) {
 // that a view can take them away as rows while the tree still holds them.
 TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
     auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0), ShortRef(3, 0)}},
-                       {u"G2", {ShortRef(2, 0), ShortRef(1, 0)}}};
-    auto loaded = Read(TreeFile(treeSpec), table);
+    TreeContent treeContent;
+    treeContent.groups = {{u"G1", {ShortRef(1, 0), ShortRef(2, 0), ShortRef(3, 0)}},
+                          {u"G2", {ShortRef(2, 0), ShortRef(1, 0)}}};
+    auto loaded = Read(TreeFile(treeContent), table);
     const auto before = Outline(loaded.tree);
     ASSERT_EQ(before, (std::vector<std::string>{"0:", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G2",
                                                 "2:B->1", "2:A->0"}));
@@ -503,7 +503,7 @@ TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
         {{}, {2, 3, 4, 6, 7}, {"0:", "1:G1", "1:G2"}},
     };
     for (const Case& c : cases) {
-        auto relinked = Read(TreeFile(treeSpec), table);
+        auto relinked = Read(TreeFile(treeContent), table);
         std::vector<std::vector<std::int32_t>> calls;
         const auto next = TableOf(c.next);
         const auto removed = RelinkTree(relinked.tree, next, [&](const auto& going) {
@@ -521,12 +521,13 @@ TEST(RelinkTree, NamesTheNodesThatGoBeforeRemovingThem) {
 // and their rows, and a child is still found by its row.
 TEST(RelinkTree, RemovingNodesInTheMiddleKeepsTheTreeWhole) {
     auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"G1", {ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0), ShortRef(3, 0)}},
-                       {u"G2", {ShortRef(2, 0), ShortRef(2, 0)}},
-                       {u"G3", {}},
-                       {u"G4", {ShortRef(3, 0), ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0)}}};
-    auto loaded = Read(TreeFile(treeSpec), table);
+    TreeContent treeContent;
+    treeContent.groups = {
+        {u"G1", {ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0), ShortRef(3, 0)}},
+        {u"G2", {ShortRef(2, 0), ShortRef(2, 0)}},
+        {u"G3", {}},
+        {u"G4", {ShortRef(3, 0), ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0)}}};
+    auto loaded = Read(TreeFile(treeContent), table);
     ExpectConsistent(loaded.tree);
 
     table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(3, 0, u"C")});
@@ -544,10 +545,10 @@ TEST(RelinkTree, RemovingNodesInTheMiddleKeepsTheTreeWhole) {
 // forgets it.
 TEST(RelinkTree, EditedLabelsFollowTheirNodes) {
     auto table = TableOf({ChannelOf(1, 0, u"A"), ChannelOf(2, 0, u"B"), ChannelOf(3, 0, u"C")});
-    TreeSpec treeSpec;
-    treeSpec.groups = {{u"G1", {ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0)}},
-                       {u"G2", {ShortRef(3, 0)}}};
-    const Bytes file = TreeFile(treeSpec);
+    TreeContent treeContent;
+    treeContent.groups = {{u"G1", {ShortRef(2, 0), ShortRef(1, 0), ShortRef(2, 0)}},
+                          {u"G2", {ShortRef(3, 0)}}};
+    const Bytes file = TreeFile(treeContent);
     auto loaded = Read(file, table);
     loaded.tree.SetText(3, u"My A");   // stays, two rows up
     loaded.tree.SetText(4, u"My B");   // goes
@@ -592,8 +593,8 @@ TEST(RelinkTree, EditedLabelsFollowTheirNodes) {
 // channel nodes lie between them.
 TEST(ReadTreeFile, ManyGroupsEachKeepTheirWholeText) {
     const auto table = TableOf({ChannelOf(1, 0, u"A")});
-    TreeSpec treeSpec;
-    treeSpec.title = u"Title";
+    TreeContent treeContent;
+    treeContent.title = u"Title";
     constexpr int kGroups = 3000;
     std::vector<std::u16string> names;
     for (int g = 0; g < kGroups; ++g) {
@@ -602,10 +603,10 @@ TEST(ReadTreeFile, ManyGroupsEachKeepTheirWholeText) {
         std::copy(digits.begin(), digits.end(), name.begin());
         name[kNameUnits - 1] = static_cast<char16_t>(0x100 + g);  // behind the NUL
         names.push_back(name);
-        treeSpec.groups.push_back(
+        treeContent.groups.push_back(
             {name, g % 3 == 0 ? std::vector<TreeRef>{ShortRef(1, 0)} : std::vector<TreeRef>{}});
     }
-    const auto loaded = Read(TreeFile(treeSpec), table);
+    const auto loaded = Read(TreeFile(treeContent), table);
     ASSERT_EQ(loaded.tree.Count(0), kGroups);
     for (int g = 0; g < kGroups; ++g) {
         const auto node = static_cast<std::size_t>(loaded.tree.Child(0, g));

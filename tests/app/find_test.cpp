@@ -49,7 +49,7 @@ std::vector<DatChannel> Channels() {
 //  1 News:  2 Phoenix  3 ARD  4 ZDF
 //  5 Other: 6 Радио  7 Phoenix
 // Café Kultur and Οδύσσεια are in no group.
-TreeSpec FindTree() {
+TreeContent FindTree() {
     const std::vector<DatChannel> c = Channels();
     const auto ref = [&](std::size_t k) { return FullRefOf(c[k]); };
     return Tree(u"T", {{u"News", {ref(0), ref(1), ref(3)}}, {u"Other", {ref(4), ref(0)}}});

@@ -55,7 +55,7 @@ const std::vector<DatChannel>& Channels() {
     return channels;
 }
 
-TreeSpec FavouritesTree() {
+TreeContent FavouritesTree() {
     TreeRef nowhere = FullRefOf(Channel(99, u""));
     return Tree(u"Favourites list",
                 {{u"News", {FullRefOf(Channels()[1]), FullRefOf(Channels()[3]), nowhere}},

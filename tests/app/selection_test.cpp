@@ -30,7 +30,7 @@ enum Modifier { None, Ctrl, Shift };
 //  5 B:  6 ch40  7 ch95   8 ch10
 //  9 C (no channels)
 // 10 D: 11 ch60  12 ch2
-TreeSpec SatelliteTree(const std::vector<DatChannel>& channels) {
+TreeContent SatelliteTree(const std::vector<DatChannel>& channels) {
     const auto refs = [&](std::initializer_list<int> rows) {
         std::vector<TreeRef> r;
         for (int row : rows) r.push_back(FullRefOf(channels[static_cast<std::size_t>(row)]));

@@ -51,7 +51,7 @@ std::vector<DatChannel> Channels() {
             Channel(4, u"Plain")};
 }
 
-TreeSpec SatTree() {
+TreeContent SatTree() {
     const std::vector<DatChannel> c = Channels();
     TreeRef missing = FullRefOf(Channel(99, u"gone"));
     return Tree(u"Sat \u2713", {{u"News", {FullRefOf(c[0]), FullRefOf(c[1]), missing}},

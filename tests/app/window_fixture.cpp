@@ -53,12 +53,12 @@ DatChannel Channel(std::uint16_t sid, const std::u16string& name) {
     return c;
 }
 
-TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups) {
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 107;
-    treeSpec.title = title;
-    treeSpec.groups = std::move(groups);
-    return treeSpec;
+TreeContent Tree(const std::u16string& title, std::vector<TreeGroup> groups) {
+    TreeContent treeContent;
+    treeContent.layoutCode = 107;
+    treeContent.title = title;
+    treeContent.groups = std::move(groups);
+    return treeContent;
 }
 
 const std::vector<DatChannel>& Lettered() {
@@ -68,7 +68,7 @@ const std::vector<DatChannel>& Lettered() {
     return channels;
 }
 
-TreeSpec LetteredTree() {
+TreeContent LetteredTree() {
     const auto ref = [](std::size_t c) { return FullRefOf(Lettered()[c]); };
     return Tree(u"T", {{u"G1", {ref(0), ref(1), ref(2), ref(3)}},
                        {u"G2", {}},

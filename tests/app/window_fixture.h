@@ -22,9 +22,9 @@ namespace ferrolist::app::testing {
 
 using ferrolist::testing::Bytes;
 using ferrolist::testing::DatChannel;
+using ferrolist::testing::TreeContent;
 using ferrolist::testing::TreeGroup;
 using ferrolist::testing::TreeRef;
-using ferrolist::testing::TreeSpec;
 
 // Answers each file dialog with the next queued path, or a cancel for an
 // empty answer or when nothing is queued; records what each dialog proposed
@@ -64,7 +64,7 @@ DatChannel Channel(std::uint16_t sid, const std::u16string& name);
 // The full identity of a channel, as a TREE reference (layouts 106 to 109).
 using ferrolist::testing::FullRefOf;
 // A TREE file of layout 107: title and groups of references.
-TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups);
+TreeContent Tree(const std::u16string& title, std::vector<TreeGroup> groups);
 
 // Six channels A to F and a tree over them, in flat order:
 //  0 T
@@ -73,7 +73,7 @@ TreeSpec Tree(const std::u16string& title, std::vector<TreeGroup> groups);
 //  7 G3:  8 B  9 F 10 A 11 C
 // 12 G4: 13 E
 const std::vector<DatChannel>& Lettered();
-TreeSpec LetteredTree();
+TreeContent LetteredTree();
 
 class TWindow {
   public:

@@ -19,9 +19,9 @@ namespace {
 
 using testing::Bytes;
 using testing::DatChannel;
+using testing::TreeContent;
 using testing::TreeGroup;
 using testing::TreeRef;
-using testing::TreeSpec;
 using Kind = TFindingKind;
 
 constexpr std::size_t kRecord = 876;
@@ -90,11 +90,11 @@ std::int64_t RecordAt(std::size_t i) { return static_cast<std::int64_t>(kDatHead
 
 TEST(CheckClean, WellFormedFilesGiveNoFindings) {
     Checked c = CheckDat(testing::DatFile({Channel(1), Channel(2, u"\u00c4rzte TV")}));
-    TreeSpec selectSpec;
-    selectSpec.title = u"Satellites";
-    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2)}},
+    TreeContent selectList;
+    selectList.title = u"Satellites";
+    selectList.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2)}},
                          TreeGroup{u"B", {ShortRef(2)}}};
-    CheckTree(c, testing::TreeFile(selectSpec));
+    CheckTree(c, testing::TreeFile(selectList));
     EXPECT_TRUE(c.report.Empty()) << ::testing::PrintToString(KindsFound(c.report));
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{});
 }
@@ -243,11 +243,11 @@ TEST(CheckSameIdentity, EntriesPastTheEndOfTheFileAreNotCompared) {
 
 TEST(CheckUnmatchedReference, ShortLayout) {
     Checked c = CheckDat(testing::DatFile({Channel(1), Channel(2)}));
-    TreeSpec selectSpec;
+    TreeContent selectList;
     TreeRef wrongFreq = ShortRef(1);
     wrongFreq.freqCode += 1;
-    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(7)}}, TreeGroup{u"B", {wrongFreq}}};
-    CheckTree(c, testing::TreeFile(selectSpec));
+    selectList.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(7)}}, TreeGroup{u"B", {wrongFreq}}};
+    CheckTree(c, testing::TreeFile(selectList));
     EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::UnmatchedReference});
     const TFinding& f = c.report[Kind::UnmatchedReference];
     EXPECT_EQ(f.count, 2u);
@@ -278,10 +278,10 @@ TEST(CheckUnmatchedReference, IdentityLayout) {
     same.pcrPlace = 5;  // not compared
     TreeRef otherNid = same;
     otherNid.nid = 2;
-    TreeSpec selectSpec;
-    selectSpec.layoutCode = 106;
-    selectSpec.groups = {TreeGroup{u"A", {same, otherNid}}};
-    CheckTree(c, testing::TreeFile(selectSpec));
+    TreeContent selectList;
+    selectList.layoutCode = 106;
+    selectList.groups = {TreeGroup{u"A", {same, otherNid}}};
+    CheckTree(c, testing::TreeFile(selectList));
     const TFinding& f = c.report[Kind::UnmatchedReference];
     EXPECT_EQ(f.count, 1u);
     const auto& e = At<Kind::UnmatchedReference>(c.report, 0);
@@ -294,18 +294,18 @@ TEST(CheckUnmatchedReference, IdentityLayout) {
 
 TEST(CheckUnmatchedReference, AnEmptyTableMatchesNothing) {
     Checked c = CheckDat(testing::DatFile({}));
-    TreeSpec selectSpec;
-    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2), ShortRef(3)}}};
-    CheckTree(c, testing::TreeFile(selectSpec));
+    TreeContent selectList;
+    selectList.groups = {TreeGroup{u"A", {ShortRef(1), ShortRef(2), ShortRef(3)}}};
+    CheckTree(c, testing::TreeFile(selectList));
     EXPECT_EQ(c.report[Kind::UnmatchedReference].count, 3u);
 }
 
 // Two groups with one reference each; the first group's size as given.
 Bytes TwoGroups(std::int64_t firstSize, std::int64_t firstGroup = -1) {
-    TreeSpec selectSpec;
-    selectSpec.firstGroup = firstGroup;
-    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}, firstSize}, TreeGroup{u"B", {ShortRef(1)}}};
-    return testing::TreeFile(selectSpec);
+    TreeContent selectList;
+    selectList.firstGroup = firstGroup;
+    selectList.groups = {TreeGroup{u"A", {ShortRef(1)}, firstSize}, TreeGroup{u"B", {ShortRef(1)}}};
+    return testing::TreeFile(selectList);
 }
 
 class CheckGroups : public ::testing::Test {
@@ -336,10 +336,10 @@ TEST_F(CheckGroups, ALargerSizeLeavesAGap) {
 }
 
 TEST_F(CheckGroups, SizeZeroReadsTheSameGroupAgain) {
-    TreeSpec selectSpec;
-    selectSpec.groupCount = 3;
-    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}, 0}};
-    CheckTree(c, testing::TreeFile(selectSpec));
+    TreeContent selectList;
+    selectList.groupCount = 3;
+    selectList.groups = {TreeGroup{u"A", {ShortRef(1)}, 0}};
+    CheckTree(c, testing::TreeFile(selectList));
     // Group 0 and its repeat 1 are each followed by a group that starts at
     // their own start; the last one is followed by nothing.
     const TFinding& f = c.report[Kind::GroupOverlap];
@@ -349,18 +349,18 @@ TEST_F(CheckGroups, SizeZeroReadsTheSameGroupAgain) {
 }
 
 TEST_F(CheckGroups, AMoveBeforeTheStartIsRefusedAndOverlaps) {
-    TreeSpec selectSpec;
-    selectSpec.groupCount = 2;
-    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}, -100000}};
-    CheckTree(c, testing::TreeFile(selectSpec));
+    TreeContent selectList;
+    selectList.groupCount = 2;
+    selectList.groups = {TreeGroup{u"A", {ShortRef(1)}, -100000}};
+    CheckTree(c, testing::TreeFile(selectList));
     EXPECT_EQ(At<Kind::GroupOverlap>(c.report, 0),
               (finding::TGroupSpan{0, kTreeHeader, -100000, taken}));
 }
 
 TEST_F(CheckGroups, TheLastGroupsSizeLeadsNowhere) {
-    TreeSpec selectSpec;
-    selectSpec.groups = {TreeGroup{u"A", {ShortRef(1)}}, TreeGroup{u"B", {ShortRef(1)}, 5000}};
-    CheckTree(c, testing::TreeFile(selectSpec));
+    TreeContent selectList;
+    selectList.groups = {TreeGroup{u"A", {ShortRef(1)}}, TreeGroup{u"B", {ShortRef(1)}, 5000}};
+    CheckTree(c, testing::TreeFile(selectList));
     EXPECT_TRUE(c.report.Empty());
 }
 
@@ -387,7 +387,7 @@ TEST(CheckHeaderCut, AFileThatEndsInsideItsHeaderIsReported) {
 
     for (const std::size_t size : {std::size_t{0}, kTreeHeader - 1}) {
         Checked c = CheckDat(testing::DatFile({Channel(1)}));
-        Bytes tree = testing::TreeFile(TreeSpec{});
+        Bytes tree = testing::TreeFile(TreeContent{});
         tree.resize(size);
         CheckTree(c, tree);
         EXPECT_EQ(KindsFound(c.report), std::vector<Kind>{Kind::TreeHeaderCut}) << size;
@@ -401,16 +401,16 @@ std::int64_t GroupNameAt(std::int64_t groupStart) { return groupStart + 4; }
 
 TEST(CheckGroupNames, LongAndWideGroupNamesAsAGroupEntryKeepsThem) {
     Checked c = CheckDat(testing::DatFile({Channel(1)}));
-    TreeSpec treeSpec;
-    treeSpec.title = u"Title that gives no entry: its first group has channels \u0141";
+    TreeContent treeContent;
+    treeContent.title = u"Title that gives no entry: its first group has channels \u0141";
     const std::u16string longest(32, u'g');
-    treeSpec.groups = {
+    treeContent.groups = {
         TreeGroup{longest, {ShortRef(1)}},                    // exactly what fits
         TreeGroup{longest + u"!", {}},                        // one unit too many
         TreeGroup{u"\u0141\u00f3d\u017a", {ShortRef(1)}},     // low bytes only
         TreeGroup{std::u16string(32, u'a') + u"\u0141", {}},  // the wide one is cut off
     };
-    CheckTree(c, testing::TreeFile(treeSpec));
+    CheckTree(c, testing::TreeFile(treeContent));
     EXPECT_EQ(KindsFound(c.report),
               (std::vector<Kind>{Kind::LongGroupName, Kind::WideGroupCharacter}));
 
@@ -436,10 +436,10 @@ TEST(CheckGroupNames, TheTitleCountsOnlyWhenItGivesAnEntry) {
     const std::u16string title = u"Satellites of \u0141\u00f3d\u017a and of everywhere else";
     const auto titleFindings = [&](std::vector<TreeGroup> groups) {
         Checked c = CheckDat(testing::DatFile({Channel(1)}));
-        TreeSpec treeSpec;
-        treeSpec.title = title;
-        treeSpec.groups = std::move(groups);
-        CheckTree(c, testing::TreeFile(treeSpec));
+        TreeContent treeContent;
+        treeContent.title = title;
+        treeContent.groups = std::move(groups);
+        CheckTree(c, testing::TreeFile(treeContent));
         std::vector<std::pair<Kind, std::int64_t>> found;
         const auto take = [&](Kind kind, const auto& e, std::int64_t value) {
             if (e.group != finding::kNoGroup) return;
@@ -505,20 +505,20 @@ TEST(CheckBounds, CountsTheReaderRefusesAreNotWalked) {
 TEST(CheckBounds, ATreeOfEndlessRepeatsStopsAtTheTreesNodeLimit) {
     // Size 0 and a group count of 2^31 - 1: the reader gives up at its node
     // limit; the check has seen every group up to there.
-    TreeSpec selectSpec;
-    selectSpec.groupCount = 2147483647;
-    selectSpec.groups = {TreeGroup{u"A", {}, 0}};
+    TreeContent selectList;
+    selectList.groupCount = 2147483647;
+    selectList.groups = {TreeGroup{u"A", {}, 0}};
     Checked c;
-    EXPECT_THROW(CheckTree(c, testing::TreeFile(selectSpec)), Error);
+    EXPECT_THROW(CheckTree(c, testing::TreeFile(selectList)), Error);
     EXPECT_EQ(c.report[Kind::GroupOverlap].count, TChannelTree::kMaxNodes - 1);
     EXPECT_EQ(c.report[Kind::GroupOverlap].examples.size(), check::kMaxExamples);
 }
 
 TEST(CheckBounds, AnEntryCountBeyondTheFileEndsAtTheEnd) {
-    TreeSpec selectSpec;
-    selectSpec.groups = {TreeGroup{u"A", {ShortRef(9), ShortRef(9)}, -1, 2147483647}};
+    TreeContent selectList;
+    selectList.groups = {TreeGroup{u"A", {ShortRef(9), ShortRef(9)}, -1, 2147483647}};
     Checked c;
-    CheckTree(c, testing::TreeFile(selectSpec));
+    CheckTree(c, testing::TreeFile(selectList));
     EXPECT_EQ(c.report[Kind::UnmatchedReference].count, 2u);
 }
 
@@ -555,10 +555,10 @@ TEST(FindingLines, HeaderCutsTheTitleAndGroupsAndLoneUnits) {
               "short-tree-header: the TREE file ends inside its 2106-byte header, after 0 bytes");
 
     Checked named = CheckDat(testing::DatFile({Channel(1, u"a" + std::u16string(1, 0xD800))}));
-    TreeSpec treeSpec;
-    treeSpec.title = std::u16string(40, u't');
-    treeSpec.groups = {TreeGroup{u"\"Q\" " + std::u16string(30, u'q'), {}}};
-    CheckTree(named, testing::TreeFile(treeSpec));
+    TreeContent treeContent;
+    treeContent.title = std::u16string(40, u't');
+    treeContent.groups = {TreeGroup{u"\"Q\" " + std::u16string(30, u'q'), {}}};
+    CheckTree(named, testing::TreeFile(treeContent));
     EXPECT_EQ(cli::FindingLine(named.report[Kind::LongGroupName], named.table),
               "long-group-name: 2 group names longer than the 32 characters a DVB98 group entry "
               "keeps: group 0 \"\\\"Q\\\" " +

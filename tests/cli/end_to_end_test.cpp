@@ -33,9 +33,9 @@ using testing::Sigpipe;
 using testing::Spawn;
 using testing::Spawned;
 using testing::TempDir;
+using testing::TreeContent;
 using testing::TreeGroup;
 using testing::TreeRef;
-using testing::TreeSpec;
 using testing::WriteBytes;
 
 constexpr std::size_t kEntry = 64;
@@ -95,14 +95,14 @@ TreeRef ShortRef(std::uint16_t sid, std::uint16_t freqCode) {
 
 // Flat order: 0 "Sat", 1 "Favourites", 2 Nordlicht TV, 3 Zweites, 4 "Empty".
 Bytes SmallTree() {
-    TreeSpec selectSpec;
-    selectSpec.title = u"Sat";
-    selectSpec.groups = {
+    TreeContent selectList;
+    selectList.title = u"Sat";
+    selectList.groups = {
         // 500 x 23908 = 11954000; 500 x 32765 - 16384000 = -1500.
         TreeGroup{u"Favourites", {ShortRef(28006, 23908), ShortRef(2, 32765)}},
         TreeGroup{u"Empty", {ShortRef(999, 1)}},  // matches nothing
     };
-    return testing::TreeFile(selectSpec);
+    return testing::TreeFile(selectList);
 }
 
 class Cli : public ::testing::Test {
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"missing input", {"show"}, "Usage: ferrolist-cli show --dat FILE"},
         UsageCase{
             "missing out", {"convert", "--dat", "DAT"}, "Usage: ferrolist-cli convert --dat FILE"},
-        UsageCase{"malformed selectSpec",
+        UsageCase{"malformed selectList",
                   {"convert", "--dat", "DAT", "--tree", "TREE", "--out", "OUT", "--select", "1-"},
                   "Usage: ferrolist-cli convert"},
         UsageCase{"index past the end",
@@ -441,7 +441,7 @@ TEST_F(Cli, CheckAtTheReadersLimits) {
     expectError("count beyond the table", msg::kOutOfMemory);
 
     WriteBytes(dat, testing::DatFile({Nordlicht()}));
-    TreeSpec endless;  // size 0: the same group again and again
+    TreeContent endless;  // size 0: the same group again and again
     endless.groupCount = 2147483647;
     endless.groups = {TreeGroup{u"A", {}, 0}};
     WriteBytes(tree, testing::TreeFile(endless));
@@ -450,7 +450,7 @@ TEST_F(Cli, CheckAtTheReadersLimits) {
     // Groups of unmatched references, again and again: the tree keeps each
     // reference, and the node limit, which counts them, ends the reading.
     constexpr std::int32_t kRefsPerGroup = 4096;
-    TreeSpec references;
+    TreeContent references;
     references.groupCount = static_cast<std::int32_t>(tree::kMaxEntryReads / kRefsPerGroup) + 1;
     TreeRef unmatched;
     unmatched.sid = 999;
@@ -468,7 +468,7 @@ TEST_F(Cli, CheckAtTheReadersLimits) {
               "file in full, from record 0 at offset 20\n");
 
     WriteBytes(dat, testing::DatFile({}));
-    TreeSpec pastTheEnd;
+    TreeContent pastTheEnd;
     pastTheEnd.groups = {TreeGroup{u"A", {unmatched, unmatched}, -1, 2147483647}};
     WriteBytes(tree, testing::TreeFile(pastTheEnd));
     o = RunProgram(dir, {"check", "--dat", dat, "--tree", tree});
@@ -635,9 +635,9 @@ TEST_F(Cli, NoPathOrNameReachesTheTerminalRaw) {
     DatChannel c = Nordlicht();
     c.name = u"\x1b[2J\"wipe\"" + std::u16string(30, u'.');  // too long: check names it
     WriteBytes(dat, testing::DatFile({c}));
-    TreeSpec treeSpec;
-    treeSpec.groups = {TreeGroup{u"\x1b[31mRed", {}}};
-    WriteBytes(tree, testing::TreeFile(treeSpec));
+    TreeContent treeContent;
+    treeContent.groups = {TreeGroup{u"\x1b[31mRed", {}}};
+    WriteBytes(tree, testing::TreeFile(treeContent));
 
     const std::vector<std::vector<std::string>> runs = {
         {"show", "--dat", hostile},
@@ -685,10 +685,10 @@ TEST_F(Cli, EveryJsonOutputParsesWithJq) {
     WriteBytes(dat, testing::DatFile({c, c}));
     // A DVB98 entry keeps the low byte of this one: 0xE9.
     const std::u16string loneE9(1, char16_t{0xD8E9});
-    TreeSpec treeSpec;
-    treeSpec.title = loneE9 + std::u16string(40, u't');
-    treeSpec.groups = {TreeGroup{u"G" + loneE9, {}}, TreeGroup{u"\x1b\"", {ShortRef(1, 1)}}};
-    WriteBytes(tree, testing::TreeFile(treeSpec));
+    TreeContent treeContent;
+    treeContent.title = loneE9 + std::u16string(40, u't');
+    treeContent.groups = {TreeGroup{u"G" + loneE9, {}}, TreeGroup{u"\x1b\"", {ShortRef(1, 1)}}};
+    WriteBytes(tree, testing::TreeFile(treeContent));
     ASSERT_EQ(
         RunProgram(dir, {"convert", "--quiet", "--dat", dat, "--tree", tree, "--out", dvb}).status,
         0);

@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::DatChannel;
+using testing::TreeContent;
 using testing::TreeGroup;
-using testing::TreeSpec;
 
 constexpr const char* kProgram = FERROLIST_CLI_PATH;
 // UTF-8 names, written as bytes so that no source encoding can change them.
@@ -199,13 +199,13 @@ DatChannel Zweites() {
 }
 
 Bytes SampleTree() {
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 106;
-    treeSpec.title = u"\u0421\u043F\u0443\u0442\u043D\u0438\u043A";  // Спутник
-    treeSpec.groups = {
+    TreeContent treeContent;
+    treeContent.layoutCode = 106;
+    treeContent.title = u"\u0421\u043F\u0443\u0442\u043D\u0438\u043A";  // Спутник
+    treeContent.groups = {
         TreeGroup{u"\u00DCbersicht", {testing::FullRefOf(Erstes()), testing::FullRefOf(Zweites())}},
         TreeGroup{u"\u041D\u043E\u0432\u043E\u0441\u0442\u0438", {testing::FullRefOf(Zweites())}}};
-    return testing::TreeFile(treeSpec);
+    return testing::TreeFile(treeContent);
 }
 
 // What the format core writes for every node of the sample, in memory.

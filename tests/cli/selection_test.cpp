@@ -13,44 +13,44 @@
 namespace ferrolist::cli {
 namespace {
 
-using Kind = TSelectSpec::Kind;
-using Range = TSelectSpec::Range;
+using Kind = TSelectList::Kind;
+using Range = TSelectList::Range;
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
-struct SpecCase {
-    std::string selectSpec;
+struct SelectListCase {
+    std::string selectList;
     Kind kind;
     std::vector<Range> ranges;
 };
 
-std::ostream& operator<<(std::ostream& os, const SpecCase& c) { return os << c.selectSpec; }
+std::ostream& operator<<(std::ostream& os, const SelectListCase& c) { return os << c.selectList; }
 
-class SelectSpecParses : public ::testing::TestWithParam<SpecCase> {};
+class SelectListParses : public ::testing::TestWithParam<SelectListCase> {};
 
-TEST_P(SelectSpecParses, ToItsRanges) {
-    const SpecCase& c = GetParam();
-    const TSelectSpec selectSpec = ParseSelectSpec(c.selectSpec);
-    EXPECT_EQ(selectSpec.kind, c.kind) << c.selectSpec;
-    EXPECT_EQ(selectSpec.ranges, c.ranges) << c.selectSpec;
+TEST_P(SelectListParses, ToItsRanges) {
+    const SelectListCase& c = GetParam();
+    const TSelectList selectList = ParseSelectList(c.selectList);
+    EXPECT_EQ(selectList.kind, c.kind) << c.selectList;
+    EXPECT_EQ(selectList.ranges, c.ranges) << c.selectList;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SelectSpecParses,
-    ::testing::Values(SpecCase{"all", Kind::All, {}}, SpecCase{"none", Kind::None, {}},
-                      SpecCase{"0", Kind::List, {{0, 0}}},
-                      SpecCase{"0,2,5-9", Kind::List, {{0, 0}, {2, 2}, {5, 9}}},
-                      SpecCase{"7-7", Kind::List, {{7, 7}}},
-                      SpecCase{"3,3,1-4", Kind::List, {{3, 3}, {3, 3}, {1, 4}}},
-                      SpecCase{"007", Kind::List, {{7, 7}}},
+    Cases, SelectListParses,
+    ::testing::Values(SelectListCase{"all", Kind::All, {}}, SelectListCase{"none", Kind::None, {}},
+                      SelectListCase{"0", Kind::List, {{0, 0}}},
+                      SelectListCase{"0,2,5-9", Kind::List, {{0, 0}, {2, 2}, {5, 9}}},
+                      SelectListCase{"7-7", Kind::List, {{7, 7}}},
+                      SelectListCase{"3,3,1-4", Kind::List, {{3, 3}, {3, 3}, {1, 4}}},
+                      SelectListCase{"007", Kind::List, {{7, 7}}},
                       // Too large for any tree, yet well formed: refused as past the end.
-                      SpecCase{"99999999999999999999999", Kind::List, {{kMax, kMax}}},
-                      SpecCase{"18446744073709551615", Kind::List, {{kMax, kMax}}}));
+                      SelectListCase{"99999999999999999999999", Kind::List, {{kMax, kMax}}},
+                      SelectListCase{"18446744073709551615", Kind::List, {{kMax, kMax}}}));
 
-class SelectSpecMalformed : public ::testing::TestWithParam<std::string> {};
+class SelectListMalformed : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(SelectSpecMalformed, IsAUsageErrorOfConvert) {
+TEST_P(SelectListMalformed, IsAUsageErrorOfConvert) {
     try {
-        ParseSelectSpec(GetParam());
+        ParseSelectList(GetParam());
         FAIL() << "accepted '" << GetParam() << "'";
     } catch (const TUsageError& e) {
         EXPECT_EQ(e.Command(), TCommand::Convert);
@@ -61,16 +61,16 @@ TEST_P(SelectSpecMalformed, IsAUsageErrorOfConvert) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SelectSpecMalformed,
+INSTANTIATE_TEST_SUITE_P(Cases, SelectListMalformed,
                          ::testing::Values("ALL", "All", "some", ",", "1,", ",1", "1,,2", "-", "1-",
                                            "-3", "5-2", "1 ,2", " 1", "1-2-3", "+1", "0x10", "1.5",
                                            "2-1,0"));
 
-TEST(SelectSpecMalformed, NamesWhatIsWrong) {
+TEST(SelectListMalformed, NamesWhatIsWrong) {
     EXPECT_THROW(
         {
             try {
-                ParseSelectSpec("9-5");
+                ParseSelectList("9-5");
             } catch (const TUsageError& e) {
                 EXPECT_STREQ(e.what(),
                              "--select '9-5' is not a selection: the range 9-5 runs "
@@ -81,8 +81,8 @@ TEST(SelectSpecMalformed, NamesWhatIsWrong) {
         TUsageError);
 }
 
-std::vector<bool> Resolve(const std::string& selectSpec, std::size_t nodes) {
-    return ResolveSelection(ParseSelectSpec(selectSpec), nodes);
+std::vector<bool> Resolve(const std::string& selectList, std::size_t nodes) {
+    return ResolveSelection(ParseSelectList(selectList), nodes);
 }
 
 TEST(ResolveSelection, AllAndNoneCoverEveryNode) {
@@ -102,21 +102,21 @@ TEST(ResolveSelection, ListsSelectTheirIndicesAndRangesInclusive) {
 }
 
 struct PastEndCase {
-    std::string selectSpec;
+    std::string selectList;
     std::size_t nodes;
     std::string message;
 };
 
-std::ostream& operator<<(std::ostream& os, const PastEndCase& c) { return os << c.selectSpec; }
+std::ostream& operator<<(std::ostream& os, const PastEndCase& c) { return os << c.selectList; }
 
 class SelectionPastTheEnd : public ::testing::TestWithParam<PastEndCase> {};
 
 TEST_P(SelectionPastTheEnd, IsAUsageError) {
     const PastEndCase& c = GetParam();
-    const TSelectSpec selectSpec = ParseSelectSpec(c.selectSpec);
+    const TSelectList selectList = ParseSelectList(c.selectList);
     try {
-        ResolveSelection(selectSpec, c.nodes);
-        FAIL() << c.selectSpec << " accepted";
+        ResolveSelection(selectList, c.nodes);
+        FAIL() << c.selectList << " accepted";
     } catch (const TUsageError& e) {
         EXPECT_EQ(e.Command(), TCommand::Convert);
         EXPECT_EQ(e.what(), c.message);

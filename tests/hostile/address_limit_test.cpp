@@ -36,9 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DatChannel;
 using testing::DatFileWithCount;
+using testing::TreeContent;
 using testing::TreeFile;
 using testing::TreeRef;
-using testing::TreeSpec;
 
 constexpr const char* kAddressLimit = "2147483648";  // 2 GiB
 constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
@@ -109,12 +109,12 @@ DatChannel OneChannel() {
     return c;
 }
 
-TreeSpec Loop(std::vector<TreeRef> refs, std::int64_t entryCount) {
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 110;
-    treeSpec.groupCount = kMaxInt;
-    treeSpec.groups = {{u"Loop", std::move(refs), 0, entryCount}};
-    return treeSpec;
+TreeContent Loop(std::vector<TreeRef> refs, std::int64_t entryCount) {
+    TreeContent treeContent;
+    treeContent.layoutCode = 110;
+    treeContent.groupCount = kMaxInt;
+    treeContent.groups = {{u"Loop", std::move(refs), 0, entryCount}};
+    return treeContent;
 }
 
 TreeRef RefToOneChannel() {
@@ -163,29 +163,30 @@ const std::string kNodeCap = std::string(msg::kInsertItem) + ": ";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadUnderAddressLimit,
-    ::testing::Values(
-        LimitCase{"DatCountHighest", DatFileWithCount(kMaxInt, {}), std::nullopt, 1,
-                  std::string(msg::kOutOfMemory) + ": the header of the DAT file counts " +
-                      std::to_string(kMaxInt) + " channels",
-                  Counts(0, 0)},
-        LimitCase{"DatCountMinusOne", DatFileWithCount(-1, {}), std::nullopt, 1,
-                  std::string(msg::kRangeCheck) + "\n", Counts(0, 0)},
-        // The largest table the budget allows fits well inside the limit.
-        LimitCase{"DatCountAtTheBudget", DatFileWithCount(kBudget, {}), std::nullopt, 0, "",
-                  Counts(kBudget, 0)},
-        LimitCase{"TreeGroupLoop", DatFileWithCount(1, {OneChannel()}), TreeFile(Loop({}, 0)), 1,
-                  kNodeCap, Counts(1, TChannelTree::kMaxNodes)},
-        LimitCase{"TreeEntryLoop", DatFileWithCount(1, {OneChannel()}),
-                  TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap,
-                  Counts(1, TChannelTree::kMaxNodes)},
-        // Unmatched references are kept and count against the node cap.
-        LimitCase{"TreeReferenceLoop", DatFileWithCount(1, {OneChannel()}),
-                  TreeFile(Loop(std::vector<TreeRef>(4096, TreeRef{}), 4096)), 1, kNodeCap,
-                  Counts(1, 1 + (TChannelTree::kMaxNodes - 1) / 4097 + 1)},
-        // The largest table and the largest tree at once.
-        LimitCase{"BudgetTableAndNodeCap", DatFileWithCount(kBudget, {OneChannel()}),
-                  TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap,
-                  Counts(kBudget, TChannelTree::kMaxNodes)}),
+    ::testing::Values(LimitCase{"DatCountHighest", DatFileWithCount(kMaxInt, {}), std::nullopt, 1,
+                                std::string(msg::kOutOfMemory) +
+                                    ": the header of the DAT file counts " +
+                                    std::to_string(kMaxInt) + " channels",
+                                Counts(0, 0)},
+                      LimitCase{"DatCountMinusOne", DatFileWithCount(-1, {}), std::nullopt, 1,
+                                std::string(msg::kRangeCheck) + "\n", Counts(0, 0)},
+                      // The largest table the budget allows fits well inside the limit.
+                      LimitCase{"DatCountAtTheBudget", DatFileWithCount(kBudget, {}), std::nullopt,
+                                0, "", Counts(kBudget, 0)},
+                      LimitCase{"TreeGroupLoop", DatFileWithCount(1, {OneChannel()}),
+                                TreeFile(Loop({}, 0)), 1, kNodeCap,
+                                Counts(1, TChannelTree::kMaxNodes)},
+                      LimitCase{"TreeEntryLoop", DatFileWithCount(1, {OneChannel()}),
+                                TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap,
+                                Counts(1, TChannelTree::kMaxNodes)},
+                      // Unmatched references are kept and count against the node cap.
+                      LimitCase{"TreeReferenceLoop", DatFileWithCount(1, {OneChannel()}),
+                                TreeFile(Loop(std::vector<TreeRef>(4096, TreeRef{}), 4096)), 1,
+                                kNodeCap, Counts(1, 1 + (TChannelTree::kMaxNodes - 1) / 4097 + 1)},
+                      // The largest table and the largest tree at once.
+                      LimitCase{"BudgetTableAndNodeCap", DatFileWithCount(kBudget, {OneChannel()}),
+                                TreeFile(Loop({RefToOneChannel()}, kMaxInt)), 1, kNodeCap,
+                                Counts(kBudget, TChannelTree::kMaxNodes)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadUnderAddressLimit, AMissingFileNamesItsFullPath) {

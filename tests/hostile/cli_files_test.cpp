@@ -22,9 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::DatChannel;
+using testing::TreeContent;
 using testing::TreeGroup;
 using testing::TreeRef;
-using testing::TreeSpec;
 
 constexpr std::uint16_t kSatPos = 192;
 constexpr std::int32_t kFreqStep = 500;  // a short reference's frequency code counts these
@@ -67,7 +67,7 @@ class CliFiles : public ::testing::Test {
             r.freqCode = static_cast<std::uint16_t>(20000 + code);
             group.refs.push_back(r);
         }
-        TreeSpec tree;
+        TreeContent tree;
         tree.title = u"Title";
         tree.groups = {group};
         WriteFile(Path("a.dat"), testing::DatFile(channels));

@@ -25,11 +25,11 @@
 namespace ferrolist::hostile {
 namespace {
 
+using testing::TreeContent;
 using testing::TreeEntrySize;
 using testing::TreeFile;
 using testing::TreeGroup;
 using testing::TreeRef;
-using testing::TreeSpec;
 
 using testing::kGroupHeader;
 using testing::kMaxInt;
@@ -69,9 +69,9 @@ TEST_P(TreeLayoutCode, ReadsEntriesOfItsSizeOrNone) {
     // Entries of the size the code gives; a code without entries gets the
     // entries of code 110 written, which it must not read.
     const std::int32_t written = c.entrySize == 0 ? 110 : c.code;
-    TreeSpec treeSpec = TwoGroups(written);
-    treeSpec.layoutCode = written;
-    Bytes file = TreeFile(treeSpec);
+    TreeContent treeContent = TwoGroups(written);
+    treeContent.layoutCode = written;
+    Bytes file = TreeFile(treeContent);
     testing::PutI32(file, 4, c.code);
 
     const TTreeLoad load = LoadTree(file, Table());
@@ -139,7 +139,7 @@ class TreeCap : public ::testing::TestWithParam<testing::TreeCapCase> {};
 
 TEST_P(TreeCap, StopsWithAMessageAndKeepsTheNodesSoFar) {
     const testing::TreeCapCase& c = GetParam();
-    const TTreeLoad load = LoadTree(TreeFile(c.treeSpec), Table());
+    const TTreeLoad load = LoadTree(TreeFile(c.treeContent), Table());
     ASSERT_TRUE(load.error);
     EXPECT_EQ(load.error->substr(0, c.message.size()), c.message) << *load.error;
     EXPECT_EQ(load.tree.Size(), c.nodes);

@@ -100,21 +100,21 @@ void PutShortIdentity(Bytes& b, std::size_t offset, const TreeRef& r) {
     PutU16(b, offset + 14, r.satPos);
 }
 
-Bytes TreeFile(const TreeSpec& treeSpec) {
-    const std::size_t entrySize = TreeEntrySize(treeSpec.layoutCode);
-    const bool shortLayout = treeSpec.layoutCode >= 110 && treeSpec.layoutCode <= 999;
-    const std::int64_t first = treeSpec.firstGroup.value_or(2106);
+Bytes TreeFile(const TreeContent& treeContent) {
+    const std::size_t entrySize = TreeEntrySize(treeContent.layoutCode);
+    const bool shortLayout = treeContent.layoutCode >= 110 && treeContent.layoutCode <= 999;
+    const std::int64_t first = treeContent.firstGroup.value_or(2106);
     Bytes b(2106, 0);
-    PutI32(b, 4, treeSpec.layoutCode);
+    PutI32(b, 4, treeContent.layoutCode);
     PutI32(b, 8, static_cast<std::int32_t>(first));
     PutI32(b, 16,
-           static_cast<std::int32_t>(
-               treeSpec.groupCount.value_or(static_cast<std::int64_t>(treeSpec.groups.size()))));
-    PutText(b, 40, treeSpec.title);
+           static_cast<std::int32_t>(treeContent.groupCount.value_or(
+               static_cast<std::int64_t>(treeContent.groups.size()))));
+    PutText(b, 40, treeContent.title);
     // Groups are laid out one after the other from the first group offset
     // (or from 2106 when that offset points elsewhere), whatever their sizes say.
     std::size_t at = first >= 0 ? static_cast<std::size_t>(first) : 2106;
-    for (const auto& g : treeSpec.groups) {
+    for (const auto& g : treeContent.groups) {
         const std::size_t natural = 136 + g.refs.size() * entrySize;
         PutI32(b, at,
                static_cast<std::int32_t>(g.size.value_or(static_cast<std::int64_t>(natural))));

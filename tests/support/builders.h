@@ -63,7 +63,7 @@ struct TreeGroup {
     std::optional<std::int64_t> size = std::nullopt;
     std::optional<std::int64_t> entryCount = std::nullopt;
 };
-struct TreeSpec {
+struct TreeContent {
     std::int32_t layoutCode = 110;
     std::optional<std::int64_t> firstGroup = std::nullopt;  // unset: right after the header
     std::optional<std::int64_t> groupCount = std::nullopt;  // unset: the number of groups
@@ -72,7 +72,7 @@ struct TreeSpec {
 };
 
 std::size_t TreeEntrySize(std::int32_t layoutCode);
-Bytes TreeFile(const TreeSpec& treeSpec);
+Bytes TreeFile(const TreeContent& treeContent);
 
 // A channel of TID 1107, satellite position 192, LNB 1, NID 1 and 11,954 MHz
 // with this service id and name: channels of different ids are different.

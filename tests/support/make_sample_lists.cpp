@@ -22,9 +22,9 @@ namespace {
 
 using ferrolist::testing::Bytes;
 using ferrolist::testing::DatChannel;
+using ferrolist::testing::TreeContent;
 using ferrolist::testing::TreeGroup;
 using ferrolist::testing::TreeRef;
-using ferrolist::testing::TreeSpec;
 
 // The names as UTF-8 bytes, so that no source encoding can change them.
 const std::string kDatName =
@@ -65,10 +65,10 @@ std::vector<DatChannel> Channels() {
 }
 
 Bytes Tree(const std::vector<DatChannel>& channels) {
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 106;
-    treeSpec.title = u"\u0421\u043F\u0443\u0442\u043D\u0438\u043A";  // Спутник
-    treeSpec.groups = {
+    TreeContent treeContent;
+    treeContent.layoutCode = 106;
+    treeContent.title = u"\u0421\u043F\u0443\u0442\u043D\u0438\u043A";  // Спутник
+    treeContent.groups = {
         TreeGroup{
             u"\u00DCbersicht",
             {ferrolist::testing::FullRefOf(channels[0]), ferrolist::testing::FullRefOf(channels[1]),
@@ -77,7 +77,7 @@ Bytes Tree(const std::vector<DatChannel>& channels) {
                   {ferrolist::testing::FullRefOf(channels[3]),
                    ferrolist::testing::FullRefOf(channels[0])}},
     };
-    return ferrolist::testing::TreeFile(treeSpec);
+    return ferrolist::testing::TreeFile(treeContent);
 }
 
 // Four channels: Nordlicht TV, Zweites, Nachrichten 24 and a radio channel
@@ -135,7 +135,7 @@ TreeRef ExampleRef(std::uint16_t sid, std::int32_t freq) {
 // The groups Favourites, News (with one reference to a channel the list
 // does not have) and Radio, under the title "Astra 19.2E".
 Bytes ExampleTree() {
-    TreeSpec tree;
+    TreeContent tree;
     tree.title = u"Astra 19.2E";
     tree.groups = {
         TreeGroup{u"Favourites", {ExampleRef(28006, 11954000), ExampleRef(28011, 11836000)}},

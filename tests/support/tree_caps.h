@@ -17,19 +17,19 @@ namespace ferrolist::testing {
 
 struct TreeCapCase {
     const char* name;
-    TreeSpec treeSpec;
+    TreeContent treeContent;
     std::string message;  // the error starts with this
     std::size_t nodes;    // in the tree when the load ends
 };
 
 // Group "Loop" of these references, whose size 0 leads back to itself for
 // every one of the highest group count.
-inline TreeSpec Loop(std::vector<TreeRef> refs) {
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = 110;
-    treeSpec.groupCount = kMaxInt;
-    treeSpec.groups = {{u"Loop", std::move(refs), 0}};
-    return treeSpec;
+inline TreeContent Loop(std::vector<TreeRef> refs) {
+    TreeContent treeContent;
+    treeContent.layoutCode = 110;
+    treeContent.groupCount = kMaxInt;
+    treeContent.groups = {{u"Loop", std::move(refs), 0}};
+    return treeContent;
 }
 
 inline const std::vector<TreeCapCase>& TreeCaps() {
@@ -43,12 +43,12 @@ inline const std::vector<TreeCapCase>& TreeCaps() {
     static const std::vector<TreeCapCase> caps = {
         {"GroupCountHighestWithGroupSizeZero", Loop({}), nodeCap, TChannelTree::kMaxNodes},
         {"EntryCountHighestWithGroupSizeZero",
-         With(Loop({RefTo(0, 110)}), [](TreeSpec& s) { s.groups[0].entryCount = kMaxInt; }),
+         With(Loop({RefTo(0, 110)}), [](TreeContent& s) { s.groups[0].entryCount = kMaxInt; }),
          nodeCap, TChannelTree::kMaxNodes},
         {"UnmatchedReferencesWithGroupSizeZero", Loop(std::vector<TreeRef>(1000, TreeRef{})),
          nodeCap, unmatched(1000)},
-        {"UnmatchedReferencesInGroupsOf4096", Loop(std::vector<TreeRef>(4096, TreeRef{})),
-         nodeCap, unmatched(4096)},
+        {"UnmatchedReferencesInGroupsOf4096", Loop(std::vector<TreeRef>(4096, TreeRef{})), nodeCap,
+         unmatched(4096)},
     };
     return caps;
 }

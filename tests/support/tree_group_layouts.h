@@ -42,12 +42,12 @@ inline TreeRef RefTo(std::size_t i, std::int32_t code) {
 
 // Title "T", group "A" with references to S1 and S2, group "B" with one to
 // S2.
-inline TreeSpec TwoGroups(std::int32_t code = 110) {
-    TreeSpec treeSpec;
-    treeSpec.layoutCode = code;
-    treeSpec.title = std::u16string(1, u'T');  // (not from a literal: GCC 12 warns falsely)
-    treeSpec.groups = {{u"A", {RefTo(0, code), RefTo(1, code)}}, {u"B", {RefTo(1, code)}}};
-    return treeSpec;
+inline TreeContent TwoGroups(std::int32_t code = 110) {
+    TreeContent treeContent;
+    treeContent.layoutCode = code;
+    treeContent.title = std::u16string(1, u'T');  // (not from a literal: GCC 12 warns falsely)
+    treeContent.groups = {{u"A", {RefTo(0, code), RefTo(1, code)}}, {u"B", {RefTo(1, code)}}};
+    return treeContent;
 }
 
 // The tree TwoGroups gives, as Outline lines.
@@ -56,14 +56,14 @@ inline const Lines& TwoGroupsOutline() {
     return lines;
 }
 
-inline TreeSpec With(TreeSpec treeSpec, const std::function<void(TreeSpec&)>& change) {
-    change(treeSpec);
-    return treeSpec;
+inline TreeContent With(TreeContent treeContent, const std::function<void(TreeContent&)>& change) {
+    change(treeContent);
+    return treeContent;
 }
 
 struct TreeGroupLayoutCase {
     const char* name;
-    TreeSpec treeSpec;
+    TreeContent treeContent;
     // Changes bytes after building, where the builder cannot lay out the file
     // that the header describes (a group past the end of the file).
     std::function<void(Bytes&)> patch;
@@ -76,7 +76,7 @@ inline std::function<void(Bytes&)> PutAt(std::size_t offset, std::int64_t value)
 }
 
 inline Bytes FileOf(const TreeGroupLayoutCase& c) {
-    Bytes file = TreeFile(c.treeSpec);
+    Bytes file = TreeFile(c.treeContent);
     if (c.patch) c.patch(file);
     return file;
 }
@@ -93,14 +93,14 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
         {"AsBuilt", TwoGroups(), {}, two, 2},
         // Group A's size skips bytes: B is found only by that size.
         {"GroupSizeLarger",
-         With(TwoGroups(), [](TreeSpec& s) { s.groups[0].size = 400; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groups[0].size = 400; }),
          {},
          two,
          2},
         // The same group again for every count.
         {"GroupSizeZero",
          With(TwoGroups(),
-              [](TreeSpec& s) {
+              [](TreeContent& s) {
                   s.groupCount = 3;
                   s.groups[0].size = 0;
               }),
@@ -111,7 +111,7 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
         // Group B sends the reader back to group A.
         {"GroupSizeBackToTheGroupBefore",
          With(TwoGroups(),
-              [](TreeSpec& s) {
+              [](TreeContent& s) {
                   s.groupCount = 4;
                   s.groups[1].size = -static_cast<std::int64_t>(kGroupASize);
               }),
@@ -122,7 +122,7 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
         // A move before the start of the file is refused: the same group again.
         {"GroupSizeBeforeTheStart",
          With(TwoGroups(),
-              [](TreeSpec& s) {
+              [](TreeContent& s) {
                   s.groupCount = 2;
                   s.groups[0].size = kMinInt;
               }),
@@ -131,7 +131,7 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
          2},
         {"GroupSizeMinus100000",
          With(TwoGroups(),
-              [](TreeSpec& s) {
+              [](TreeContent& s) {
                   s.groupCount = 2;
                   s.groups[0].size = -100000;
               }),
@@ -142,7 +142,7 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
         // a group without a name or entries.
         {"GroupSizeIntoTheGroupBefore",
          With(TwoGroups(),
-              [](TreeSpec& s) {
+              [](TreeContent& s) {
                   s.groupCount = 3;
                   s.groups[1].size = -static_cast<std::int64_t>(kGroupHeader);
               }),
@@ -151,13 +151,13 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
          3},
         // The next group would start far past the end: reading ends.
         {"GroupSizeHighest",
-         With(TwoGroups(), [](TreeSpec& s) { s.groupCount = 5; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groupCount = 5; }),
          PutAt(kGroupA, kMaxInt),
          {"0:T", "1:A", "2:S1->0", "2:S2->1"},
          1},
         // The first group lies further on than the header's end.
         {"FirstGroupFurther",
-         With(TwoGroups(), [](TreeSpec& s) { s.firstGroup = 3000; }),
+         With(TwoGroups(), [](TreeContent& s) { s.firstGroup = 3000; }),
          {},
          two,
          2},
@@ -172,14 +172,14 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
          0},
         {"FirstGroupHighest", TwoGroups(), PutAt(kFirstGroupField, kMaxInt), titleOnly, 0},
         {"GroupCountZero",
-         With(TwoGroups(), [](TreeSpec& s) { s.groupCount = 0; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groupCount = 0; }),
          {},
          titleOnly,
          0},
         // The title shows up to its first NUL unit.
         {"GroupCountMinusOne",
          With(TwoGroups(),
-              [](TreeSpec& s) {
+              [](TreeContent& s) {
                   s.title = std::u16string(u"Ti\0tle", 6);
                   s.groupCount = -1;
               }),
@@ -187,35 +187,35 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
          {"0:Ti"},
          0},
         {"GroupCountLowest",
-         With(TwoGroups(), [](TreeSpec& s) { s.groupCount = kMinInt; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groupCount = kMinInt; }),
          {},
          titleOnly,
          0},
         // More groups than the file holds: reading ends at its end.
         {"GroupCountHighest",
-         With(TwoGroups(), [](TreeSpec& s) { s.groupCount = kMaxInt; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groupCount = kMaxInt; }),
          {},
          two,
          2},
         {"EntryCountZero",
-         With(TwoGroups(), [](TreeSpec& s) { s.groups[0].entryCount = 0; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groups[0].entryCount = 0; }),
          {},
          {"0:T", "1:A", "1:B", "2:S2->1"},
          2},
         {"EntryCountMinusFive",
-         With(TwoGroups(), [](TreeSpec& s) { s.groups[0].entryCount = -5; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groups[0].entryCount = -5; }),
          {},
          {"0:T", "1:A", "1:B", "2:S2->1"},
          2},
         {"EntryCountLowest",
-         With(TwoGroups(), [](TreeSpec& s) { s.groups[0].entryCount = kMinInt; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groups[0].entryCount = kMinInt; }),
          {},
          {"0:T", "1:A", "1:B", "2:S2->1"},
          2},
         // Group A's entries run on over group B, whose bytes match nothing as
         // references of A, to the end of the file; then A's size leads to B.
         {"EntryCountHighest",
-         With(TwoGroups(), [](TreeSpec& s) { s.groups[0].entryCount = kMaxInt; }),
+         With(TwoGroups(), [](TreeContent& s) { s.groups[0].entryCount = kMaxInt; }),
          {},
          two,
          2},
@@ -223,7 +223,7 @@ inline const std::vector<TreeGroupLayoutCase>& TreeGroupLayouts() {
         // follows it.
         {"GroupAndEntryCountHighest",
          With(TwoGroups(),
-              [](TreeSpec& s) {
+              [](TreeContent& s) {
                   s.groupCount = kMaxInt;
                   s.groups[1].entryCount = kMaxInt;
               }),
