@@ -68,6 +68,11 @@ void TChannelList::TellBackwards(const Change& change) {
     for (auto l = listeners_.rbegin(); l != listeners_.rend(); ++l) change(**l);
 }
 
+// A large table's room is not kept twice.
+void TChannelList::TrimSpare() {
+    if (spare_.DtCh.capacity() * sizeof(TChannels) > kMaxSpareBytes) spare_ = {};
+}
+
 void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObserver* observer) {
     // The new table is read into the spare one: the room of the table
     // before last, when it is kept, takes a like table with no fresh memory.
@@ -81,7 +86,12 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
             spareFits_.push_back(FitFacts(rowText, dvb::kNameSize));
         };
     }
-    ReadDatFile(stream, next, fitName, path, observer);
+    try {
+        ReadDatFile(stream, next, fitName, path, observer);
+    } catch (...) {
+        TrimSpare();  // what a failed load read is of no use
+        throw;
+    }
     const TChannelTree::TRematch plan = PlanRelink(tree_, next);
     // Nothing has changed so far; from here on nothing a file can cause fails.
     Tell([&](TChannelListListener& l) { l.BeforeTableChange(plan.going, plan.returning); });
@@ -97,8 +107,7 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
     std::swap(table_, spare_);
     entryFits_.swap(spareFits_);
     entryFitsValid_ = nameFits_ == TNameFits::AsRead && entryFits_.size() == table_.DtCh.size();
-    // A large table's room is not kept twice.
-    if (spare_.DtCh.capacity() * sizeof(TChannels) > kMaxSpareBytes) spare_ = {};
+    TrimSpare();
     tree_.LinkTo(table_);
     hasTable_ = true;
     factsValid_ = false;

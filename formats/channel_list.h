@@ -122,6 +122,7 @@ class TChannelList {
     void Save(const std::string& path, const std::vector<bool>& selected) const;
 
   private:
+    void TrimSpare();
     void WorkOutEntryFits() const;
     std::uint8_t FactsOf(std::size_t flatIndex) const;
     void WorkOutFacts() const;
