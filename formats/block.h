@@ -41,6 +41,10 @@ class TBlock {
         data_ = bytes_.data();
         Copy(stream);
     }
+    // Looks at bytes read already, of which delivered came (the rest of the
+    // N must be zero).
+    TBlock(const std::uint8_t* data, std::size_t delivered, TBorrow)
+        : data_(data), delivered_(std::min(delivered, N)) {}
     TBlock(const TBlock&) = delete;
     TBlock& operator=(const TBlock&) = delete;
 

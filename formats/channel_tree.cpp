@@ -1,5 +1,6 @@
 #include "channel_tree.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -27,6 +28,8 @@ void TChannelTree::Clear() {
     edits_.clear();
     kept_.clear();
     keptLabels_.clear();
+    tails_.assign(1, TRefTail{});
+    tailSlots_.clear();
     table_ = nullptr;
 }
 
@@ -38,9 +41,10 @@ void TChannelTree::Reserve(std::size_t nodes) {
     refs_.reserve(nodes);
 }
 
-TChannelTree::TStoredRef TChannelTree::Store(const TChannelRef& ref) {
+TChannelTree::TStoredRef TChannelTree::Store(const TChannelRef& ref, std::uint32_t tail) {
     TStoredRef s;
     s.kind = ref.kind;
+    s.tail = tail;
     if (ref.kind == TChannelRef::Kind::Short) {
         s.sid = ref.sid;
         s.satPos = ref.satPos;
@@ -130,11 +134,12 @@ std::int32_t TChannelTree::AddChild(std::int32_t parent, std::u16string_view tex
 }
 
 std::int32_t TChannelTree::AddChannel(std::int32_t parent, std::int32_t entry,
-                                      const TChannelRef& ref) {
+                                      const TChannelRef& ref, std::uint32_t tail) {
     CheckNewChild(parent);
     if (Full()) throw Error(msg::TooManyNodes(kMaxNodes));
+    if (tail >= tails_.size()) throw std::out_of_range("AddChannel: no such entry bytes");
     links_.push_back(entry);
-    refs_.push_back(Store(ref));
+    refs_.push_back(Store(ref, tail));
     return Append(parent, true, static_cast<std::int32_t>(links_.size() - 1));
 }
 
@@ -195,6 +200,49 @@ std::optional<TChannelRef> TChannelTree::Ref(std::size_t flatIndex) const {
     return Restore(refs_[static_cast<std::size_t>(item_[flatIndex])]);
 }
 
+std::uint32_t TChannelTree::Tail(std::size_t flatIndex) const {
+    if (!IsChannel(flatIndex)) throw std::logic_error("Tail: not a channel node");
+    return refs_[static_cast<std::size_t>(item_[flatIndex])].tail;
+}
+
+namespace {
+std::size_t HashOf(const TRefTail& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3u;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+}  // namespace
+
+std::uint32_t TChannelTree::InternTail(const TRefTail& bytes) {
+    if (bytes == tails_[kZeroTail]) return kZeroTail;
+    if (2 * tails_.size() >= tailSlots_.size()) {
+        // Twice the room, every id placed again.
+        tailSlots_.assign(std::max<std::size_t>(16, 4 * tails_.size()), 0);
+        const std::size_t mask = tailSlots_.size() - 1;
+        for (std::uint32_t id = 1; id < tails_.size(); ++id) {
+            std::size_t slot = HashOf(tails_[id]) & mask;
+            while (tailSlots_[slot] != 0) slot = (slot + 1) & mask;
+            tailSlots_[slot] = id;
+        }
+    }
+    const std::size_t mask = tailSlots_.size() - 1;
+    std::size_t slot = HashOf(bytes) & mask;
+    for (; tailSlots_[slot] != 0; slot = (slot + 1) & mask) {
+        if (tails_[tailSlots_[slot]] == bytes) return tailSlots_[slot];
+    }
+    const auto id = static_cast<std::uint32_t>(tails_.size());
+    tails_.push_back(bytes);
+    tailSlots_[slot] = id;
+    return id;
+}
+
+void TChannelTree::TakeTailsFrom(TChannelTree& other) {
+    tails_ = std::move(other.tails_);
+    tailSlots_ = std::move(other.tailSlots_);
+    other.tails_.assign(1, TRefTail{});
+    other.tailSlots_.clear();
+}
+
 std::u16string_view TChannelTree::Text(std::size_t flatIndex) const {
     if (!edits_.empty()) {
         if (const auto edit = edits_.find(Index(flatIndex)); edit != edits_.end())
@@ -210,7 +258,8 @@ std::u16string_view TChannelTree::Text(std::size_t flatIndex) const {
     return OwnText(flatIndex);
 }
 
-void TChannelTree::KeepReference(std::int32_t group, std::int32_t place, const TChannelRef& ref) {
+void TChannelTree::KeepReference(std::int32_t group, std::int32_t place, const TChannelRef& ref,
+                                 std::uint32_t tail, std::optional<std::u16string> label) {
     if (group < 0 || static_cast<std::size_t>(group) >= Size() ||
         IsChannel(static_cast<std::size_t>(group)))
         throw std::logic_error("KeepReference: not a group node");
@@ -218,12 +267,14 @@ void TChannelTree::KeepReference(std::int32_t group, std::int32_t place, const T
     if (!kept_.empty() && (kept_.back().group > group ||
                            (kept_.back().group == group && kept_.back().place >= place)))
         throw std::logic_error("KeepReference: references out of order");
-    kept_.push_back({group, place, Store(ref)});
+    if (tail >= tails_.size()) throw std::out_of_range("KeepReference: no such entry bytes");
+    if (label) keptLabels_.emplace(kept_.size(), std::move(*label));
+    kept_.push_back({group, place, Store(ref, tail)});
 }
 
 TKeptRef TChannelTree::Kept(std::size_t k) const {
     const TStoredKept& kept = kept_[k];
-    TKeptRef out{kept.group, kept.place, Restore(kept.ref), std::nullopt};
+    TKeptRef out{kept.group, kept.place, Restore(kept.ref), kept.ref.tail, std::nullopt};
     if (const auto label = keptLabels_.find(k); label != keptLabels_.end())
         out.label = label->second;
     return out;
@@ -252,16 +303,19 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
     TChannelTree next;
     next.Reserve(Size() + plan.returning);
     next.table_ = table_;
+    next.tails_ = tails_;  // copied: this tree stays as it is until the end
+    next.tailSlots_ = tailSlots_;
     std::vector<std::int32_t> newIndex(Size(), kNone);
     std::size_t channel = 0, kept = 0;
     const auto place = [&next](std::int32_t parent, std::int32_t at, const TChannelRef& ref,
-                               std::int32_t entry, std::optional<std::u16string> label) {
+                               std::uint32_t tail, std::int32_t entry,
+                               std::optional<std::u16string> label) {
         if (entry == kNone) {
             if (label) next.keptLabels_.emplace(next.kept_.size(), std::move(*label));
-            next.kept_.push_back({parent, at, Store(ref)});
+            next.kept_.push_back({parent, at, Store(ref, tail)});
             return kNone;
         }
-        const std::int32_t node = next.AddChannel(parent, entry, ref);
+        const std::int32_t node = next.AddChannel(parent, entry, ref, tail);
         if (label) next.edits_.emplace(node, std::move(*label));
         return node;
     };
@@ -282,11 +336,12 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
                                   (kept_[kept].place <= at || !childNext);
             if (keptHere) {
                 const TKeptRef ref = Kept(kept);
-                place(node, at, ref.ref, plan.keptLinks[kept], ref.label);
+                place(node, at, ref.ref, ref.tail, plan.keptLinks[kept], ref.label);
                 ++kept;
             } else if (childNext) {
                 const auto c = static_cast<std::size_t>(child);
-                newIndex[c] = place(node, at, Restore(refs_[static_cast<std::size_t>(item_[c])]),
+                const TStoredRef& stored = refs_[static_cast<std::size_t>(item_[c])];
+                newIndex[c] = place(node, at, Restore(stored), stored.tail,
                                     plan.nodeLinks[channel], EditOf(c));
                 ++channel;
                 child = NextSibling(c);
@@ -310,7 +365,7 @@ std::size_t TChannelTree::HeldBytes() const {
     for (const auto& [node, text] : edits_) {
         bytes += sizeof(node) + sizeof(text) + text.capacity() * sizeof(char16_t);
     }
-    bytes += CapacityBytes(kept_);
+    bytes += CapacityBytes(kept_) + CapacityBytes(tails_) + CapacityBytes(tailSlots_);
     for (const auto& [kept, label] : keptLabels_) {
         bytes += sizeof(kept) + sizeof(label) + label.capacity() * sizeof(char16_t);
     }

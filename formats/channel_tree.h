@@ -15,6 +15,7 @@
 // it becomes a channel node again where it stood.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -47,10 +48,17 @@ struct TKeptRef {
     std::int32_t group = 0;  // flat index of the group node
     std::int32_t place = 0;
     TChannelRef ref{};
+    std::uint32_t tail = 0;  // see TChannelTree::Tail
     std::optional<std::u16string> label;  // the node's label, when the user gave one
 
     bool operator==(const TKeptRef&) const = default;
 };
+
+// The bytes of a TREE entry that matching does not read, in their places in
+// the entry (the bytes a TChannelRef holds are zero). Writing the entry back
+// lays the reference over them.
+inline constexpr std::size_t kMaxEntryBytes = 33;
+using TRefTail = std::array<std::uint8_t, kMaxEntryBytes>;
 
 class TChannelTree {
   public:
@@ -81,8 +89,10 @@ class TChannelTree {
     // A new last child of parent. Only the newest node and its ancestors can
     // take children, which keeps the storage in display order.
     std::int32_t AddChild(std::int32_t parent, std::u16string_view text);
-    // A new last child of parent linked to entry of the table, made from ref.
-    std::int32_t AddChannel(std::int32_t parent, std::int32_t entry, const TChannelRef& ref);
+    // A new last child of parent linked to entry of the table, made from ref
+    // and the entry bytes of tail (see Tail).
+    std::int32_t AddChannel(std::int32_t parent, std::int32_t entry, const TChannelRef& ref,
+                            std::uint32_t tail = kZeroTail);
     // Links a channel node to another entry.
     void SetLink(std::size_t flatIndex, std::int32_t entry);
     // The user's label for the node; the node keeps its link.
@@ -109,6 +119,16 @@ class TChannelTree {
         return links_[static_cast<std::size_t>(item_[flatIndex])];
     }
     std::optional<TChannelRef> Ref(std::size_t flatIndex) const;
+    // The entry bytes a channel node's reference came with, as an id of the
+    // tree's pool of them: many references share one (most often all zero,
+    // kZeroTail), so a node keeps four bytes for them.
+    static constexpr std::uint32_t kZeroTail = 0;
+    std::uint32_t Tail(std::size_t flatIndex) const;
+    // The id of these bytes in the pool, which takes them when they are new.
+    std::uint32_t InternTail(const TRefTail& bytes);
+    const TRefTail& TailBytes(std::uint32_t tail) const { return tails_[tail]; }
+    // The pool of another tree, whose ids then hold here.
+    void TakeTailsFrom(TChannelTree& other);
 
     // 64 units as read (a channel node: its entry's Name), or what the user
     // typed. A channel node whose link lies past the table shows nothing.
@@ -119,7 +139,9 @@ class TChannelTree {
     // the newest group takes kept references, in increasing place. A kept
     // reference counts against kMaxNodes as a node does: it is one once it
     // matches, and the limit keeps the memory of any file bounded.
-    void KeepReference(std::int32_t group, std::int32_t place, const TChannelRef& ref);
+    void KeepReference(std::int32_t group, std::int32_t place, const TChannelRef& ref,
+                       std::uint32_t tail = kZeroTail,
+                       std::optional<std::u16string> label = std::nullopt);
     // In order of group, then place.
     std::size_t KeptCount() const { return kept_.size(); }
     TKeptRef Kept(std::size_t k) const;
@@ -158,8 +180,9 @@ class TChannelTree {
         std::uint16_t tid = 0, sid = 0, satPos = 0, lnb = 0, nid = 0;
         TChannelRef::Kind kind = TChannelRef::Kind::Identity;
         std::int32_t freq = 0;
+        std::uint32_t tail = kZeroTail;
     };
-    static TStoredRef Store(const TChannelRef& ref);
+    static TStoredRef Store(const TChannelRef& ref, std::uint32_t tail);
     static TChannelRef Restore(const TStoredRef& stored);
 
     // Nodes and kept references together have reached kMaxNodes.
@@ -200,6 +223,10 @@ class TChannelTree {
     std::unordered_map<std::size_t, std::u16string> keptLabels_;
     std::vector<std::int32_t> roots_;
     const TChannelTable* table_ = nullptr;
+    // Entry bytes by id; id 0 is all zero. The slots find an id by its
+    // bytes: open addressing by their hash, at most half full, 0 for none.
+    std::vector<TRefTail> tails_{TRefTail{}};
+    std::vector<std::uint32_t> tailSlots_;
 };
 
 // How many nodes of each kind below the title a tree holds.

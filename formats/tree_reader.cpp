@@ -55,6 +55,24 @@ TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block)
     return ref;
 }
 
+// The bytes of an entry that its reference does not hold: the place of m_PCR
+// in a full identity; around the three fields of a short one; all after the
+// identity.
+TRefTail TailOf(tree::Layout layout, const std::uint8_t* entry, std::size_t entrySize) {
+    TRefTail tail{};
+    const auto keep = [&](std::size_t from, std::size_t to) {
+        std::copy(entry + from, entry + to, tail.begin() + static_cast<std::ptrdiff_t>(from));
+    };
+    if (layout == tree::Layout::Short32) {
+        keep(tree::kShortSID + sizeof(std::uint16_t), tree::kShortFreqCode);
+        keep(tree::kShortFreqCode + sizeof(std::uint16_t), tree::kShortSatPos);
+    } else {
+        keep(identity::kPCR, identity::kPCR + sizeof(TChannelIDStruct::m_PCR));
+    }
+    keep(tree::kIdentitySize, entrySize);
+    return tail;
+}
+
 std::u16string_view NodeText(const TName& name) { return {name.data(), name.size()}; }
 
 // As many nodes as the file could hold without groups overlapping, within
@@ -91,6 +109,7 @@ class TReferenceMatcher {
         : index_(index), tree_(tree), references_(references), observer_(observer) {
         refs_.reserve(kBatch);
         lookups_.reserve(kBatch);
+        tails_.reserve(kBatch);
         entries_.reserve(kBatch);
     }
 
@@ -102,14 +121,24 @@ class TReferenceMatcher {
     // Reads the entry e of the group; returns false where the file ends
     // inside it.
     bool Read(TReadStream& stream, tree::Layout layout, std::size_t entrySize, std::int32_t e) {
-        const TBlock<tree::kIdentitySize> entry(stream, TBorrow{});
-        if (!entry.Complete()) return false;
+        // One read for the whole entry. Its identity must be there; of the
+        // rest, what the file holds, and the position moves past it all.
+        std::array<std::uint8_t, kMaxEntryBytes> copy{};
+        const std::uint8_t* bytes = stream.View(entrySize);
+        if (bytes == nullptr) {
+            const std::int64_t end = stream.Position() + static_cast<std::int64_t>(entrySize);
+            if (stream.Read(copy.data(), entrySize) < tree::kIdentitySize) return false;
+            stream.SetPosition(end);
+            bytes = copy.data();
+        }
+        const TBlock<tree::kIdentitySize> entry(bytes, tree::kIdentitySize, TBorrow{});
         const TChannelRef ref = RefOf(layout, entry);
-        // What Prepare throws leaves the batch as it was.
+        // What Prepare and InternTail throw leaves the batch as it was.
         const TChannelIndex::TLookup lookup = index_.Prepare(ref);
+        const std::uint32_t tailId = tree_.InternTail(TailOf(layout, bytes, entrySize));
         refs_.push_back(ref);
         lookups_.push_back(lookup);
-        stream.Seek(static_cast<std::int32_t>(entrySize - tree::kIdentitySize));
+        tails_.push_back(tailId);
         entries_.push_back({e, stream.Position() - static_cast<std::int64_t>(entrySize)});
         return true;
     }
@@ -123,9 +152,9 @@ class TReferenceMatcher {
             if (references_ != nullptr) ++*references_;
             const bool matched = matches_[i] != TChannelIndex::kNoMatch;
             if (matched) {
-                tree_.AddChannel(groupNode_, matches_[i], refs_[i]);
+                tree_.AddChannel(groupNode_, matches_[i], refs_[i], tails_[i]);
             } else {
-                tree_.KeepReference(groupNode_, entries_[i].entry, refs_[i]);
+                tree_.KeepReference(groupNode_, entries_[i].entry, refs_[i], tails_[i]);
             }
             if (observer_ != nullptr) [[unlikely]] {
                 observer_->OnReference(
@@ -134,6 +163,7 @@ class TReferenceMatcher {
         }
         refs_.clear();
         lookups_.clear();
+        tails_.clear();
         entries_.clear();
     }
 
@@ -150,6 +180,7 @@ class TReferenceMatcher {
     std::int32_t groupNode_ = TChannelTree::kNone;
     std::vector<TChannelRef> refs_;
     std::vector<TChannelIndex::TLookup> lookups_;
+    std::vector<std::uint32_t> tails_;
     std::vector<TEntryAt> entries_;
     std::vector<std::int32_t> matches_;
 };
