@@ -236,11 +236,9 @@ std::uint32_t TChannelTree::InternTail(const TRefTail& bytes) {
     return id;
 }
 
-void TChannelTree::TakeTailsFrom(TChannelTree& other) {
-    tails_ = std::move(other.tails_);
-    tailSlots_ = std::move(other.tailSlots_);
-    other.tails_.assign(1, TRefTail{});
-    other.tailSlots_.clear();
+void TChannelTree::CopyTailsFrom(const TChannelTree& other) {
+    tails_ = other.tails_;
+    tailSlots_ = other.tailSlots_;
 }
 
 std::u16string_view TChannelTree::Text(std::size_t flatIndex) const {
@@ -281,6 +279,7 @@ TKeptRef TChannelTree::Kept(std::size_t k) const {
 }
 
 std::u16string_view TChannelTree::OwnText(std::size_t flatIndex) const {
+    if (IsChannel(flatIndex)) throw std::logic_error("OwnText: a channel node shows its entry's name");
     const auto item = static_cast<std::size_t>(item_[flatIndex]);
     return std::u16string_view(pool_).substr(textStart_[item],
                                              textStart_[item + 1] - textStart_[item]);

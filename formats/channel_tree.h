@@ -127,13 +127,16 @@ class TChannelTree {
     // The id of these bytes in the pool, which takes them when they are new.
     std::uint32_t InternTail(const TRefTail& bytes);
     const TRefTail& TailBytes(std::uint32_t tail) const { return tails_[tail]; }
-    // The pool of another tree, whose ids then hold here.
-    void TakeTailsFrom(TChannelTree& other);
+    // A copy of another tree's pool, whose ids then hold here.
+    void CopyTailsFrom(const TChannelTree& other);
 
     // 64 units as read (a channel node: its entry's Name), or what the user
     // typed. A channel node whose link lies past the table shows nothing.
     std::u16string_view Text(std::size_t flatIndex) const;
     bool Edited(std::size_t flatIndex) const { return edits_.count(Index(flatIndex)) != 0; }
+    // The text of a title or group node as it was made, whatever the user
+    // typed since.
+    std::u16string_view OwnText(std::size_t flatIndex) const;
 
     // Keeps ref, the reference at place among group's, without a node. Only
     // the newest group takes kept references, in increasing place. A kept
@@ -145,6 +148,9 @@ class TChannelTree {
     // In order of group, then place.
     std::size_t KeptCount() const { return kept_.size(); }
     TKeptRef Kept(std::size_t k) const;
+    // Where the kept reference k stands, without its label.
+    std::int32_t KeptGroup(std::size_t k) const { return kept_[k].group; }
+    std::int32_t KeptPlace(std::size_t k) const { return kept_[k].place; }
     bool HasEdits() const { return !edits_.empty(); }
 
     // What matching every reference against another table does to the tree:
@@ -194,7 +200,6 @@ class TChannelTree {
     std::int32_t AddText(std::u16string_view text);
     void CheckNewChild(std::int32_t parent) const;
     std::int32_t RowUnder(std::int32_t node, std::int32_t parent) const;
-    std::u16string_view OwnText(std::size_t flatIndex) const;
     std::optional<std::u16string> EditOf(std::size_t flatIndex) const;
 
     // One entry per node, by flat index.
