@@ -279,7 +279,8 @@ TKeptRef TChannelTree::Kept(std::size_t k) const {
 }
 
 std::u16string_view TChannelTree::OwnText(std::size_t flatIndex) const {
-    if (IsChannel(flatIndex)) throw std::logic_error("OwnText: a channel node shows its entry's name");
+    if (IsChannel(flatIndex))
+        throw std::logic_error("OwnText: a channel node shows its entry's name");
     const auto item = static_cast<std::size_t>(item_[flatIndex]);
     return std::u16string_view(pool_).substr(textStart_[item],
                                              textStart_[item + 1] - textStart_[item]);
@@ -340,8 +341,8 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
             } else if (childNext) {
                 const auto c = static_cast<std::size_t>(child);
                 const TStoredRef& stored = refs_[static_cast<std::size_t>(item_[c])];
-                newIndex[c] = place(node, at, Restore(stored), stored.tail,
-                                    plan.nodeLinks[channel], EditOf(c));
+                newIndex[c] = place(node, at, Restore(stored), stored.tail, plan.nodeLinks[channel],
+                                    EditOf(c));
                 ++channel;
                 child = NextSibling(c);
             } else {

@@ -48,7 +48,7 @@ struct TKeptRef {
     std::int32_t group = 0;  // flat index of the group node
     std::int32_t place = 0;
     TChannelRef ref{};
-    std::uint32_t tail = 0;  // see TChannelTree::Tail
+    std::uint32_t tail = 0;               // see TChannelTree::Tail
     std::optional<std::u16string> label;  // the node's label, when the user gave one
 
     bool operator==(const TKeptRef&) const = default;
@@ -97,6 +97,8 @@ class TChannelTree {
     void SetLink(std::size_t flatIndex, std::int32_t entry);
     // The user's label for the node; the node keeps its link.
     void SetText(std::size_t flatIndex, std::u16string text);
+    // Takes the user's label away: the node shows its own text again.
+    void ClearText(std::size_t flatIndex) { edits_.erase(Index(flatIndex)); }
 
     std::int32_t Parent(std::size_t flatIndex) const { return parent_[flatIndex]; }
     // Position among the parent's children (among the roots for a root).

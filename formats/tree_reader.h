@@ -37,6 +37,9 @@ inline constexpr std::size_t kShortSatPos = 14;
 // No file may make the reader look at more references than this.
 inline constexpr std::int64_t kMaxEntryReads = std::int64_t{1} << 24;
 
+// The layout a new tree's TREE file is written in.
+inline constexpr std::int32_t kNewLayoutCode = 107;
+
 enum class Layout { None, Identity29, Identity33, Short32 };
 Layout LayoutFor(std::int32_t layoutCode);
 std::size_t EntrySize(Layout layout);
