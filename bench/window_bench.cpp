@@ -70,6 +70,10 @@ class TBenchDialogs final : public TDialogs {
         std::cerr << "window-bench: the window asked: " << text.toStdString() << "\n";
         std::exit(1);
     }
+    TChoice AskSaveDiscardCancel(QWidget*, const QString& text) override {
+        std::cerr << "window-bench: the window asked: " << text.toStdString() << "\n";
+        std::exit(1);
+    }
 };
 
 struct TOptions {

@@ -33,6 +33,14 @@ bool TFakeDialogs::Confirm(QWidget*, const QString& text) {
     return yes;
 }
 
+TDialogs::TChoice TFakeDialogs::AskSaveDiscardCancel(QWidget*, const QString& text) {
+    choices << text;
+    if (choiceAnswers_.empty()) return TChoice::Cancel;
+    const TChoice choice = choiceAnswers_.front();
+    choiceAnswers_.pop_front();
+    return choice;
+}
+
 DatChannel Channel(std::uint16_t sid, const std::u16string& name) {
     DatChannel c;
     c.tid = static_cast<std::uint16_t>(1000 + sid);

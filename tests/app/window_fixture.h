@@ -45,18 +45,24 @@ class TFakeDialogs final : public TDialogs {
     // The answer to the next question: Yes, or Cancel (the default button)
     // when nothing is queued.
     void AnswerQuestion(bool yes) { questionAnswers_.push_back(yes); }
+    // The answer to the next Save / Discard / Cancel question; Cancel when
+    // nothing is queued.
+    void AnswerChoice(TChoice choice) { choiceAnswers_.push_back(choice); }
 
     bool Execute(QWidget* owner, TFileDialog& dialog) override;
     void ShowError(QWidget* owner, const QString& text) override;
     bool Confirm(QWidget* owner, const QString& text) override;
+    TChoice AskSaveDiscardCancel(QWidget* owner, const QString& text) override;
 
     std::vector<Shown> shown;
     QStringList errors;
     QStringList questions;
+    QStringList choices;  // the Save / Discard / Cancel questions
 
   private:
     std::deque<std::optional<QString>> answers_;
     std::deque<bool> questionAnswers_;
+    std::deque<TChoice> choiceAnswers_;
 };
 
 // A channel with an identity of its own, made from one number.
