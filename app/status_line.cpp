@@ -25,15 +25,20 @@ QString DatLine(const TStatusFacts& f) {
 }
 
 QString TreeLine(const TStatusFacts& f) {
-    if (f.treeName.isEmpty()) return Tr(QT_TRANSLATE_NOOP("StatusLine", "No TREE file loaded"));
-    return Tr(QT_TRANSLATE_NOOP("StatusLine", "%1: %2, %3, %4 matching no channel"))
-        .arg(f.treeName,
-             Counted(f.nodes.groups, QT_TRANSLATE_NOOP("StatusLine", "%1 group"),
-                     QT_TRANSLATE_NOOP("StatusLine", "%1 groups")),
-             Counted(f.nodes.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel node"),
-                     QT_TRANSLATE_NOOP("StatusLine", "%1 channel nodes")),
-             Counted(f.unmatched, QT_TRANSLATE_NOOP("StatusLine", "%1 reference"),
-                     QT_TRANSLATE_NOOP("StatusLine", "%1 references")));
+    if (f.treeName.isEmpty() && !f.newTree)
+        return Tr(QT_TRANSLATE_NOOP("StatusLine", "No TREE file loaded"));
+    const QString name = f.newTree ? Tr(QT_TRANSLATE_NOOP("StatusLine", "New TREE")) : f.treeName;
+    const QString line =
+        Tr(QT_TRANSLATE_NOOP("StatusLine", "%1: %2, %3, %4 matching no channel"))
+            .arg(name,
+                 Counted(f.nodes.groups, QT_TRANSLATE_NOOP("StatusLine", "%1 group"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 groups")),
+                 Counted(f.nodes.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel node"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 channel nodes")),
+                 Counted(f.unmatched, QT_TRANSLATE_NOOP("StatusLine", "%1 reference"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 references")));
+    if (!f.unsavedEdits) return line;
+    return Tr(QT_TRANSLATE_NOOP("StatusLine", "%1; edits not saved")).arg(line);
 }
 
 QString SaveLine(const TStatusFacts& f) {
