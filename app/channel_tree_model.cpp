@@ -360,8 +360,12 @@ QVariant TChannelTreeModel::ToolTip(std::size_t flatIndex) const {
 
 bool TChannelTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
-    list_.Rename(NodeOf(index), value.toString().toStdU16String());
-    return true;
+    const std::size_t node = NodeOf(index);
+    std::u16string text = value.toString().toStdU16String();
+    // An editor closed on the text it opened with changes nothing: a channel
+    // node keeps showing its entry's name, not a label of the same text.
+    if (text == TextUpToNul(tree_.Text(node))) return false;
+    return list_.Rename(node, std::move(text));
 }
 
 // A channel node never has children: a view then keeps no expanded state for

@@ -83,7 +83,7 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // An edited label replaces the node's text with what was typed (a
-    // rename of the list); the node keeps its data link.
+    // rename of the list, one step of undo); the node keeps its data link.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

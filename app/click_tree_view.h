@@ -16,6 +16,7 @@ class TClickTreeView final : public QTreeView {
   public:
     using QTreeView::QTreeView;
     // Where the drop indicator stands during a drag.
+    using QTreeView::DropIndicatorPosition;
     using QTreeView::dropIndicatorPosition;
 
     using QTreeView::edit;  // the slot that opens an editor on a node

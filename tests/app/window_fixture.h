@@ -2,6 +2,8 @@
 // byte in a temporary folder, and a shown window with real mouse input.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QList>
 #include <QModelIndex>
 #include <QString>
@@ -112,6 +114,20 @@ class TWindow {
     int TopRow() const;
     int VisibleRows() const;
     QStringList Rows() const;
+
+    // The tree as its view shows it, groups after a bar and each group's
+    // channel nodes after a colon: "T|G1:A,B|G2:".
+    QString Outline() const;
+    // The bytes Save writes with every node selected (the tree's Select all).
+    QByteArray SavedAll(const QString& name);
+    // A real key press and release on the widget.
+    static void Press(QWidget* widget, QKeyCombination key);
+    // Opens the view's context menu at a point of its viewport, as a right
+    // click does, and clicks the actions of path in turn (a submenu, then its
+    // item). True when each was in its menu and enabled; the menu is closed
+    // either way.
+    static bool ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
+                               const QList<QAction*>& path);
 
   private:
     QTemporaryDir folder_;
