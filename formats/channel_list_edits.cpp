@@ -170,6 +170,10 @@ TChannelRef TChannelList::RefOfEntry(std::int32_t entry) const {
     if (tree::LayoutFor(treeHeader_.layoutCode) != tree::Layout::Short32) {
         ref.kind = TChannelRef::Kind::Identity;
         ref.id = channel.ChID;
+        // A TREE entry's full identity has no PCR, nor does the node the
+        // tree keeps: the edit's reference must be the node's own to be
+        // found again by its undo.
+        ref.id.m_PCR = 0;
         return ref;
     }
     const auto code = FrequencyCodeOf(channel.ChID.m_Freq);
