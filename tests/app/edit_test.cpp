@@ -3,6 +3,7 @@
 // commands, the names Undo and Redo give the edits, and sequences that
 // undo to the start and redo to the end, as the tree shows it and as Save
 // writes it.
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -75,6 +76,7 @@ class TEditTest : public QObject {
     void undoTextsNameTheEdit_data();
     void undoTextsNameTheEdit();
     void undoAllGivesTheStartRedoAllTheEnd();
+    void filtersFollowEdits();
     void newTreeFromADatFileAlone();
     void editErrorsShowInTheErrorBox();
 
@@ -750,6 +752,8 @@ void TEditTest::undoTextsNameTheEdit() {
 // the start as shown and as saved, redoing every step the end.
 void TEditTest::undoAllGivesTheStartRedoAllTheEnd() {
     LoadLettered();
+    QAbstractItemModelTester tester(form().TreeTr->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QByteArray startBytes = window_->SavedAll(QStringLiteral("start.dvb"));
     QTreeView* tree = form().TreeTr;
     const auto center = [&](int node) {
@@ -788,6 +792,37 @@ void TEditTest::undoAllGivesTheStartRedoAllTheEnd() {
     QCOMPARE(window_->Outline(), end);
     QCOMPARE(window_->SavedAll(QStringLiteral("redone.dvb")), endBytes);
     QVERIFY(window_->dialogs.errors.isEmpty());
+}
+
+// A channel that joins a group is no longer in no group: the list's filter
+// and its grey mark follow the edit and its undo.
+void TEditTest::filtersFollowEdits() {
+    std::vector<DatChannel> channels = Lettered();
+    channels.push_back(Channel(7, u"G"));
+    window_->LoadDat(window_->Write(QStringLiteral("seven.dat"), DatFile(channels)));
+    window_->LoadTree(window_->Write(QStringLiteral("lettered.tree"), TreeFile(LetteredTree())));
+    window_->ClickNode(6);
+    QListView* list = form().LstDt;
+    const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
+    QVERIFY(TWindow::ChooseFromMenu(list, row, {form().ActInNoGroup}));
+    const auto shownRows = [&] {
+        QList<int> rows;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            if (!list->isRowHidden(r)) rows << r;
+        }
+        return rows;
+    };
+    const auto grey = [&] { return list->model()->index(6, 0).data(Qt::ForegroundRole).isValid(); };
+    QCOMPARE(shownRows(), QList<int>{6});
+    QVERIFY(grey());
+    SelectRows({6});
+    TWindow::Press(list, QKeyCombination(Qt::Key_Return));
+    QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|G2:G|G3:B,F,A,C|G4:E"));
+    QCOMPARE(shownRows(), QList<int>{});
+    QVERIFY(!grey());
+    TWindow::Press(list, QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+    QCOMPARE(shownRows(), QList<int>{6});
+    QVERIFY(grey());
 }
 
 // --- New TREE and errors ------------------------------------------------------
