@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include "counted_text.h"
+
 namespace ferrolist::app {
 
 namespace {
@@ -11,9 +13,8 @@ const char* const kContext = "EditNames";
 
 QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
 
-// The word for one or for many, each with %1 for the count.
 QString Counted(std::uint64_t count, const char* one, const char* many) {
-    return Tr(count == 1 ? one : many).arg(QLocale().toString(static_cast<qulonglong>(count)));
+    return CountedText(kContext, count, one, many);
 }
 
 // "3 channels", "2 groups", "1 group and 4 channels".

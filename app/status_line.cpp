@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include "counted_text.h"
+
 namespace ferrolist::app {
 
 namespace {
@@ -11,10 +13,8 @@ const char* const kContext = "StatusLine";
 
 QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
 
-// "1 channel", "4,812 channels": the word for one or for many, each with %1
-// for the count.
 QString Counted(std::uint64_t count, const char* one, const char* many) {
-    return Tr(count == 1 ? one : many).arg(QLocale().toString(static_cast<qulonglong>(count)));
+    return CountedText(kContext, count, one, many);
 }
 
 QString DatLine(const TStatusFacts& f) {

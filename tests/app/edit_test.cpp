@@ -106,9 +106,7 @@ void TEditTest::cleanup() {
 }
 
 void TEditTest::LoadLettered() {
-    window_->LoadDat(window_->Write(QStringLiteral("lettered.dat"), DatFile(Lettered())));
-    window_->LoadTree(window_->Write(QStringLiteral("lettered.tree"), TreeFile(LetteredTree())));
-    form().TreeTr->expandAll();
+    window_->LoadLettered();
     QCOMPARE(window_->Outline(), kStart);
 }
 

@@ -122,6 +122,12 @@ void TWindow::Save(const QString& path) {
     Click(form_->BtnSvDt);
 }
 
+void TWindow::LoadLettered() {
+    LoadDat(Write(QStringLiteral("lettered.dat"), ferrolist::testing::DatFile(Lettered())));
+    LoadTree(Write(QStringLiteral("lettered.tree"), ferrolist::testing::TreeFile(LetteredTree())));
+    form_->TreeTr->expandAll();
+}
+
 QModelIndex TWindow::Node(std::size_t flatIndex) const {
     const QAbstractItemModel* model = form_->TreeTr->model();
     // Flat order: depth first, each node before its children.

@@ -101,6 +101,10 @@ class TWindow {
     void Save(const QString& path);
     void Click(QWidget* button);
 
+    // Lettered and LetteredTree from lettered.dat and lettered.tree, every
+    // node of the tree expanded.
+    void LoadLettered();
+
     // Tree nodes by flat index.
     QModelIndex Node(std::size_t flatIndex) const;
     // A real left click on a node (expanding its ancestors first), or on the
