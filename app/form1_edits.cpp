@@ -118,7 +118,6 @@ void TForm1::CreateEditActions() {
     using TKey = TChannelList::TSortKey;
     MnSort = new QMenu(tr("Sort"), this);
     MnSort->setObjectName(QStringLiteral("MnSort"));
-    MnSort->setToolTipsVisible(true);
     const struct {
         TKey key;
         const char* group;
@@ -143,8 +142,6 @@ void TForm1::CreateEditActions() {
         ActSortEvery[k]->setObjectName(QStringLiteral("ActSortEvery%1").arg(k));
         connect(ActSortEvery[k], &QAction::triggered, this, [this, key] { SortClick(true, key); });
     }
-    for (QAction* a : ActSortGroup) a->setToolTip(a->text());
-    for (QAction* a : ActSortEvery) a->setToolTip(a->text());
     STr = {TFileDialog::Kind::Save,
            ODT.filter,
            QString::fromLatin1(kTreeSuffix),
