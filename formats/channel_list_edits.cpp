@@ -531,7 +531,7 @@ bool TChannelList::Rename(std::size_t flatIndex, std::u16string label) {
     const std::optional<std::u16string> before =
         tree_.Edited(flatIndex) ? std::optional<std::u16string>(tree_.Text(flatIndex))
                                 : std::nullopt;
-    if (before == label) return false;
+    if (TextUpToNul(tree_.Text(flatIndex)) == label) return false;
     const TRefPlace at = PlacesOf(tree_)[flatIndex];
     const std::int32_t level = tree_.Level(flatIndex);
     Record(TRelabel{at, before, std::move(label)},
