@@ -330,7 +330,11 @@ struct RoundTripCase {
     std::function<void(Bytes&)> patch;
 };
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << (*c.name != '\0' ? c.name : "layout code ") << c.content.layoutCode;
+    if (*c.name != '\0') {
+        *os << c.name;
+    } else {
+        *os << "layout code " << c.content.layoutCode;
+    }
 }
 
 // Every entry of a file of ThreeGroups(code) with all its unread bytes set.
