@@ -1,6 +1,7 @@
 #include "tree_reader.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,20 @@ TChannelIndex::TKinds IndexedKinds(tree::Layout layout) {
 }
 
 }  // namespace
+
+namespace tree {
+
+TChannelRef RefOfEntry(Layout layout, const std::uint8_t* entry) {
+    if (layout == Layout::None) throw std::logic_error("RefOfEntry: the layout gives no entries");
+    return RefOf(layout, TBlock<kIdentitySize>(entry, kIdentitySize, TBorrow{}));
+}
+
+TRefTail TailOfEntry(Layout layout, const std::uint8_t* entry) {
+    if (layout == Layout::None) throw std::logic_error("TailOfEntry: the layout gives no entries");
+    return TailOf(layout, entry, EntrySize(layout));
+}
+
+}  // namespace tree
 
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
                   const TGroupCallback& onGroupDone, std::int64_t* references,

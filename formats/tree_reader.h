@@ -43,6 +43,12 @@ inline constexpr std::int32_t kNewLayoutCode = 107;
 enum class Layout { None, Identity29, Identity33, Short32 };
 Layout LayoutFor(std::int32_t layoutCode);
 std::size_t EntrySize(Layout layout);
+
+// What an entry of the layout (EntrySize(layout) bytes at entry) holds: the
+// reference matching reads, and the bytes it does not read, in their places
+// (see TRefTail). The layout must give entries.
+TChannelRef RefOfEntry(Layout layout, const std::uint8_t* entry);
+TRefTail TailOfEntry(Layout layout, const std::uint8_t* entry);
 }  // namespace tree
 
 // Called after each group has been read to its end.
