@@ -11,6 +11,7 @@
 #include "channel_list.h"
 #include "dvb98.h"
 #include "error.h"
+#include "tree_writer.h"
 
 namespace ferrolist {
 
@@ -132,18 +133,6 @@ std::vector<bool> MovedBy(const std::vector<std::int32_t>& order) {
     return moved;
 }
 
-// A short reference stands for a frequency when it is F / 2 MHz, or that
-// less the wrap, for a code F of 16 bits.
-std::optional<std::uint16_t> FrequencyCodeOf(std::int32_t freq) {
-    for (const std::int64_t f :
-         {std::int64_t{freq}, std::int64_t{freq} + TChannelIndex::kFreqWrap}) {
-        if (f % TChannelIndex::kFreqPerCode != 0) continue;
-        const std::int64_t code = f / TChannelIndex::kFreqPerCode;
-        if (code >= 0 && code <= 0xFFFF) return static_cast<std::uint16_t>(code);
-    }
-    return std::nullopt;
-}
-
 // Case is no matter in names; other characters sort by their code.
 char16_t Folded(char16_t c) {
     if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
@@ -166,21 +155,17 @@ TChannelRef TChannelList::RefOfEntry(std::int32_t entry) const {
     if (entry < 0 || static_cast<std::size_t>(entry) >= table_.DtCh.size())
         throw std::out_of_range("no such channel table entry");
     const TChannels& channel = table_.DtCh[static_cast<std::size_t>(entry)];
-    TChannelRef ref;
     if (tree::LayoutFor(treeHeader_.layoutCode) != tree::Layout::Short32) {
+        TChannelRef ref;
         ref.kind = TChannelRef::Kind::Identity;
         ref.id = channel.ChID;
         return ref;
     }
-    const auto code = FrequencyCodeOf(channel.ChID.m_Freq);
-    if (!code)
+    const std::optional<TChannelRef> shortRef = ShortRefOf(channel.ChID);
+    if (!shortRef)
         throw Error(msg::NoShortReference(TextUpToNul({channel.Name.data(), channel.Name.size()}),
                                           channel.ChID.m_Freq));
-    ref.kind = TChannelRef::Kind::Short;
-    ref.sid = channel.ChID.m_SID;
-    ref.freqCode = *code;
-    ref.satPos = channel.ChID.m_SatPosition;
-    return ref;
+    return *shortRef;
 }
 
 std::int32_t TChannelList::NodeAt(const TRefPlace& place) const {
@@ -598,6 +583,14 @@ bool TChannelList::Sort(std::int32_t group, TSortKey key) {
     if (splice.refsIn.empty()) return false;
     Record(std::move(splice), name);
     return true;
+}
+
+void TChannelList::WriteTree(TWriteStream& out) const { WriteTreeFile(tree_, treeHeader_, out); }
+
+void TChannelList::SaveTree(const std::string& path) {
+    SaveTreeFile(path, tree_, treeHeader_);
+    saved_ = done_;
+    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
 }
 
 std::uint64_t TChannelList::RenamedChannels() const {

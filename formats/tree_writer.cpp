@@ -135,13 +135,13 @@ TEntryBytes EncodeEntry(tree::Layout layout, const TChannelRef& ref, const TRefT
         Put(e + tree::kShortFreqCode, fitted->freqCode);
         Put(e + tree::kShortSatPos, fitted->satPos);
     } else {
-        // The place of m_PCR keeps the tail's bytes: a reference never holds it.
         const TChannelIDStruct& id = fitted->id;
         Put(e + identity::kTID, id.m_TID);
         Put(e + identity::kSID, id.m_SID);
         Put(e + identity::kSatPosition, id.m_SatPosition);
         Put(e + identity::kLNB, id.m_LNB);
         Put(e + identity::kNID, id.m_NID);
+        Put(e + identity::kPCR, id.m_PCR);
         Put(e + identity::kFreq, id.m_Freq);
     }
     std::fill(entry.begin() + static_cast<std::ptrdiff_t>(tree::EntrySize(layout)), entry.end(),

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "channel_list.h"
 #include "error.h"
+#include "file_system.h"
 #include "lettered_list.h"
 
 namespace ferrolist {
@@ -20,18 +22,23 @@ using testing::TreeContent;
 
 constexpr std::int32_t kNone = TChannelTree::kNone;
 
-// What a user sees of the list and what Save gives of it.
+// What a user sees of the list, what Save gives of it and its TREE file.
 struct TSnapshot {
     std::vector<std::string> outline;
     std::vector<std::uint8_t> saved;
+    std::vector<std::uint8_t> treeFile;
     bool operator==(const TSnapshot&) const = default;
 };
 
-TSnapshot SnapshotOf(const TChannelList& list) { return {Outline(list), Written(list, All(list))}; }
+TSnapshot SnapshotOf(const TChannelList& list) {
+    TMemoryWriteStream treeFile;
+    list.WriteTree(treeFile);
+    return {Outline(list), Written(list, All(list)), treeFile.Bytes()};
+}
 
 void PrintTo(const TSnapshot& s, std::ostream* os) {
     for (const std::string& line : s.outline) *os << line << " | ";
-    *os << s.saved.size() << " bytes saved";
+    *os << s.saved.size() << " bytes saved, a TREE file of " << s.treeFile.size() << " bytes";
 }
 
 // The lettered tree over A to D (flat order in lettered_list.h).
@@ -239,6 +246,38 @@ TEST_F(EditTest, LoadsAndTheHistory) {
     EXPECT_FALSE(list.Modified());
     EXPECT_EQ(Outline(list), (std::vector<std::string>{"0:Mine", "1:Favourites"}));
     EXPECT_EQ(list.TreeHeader().layoutCode, tree::kNewLayoutCode);
+}
+
+// The edited tree saved as a TREE file loads as the same tree, but for the
+// label of a channel node, which no TREE entry holds; the save marks the
+// edits saved, and an undo past it makes them unsaved again.
+TEST_F(EditTest, ASavedTreeLoadsAsItWasEdited) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("ferrolist-edits-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "edited.tree").string();
+    ASSERT_TRUE(list.MoveNodes({6}, 1, 0));
+    ASSERT_TRUE(list.Rename(6, u"Second"));
+    ASSERT_TRUE(list.Rename(5, u"Cee"));
+    EXPECT_EQ(list.RenamedChannels(), 1u);
+    ASSERT_NE(list.NewGroup(u"Empty"), kNone);
+    list.SaveTree(path);
+    EXPECT_FALSE(list.Modified());
+    const TSnapshot saved = SnapshotOf(list);
+
+    TChannelList again;
+    LoadDat(again, {kA, kB, kC, kD, kE});
+    TFileReadStream file(path);
+    again.LoadTree(file);
+    EXPECT_EQ(SnapshotOf(again).treeFile, saved.treeFile);
+    EXPECT_EQ(Outline(again),
+              (std::vector<std::string>{"0:T", "1:G1", "2:D->3", "2:A->0", "2:B->1", "2:C->2",
+                                        "1:Second", "2:B->1", "1:G3", "1:Empty", "kept 1/3 99"}));
+    list.Undo();
+    EXPECT_TRUE(list.Modified());
+    list.Redo();
+    EXPECT_FALSE(list.Modified());
+    std::filesystem::remove_all(dir);
 }
 
 // A channel added to a file of short references is referenced by its short
