@@ -66,24 +66,58 @@ std::int32_t LandingPlace(const std::vector<bool>& moving, std::size_t row) {
     return before;
 }
 
-// The step that puts the groups or references of order (their places
-// before, in their order after) where order says: the ones marked moving go
-// out and come in again; the others must keep their order.
-template <class Out, class In>
-void Reorder(const std::vector<std::int32_t>& order, const std::vector<bool>& moving,
-             const Out& out, const In& in) {
+// The index, among the moving items in their order, of each moving item.
+std::vector<std::int32_t> OutIndices(const std::vector<bool>& moving) {
     std::vector<std::int32_t> outIndex(moving.size(), -1);
     std::int32_t outs = 0;
     for (std::size_t k = 0; k < moving.size(); ++k) {
-        if (moving[k]) {
-            outIndex[k] = outs++;
-            out(static_cast<std::int32_t>(k));
-        }
+        if (moving[k]) outIndex[k] = outs++;
+    }
+    return outIndex;
+}
+
+// The step that puts the groups in order (their places before, in their
+// order after): the ones marked moving go out and come in again, and the
+// others must keep their order.
+void AddGroupReorder(TSplice& splice, const TOutline& outline,
+                     const std::vector<std::int32_t>& order, const std::vector<bool>& moving) {
+    const std::vector<std::int32_t> outIndex = OutIndices(moving);
+    for (std::size_t g = 0; g < moving.size(); ++g) {
+        if (moving[g])
+            splice.groupsOut.push_back({static_cast<std::int32_t>(g), EditGroupOf(outline, g), -1});
     }
     for (std::size_t at = 0; at < order.size(); ++at) {
-        const auto k = static_cast<std::size_t>(order[at]);
-        if (moving[k]) in(static_cast<std::int32_t>(at), static_cast<std::int32_t>(k), outIndex[k]);
+        const auto g = static_cast<std::size_t>(order[at]);
+        if (!moving[g]) continue;
+        const std::int32_t from = outIndex[g];
+        splice.groupsIn.push_back({static_cast<std::int32_t>(at),
+                                   splice.groupsOut[static_cast<std::size_t>(from)].group, from});
     }
+}
+
+// The same for the references of group g; returns how many move.
+std::uint64_t AddRefReorder(TSplice& splice, const TOutline& outline, std::int32_t g,
+                            const std::vector<std::int32_t>& order,
+                            const std::vector<bool>& moving) {
+    const TOutlineGroup& group = outline.groups[static_cast<std::size_t>(g)];
+    const std::vector<std::int32_t> outIndex = OutIndices(moving);
+    const std::size_t outBase = splice.refsOut.size();
+    for (std::size_t r = 0; r < moving.size(); ++r) {
+        if (moving[r])
+            splice.refsOut.push_back(
+                {{g, static_cast<std::int32_t>(r)}, EditRefOf(outline, group.refs[r]), -1});
+    }
+    std::uint64_t moved = 0;
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const auto r = static_cast<std::size_t>(order[at]);
+        if (!moving[r]) continue;
+        const std::size_t k = outBase + static_cast<std::size_t>(outIndex[r]);
+        splice.refsIn.push_back({{g, static_cast<std::int32_t>(at)},
+                                 splice.refsOut[k].ref,
+                                 static_cast<std::int32_t>(k)});
+        ++moved;
+    }
+    return moved;
 }
 
 // The order that puts the moving items, in their order, at landing among
@@ -328,16 +362,7 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
         const std::vector<std::int32_t> order =
             OrderWithMovesAt(moving, LandingPlace(moving, rowAt));
         if (IsIdentity(order)) return false;
-        Reorder(
-            order, moving,
-            [&](std::int32_t g) {
-                splice.groupsOut.push_back(
-                    {g, EditGroupOf(outline, static_cast<std::size_t>(g)), -1});
-            },
-            [&](std::int32_t at, std::int32_t, std::int32_t from) {
-                splice.groupsIn.push_back(
-                    {at, splice.groupsOut[static_cast<std::size_t>(from)].group, from});
-            });
+        AddGroupReorder(splice, outline, order, moving);
         name.groups = groups.size();
     } else if (tree_.Level(p) == TChannelTree::kGroupLevel) {
         const std::vector<std::int32_t> channels =
@@ -436,16 +461,7 @@ bool TChannelList::MoveByOne(const std::vector<std::int32_t>& nodes, int step) {
         const std::vector<std::int32_t> order =
             passNeighbours(std::vector<bool>(marked.size(), true), marked);
         if (IsIdentity(order)) return false;
-        Reorder(
-            order, marked,
-            [&](std::int32_t g) {
-                splice.groupsOut.push_back(
-                    {g, EditGroupOf(outline, static_cast<std::size_t>(g)), -1});
-            },
-            [&](std::int32_t at, std::int32_t, std::int32_t from) {
-                splice.groupsIn.push_back(
-                    {at, splice.groupsOut[static_cast<std::size_t>(from)].group, from});
-            });
+        AddGroupReorder(splice, outline, order, marked);
         name.groups = groups.size();
         Record(std::move(splice), name);
         return true;
@@ -466,20 +482,8 @@ bool TChannelList::MoveByOne(const std::vector<std::int32_t>& nodes, int step) {
         if (!any) continue;
         const std::vector<std::int32_t> order = passNeighbours(visible, marked);
         if (IsIdentity(order)) continue;
-        const auto gi = static_cast<std::int32_t>(g);
-        const std::size_t outBase = splice.refsOut.size();
-        Reorder(
-            order, marked,
-            [&](std::int32_t r) {
-                splice.refsOut.push_back(
-                    {{gi, r}, EditRefOf(outline, group.refs[static_cast<std::size_t>(r)]), -1});
-            },
-            [&](std::int32_t at, std::int32_t, std::int32_t from) {
-                const auto k = outBase + static_cast<std::size_t>(from);
-                splice.refsIn.push_back(
-                    {{gi, at}, splice.refsOut[k].ref, static_cast<std::int32_t>(k)});
-                ++name.channels;
-            });
+        name.channels +=
+            AddRefReorder(splice, outline, static_cast<std::int32_t>(g), order, marked);
     }
     if (splice.refsIn.empty()) return false;
     Record(std::move(splice), name);
@@ -565,20 +569,8 @@ bool TChannelList::Sort(std::int32_t group, TSortKey key) {
                           refs.refs[static_cast<std::size_t>(b)]);
         });
         if (IsIdentity(order)) continue;
-        const auto gi = static_cast<std::int32_t>(g);
-        const std::size_t outBase = splice.refsOut.size();
-        Reorder(
-            order, MovedBy(order),
-            [&](std::int32_t r) {
-                splice.refsOut.push_back(
-                    {{gi, r}, EditRefOf(outline, refs.refs[static_cast<std::size_t>(r)]), -1});
-            },
-            [&](std::int32_t at, std::int32_t, std::int32_t from) {
-                const auto k = outBase + static_cast<std::size_t>(from);
-                splice.refsIn.push_back(
-                    {{gi, at}, splice.refsOut[k].ref, static_cast<std::int32_t>(k)});
-                ++name.channels;
-            });
+        name.channels +=
+            AddRefReorder(splice, outline, static_cast<std::int32_t>(g), order, MovedBy(order));
     }
     if (splice.refsIn.empty()) return false;
     Record(std::move(splice), name);
