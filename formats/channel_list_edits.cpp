@@ -11,6 +11,7 @@
 #include "channel_list.h"
 #include "dvb98.h"
 #include "error.h"
+#include "tree_writer.h"
 
 namespace ferrolist {
 
@@ -65,24 +66,58 @@ std::int32_t LandingPlace(const std::vector<bool>& moving, std::size_t row) {
     return before;
 }
 
-// The step that puts the groups or references of order (their places
-// before, in their order after) where order says: the ones marked moving go
-// out and come in again; the others must keep their order.
-template <class Out, class In>
-void Reorder(const std::vector<std::int32_t>& order, const std::vector<bool>& moving,
-             const Out& out, const In& in) {
+// The index, among the moving items in their order, of each moving item.
+std::vector<std::int32_t> OutIndices(const std::vector<bool>& moving) {
     std::vector<std::int32_t> outIndex(moving.size(), -1);
     std::int32_t outs = 0;
     for (std::size_t k = 0; k < moving.size(); ++k) {
-        if (moving[k]) {
-            outIndex[k] = outs++;
-            out(static_cast<std::int32_t>(k));
-        }
+        if (moving[k]) outIndex[k] = outs++;
+    }
+    return outIndex;
+}
+
+// The step that puts the groups in order (their places before, in their
+// order after): the ones marked moving go out and come in again, and the
+// others must keep their order.
+void AddGroupReorder(TSplice& splice, const TOutline& outline,
+                     const std::vector<std::int32_t>& order, const std::vector<bool>& moving) {
+    const std::vector<std::int32_t> outIndex = OutIndices(moving);
+    for (std::size_t g = 0; g < moving.size(); ++g) {
+        if (moving[g])
+            splice.groupsOut.push_back({static_cast<std::int32_t>(g), EditGroupOf(outline, g), -1});
     }
     for (std::size_t at = 0; at < order.size(); ++at) {
-        const auto k = static_cast<std::size_t>(order[at]);
-        if (moving[k]) in(static_cast<std::int32_t>(at), static_cast<std::int32_t>(k), outIndex[k]);
+        const auto g = static_cast<std::size_t>(order[at]);
+        if (!moving[g]) continue;
+        const std::int32_t from = outIndex[g];
+        splice.groupsIn.push_back({static_cast<std::int32_t>(at),
+                                   splice.groupsOut[static_cast<std::size_t>(from)].group, from});
     }
+}
+
+// The same for the references of group g; returns how many move.
+std::uint64_t AddRefReorder(TSplice& splice, const TOutline& outline, std::int32_t g,
+                            const std::vector<std::int32_t>& order,
+                            const std::vector<bool>& moving) {
+    const TOutlineGroup& group = outline.groups[static_cast<std::size_t>(g)];
+    const std::vector<std::int32_t> outIndex = OutIndices(moving);
+    const std::size_t outBase = splice.refsOut.size();
+    for (std::size_t r = 0; r < moving.size(); ++r) {
+        if (moving[r])
+            splice.refsOut.push_back(
+                {{g, static_cast<std::int32_t>(r)}, EditRefOf(outline, group.refs[r]), -1});
+    }
+    std::uint64_t moved = 0;
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const auto r = static_cast<std::size_t>(order[at]);
+        if (!moving[r]) continue;
+        const std::size_t k = outBase + static_cast<std::size_t>(outIndex[r]);
+        splice.refsIn.push_back({{g, static_cast<std::int32_t>(at)},
+                                 splice.refsOut[k].ref,
+                                 static_cast<std::int32_t>(k)});
+        ++moved;
+    }
+    return moved;
 }
 
 // The order that puts the moving items, in their order, at landing among
@@ -132,18 +167,6 @@ std::vector<bool> MovedBy(const std::vector<std::int32_t>& order) {
     return moved;
 }
 
-// A short reference stands for a frequency when it is F / 2 MHz, or that
-// less the wrap, for a code F of 16 bits.
-std::optional<std::uint16_t> FrequencyCodeOf(std::int32_t freq) {
-    for (const std::int64_t f :
-         {std::int64_t{freq}, std::int64_t{freq} + TChannelIndex::kFreqWrap}) {
-        if (f % TChannelIndex::kFreqPerCode != 0) continue;
-        const std::int64_t code = f / TChannelIndex::kFreqPerCode;
-        if (code >= 0 && code <= 0xFFFF) return static_cast<std::uint16_t>(code);
-    }
-    return std::nullopt;
-}
-
 // Case is no matter in names; other characters sort by their code.
 char16_t Folded(char16_t c) {
     if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
@@ -166,25 +189,17 @@ TChannelRef TChannelList::RefOfEntry(std::int32_t entry) const {
     if (entry < 0 || static_cast<std::size_t>(entry) >= table_.DtCh.size())
         throw std::out_of_range("no such channel table entry");
     const TChannels& channel = table_.DtCh[static_cast<std::size_t>(entry)];
-    TChannelRef ref;
     if (tree::LayoutFor(treeHeader_.layoutCode) != tree::Layout::Short32) {
+        TChannelRef ref;
         ref.kind = TChannelRef::Kind::Identity;
         ref.id = channel.ChID;
-        // A TREE entry's full identity has no PCR, nor does the node the
-        // tree keeps: the edit's reference must be the node's own to be
-        // found again by its undo.
-        ref.id.m_PCR = 0;
         return ref;
     }
-    const auto code = FrequencyCodeOf(channel.ChID.m_Freq);
-    if (!code)
+    const std::optional<TChannelRef> shortRef = ShortRefOf(channel.ChID);
+    if (!shortRef)
         throw Error(msg::NoShortReference(TextUpToNul({channel.Name.data(), channel.Name.size()}),
                                           channel.ChID.m_Freq));
-    ref.kind = TChannelRef::Kind::Short;
-    ref.sid = channel.ChID.m_SID;
-    ref.freqCode = *code;
-    ref.satPos = channel.ChID.m_SatPosition;
-    return ref;
+    return *shortRef;
 }
 
 std::int32_t TChannelList::NodeAt(const TRefPlace& place) const {
@@ -347,16 +362,7 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
         const std::vector<std::int32_t> order =
             OrderWithMovesAt(moving, LandingPlace(moving, rowAt));
         if (IsIdentity(order)) return false;
-        Reorder(
-            order, moving,
-            [&](std::int32_t g) {
-                splice.groupsOut.push_back(
-                    {g, EditGroupOf(outline, static_cast<std::size_t>(g)), -1});
-            },
-            [&](std::int32_t at, std::int32_t, std::int32_t from) {
-                splice.groupsIn.push_back(
-                    {at, splice.groupsOut[static_cast<std::size_t>(from)].group, from});
-            });
+        AddGroupReorder(splice, outline, order, moving);
         name.groups = groups.size();
     } else if (tree_.Level(p) == TChannelTree::kGroupLevel) {
         const std::vector<std::int32_t> channels =
@@ -455,16 +461,7 @@ bool TChannelList::MoveByOne(const std::vector<std::int32_t>& nodes, int step) {
         const std::vector<std::int32_t> order =
             passNeighbours(std::vector<bool>(marked.size(), true), marked);
         if (IsIdentity(order)) return false;
-        Reorder(
-            order, marked,
-            [&](std::int32_t g) {
-                splice.groupsOut.push_back(
-                    {g, EditGroupOf(outline, static_cast<std::size_t>(g)), -1});
-            },
-            [&](std::int32_t at, std::int32_t, std::int32_t from) {
-                splice.groupsIn.push_back(
-                    {at, splice.groupsOut[static_cast<std::size_t>(from)].group, from});
-            });
+        AddGroupReorder(splice, outline, order, marked);
         name.groups = groups.size();
         Record(std::move(splice), name);
         return true;
@@ -485,20 +482,8 @@ bool TChannelList::MoveByOne(const std::vector<std::int32_t>& nodes, int step) {
         if (!any) continue;
         const std::vector<std::int32_t> order = passNeighbours(visible, marked);
         if (IsIdentity(order)) continue;
-        const auto gi = static_cast<std::int32_t>(g);
-        const std::size_t outBase = splice.refsOut.size();
-        Reorder(
-            order, marked,
-            [&](std::int32_t r) {
-                splice.refsOut.push_back(
-                    {{gi, r}, EditRefOf(outline, group.refs[static_cast<std::size_t>(r)]), -1});
-            },
-            [&](std::int32_t at, std::int32_t, std::int32_t from) {
-                const auto k = outBase + static_cast<std::size_t>(from);
-                splice.refsIn.push_back(
-                    {{gi, at}, splice.refsOut[k].ref, static_cast<std::int32_t>(k)});
-                ++name.channels;
-            });
+        name.channels +=
+            AddRefReorder(splice, outline, static_cast<std::int32_t>(g), order, marked);
     }
     if (splice.refsIn.empty()) return false;
     Record(std::move(splice), name);
@@ -535,7 +520,7 @@ bool TChannelList::Rename(std::size_t flatIndex, std::u16string label) {
     const std::optional<std::u16string> before =
         tree_.Edited(flatIndex) ? std::optional<std::u16string>(tree_.Text(flatIndex))
                                 : std::nullopt;
-    if (before == label) return false;
+    if (TextUpToNul(tree_.Text(flatIndex)) == label) return false;
     const TRefPlace at = PlacesOf(tree_)[flatIndex];
     const std::int32_t level = tree_.Level(flatIndex);
     Record(TRelabel{at, before, std::move(label)},
@@ -584,24 +569,20 @@ bool TChannelList::Sort(std::int32_t group, TSortKey key) {
                           refs.refs[static_cast<std::size_t>(b)]);
         });
         if (IsIdentity(order)) continue;
-        const auto gi = static_cast<std::int32_t>(g);
-        const std::size_t outBase = splice.refsOut.size();
-        Reorder(
-            order, MovedBy(order),
-            [&](std::int32_t r) {
-                splice.refsOut.push_back(
-                    {{gi, r}, EditRefOf(outline, refs.refs[static_cast<std::size_t>(r)]), -1});
-            },
-            [&](std::int32_t at, std::int32_t, std::int32_t from) {
-                const auto k = outBase + static_cast<std::size_t>(from);
-                splice.refsIn.push_back(
-                    {{gi, at}, splice.refsOut[k].ref, static_cast<std::int32_t>(k)});
-                ++name.channels;
-            });
+        name.channels +=
+            AddRefReorder(splice, outline, static_cast<std::int32_t>(g), order, MovedBy(order));
     }
     if (splice.refsIn.empty()) return false;
     Record(std::move(splice), name);
     return true;
+}
+
+void TChannelList::WriteTree(TWriteStream& out) const { WriteTreeFile(tree_, treeHeader_, out); }
+
+void TChannelList::SaveTree(const std::string& path) {
+    SaveTreeFile(path, tree_, treeHeader_);
+    saved_ = done_;
+    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
 }
 
 std::uint64_t TChannelList::RenamedChannels() const {

@@ -56,6 +56,7 @@ TChannelTree::TStoredRef TChannelTree::Store(const TChannelRef& ref, std::uint32
     s.satPos = ref.id.m_SatPosition;
     s.lnb = ref.id.m_LNB;
     s.nid = ref.id.m_NID;
+    s.pcr = ref.id.m_PCR;
     s.freq = ref.id.m_Freq;
     return s;
 }
@@ -74,6 +75,7 @@ TChannelRef TChannelTree::Restore(const TStoredRef& s) {
     ref.id.m_SatPosition = s.satPos;
     ref.id.m_LNB = s.lnb;
     ref.id.m_NID = s.nid;
+    ref.id.m_PCR = s.pcr;
     ref.id.m_Freq = s.freq;
     return ref;
 }

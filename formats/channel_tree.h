@@ -33,7 +33,7 @@ namespace ferrolist {
 struct TChannelRef {
     enum class Kind : std::uint8_t { Identity, Short };
     Kind kind = Kind::Identity;
-    TChannelIDStruct id{};       // Identity: the full identity as read (m_PCR unused)
+    TChannelIDStruct id{};       // Identity: the full identity as read (m_PCR never matched)
     std::uint16_t sid = 0;       // Short: service id
     std::uint16_t freqCode = 0;  // Short: frequency code F
     std::uint16_t satPos = 0;    // Short: satellite position
@@ -54,8 +54,8 @@ struct TKeptRef {
     bool operator==(const TKeptRef&) const = default;
 };
 
-// The bytes of a TREE entry that matching does not read, in their places in
-// the entry (the bytes a TChannelRef holds are zero). Writing the entry back
+// The bytes of a TREE entry that a TChannelRef does not hold, in their places
+// in the entry (the bytes it holds are zero). Writing the entry back
 // lays the reference over them.
 inline constexpr std::size_t kMaxEntryBytes = 33;
 using TRefTail = std::array<std::uint8_t, kMaxEntryBytes>;
@@ -182,10 +182,12 @@ class TChannelTree {
     static constexpr std::uint8_t kLevelMask = 0x7F;
     static constexpr std::uint8_t kChannelBit = 0x80;
 
-    // A channel reference in 16 bytes. m_PCR takes no part in matching and is
-    // not kept. A short reference keeps F in freq.
+    // A channel reference in 24 bytes. m_PCR takes no part in matching, but
+    // most files give every reference a value of its own there: kept here, it
+    // leaves most references' other bytes all zero. A short reference keeps F
+    // in freq.
     struct TStoredRef {
-        std::uint16_t tid = 0, sid = 0, satPos = 0, lnb = 0, nid = 0;
+        std::uint16_t tid = 0, sid = 0, satPos = 0, lnb = 0, nid = 0, pcr = 0;
         TChannelRef::Kind kind = TChannelRef::Kind::Identity;
         std::int32_t freq = 0;
         std::uint32_t tail = kZeroTail;

@@ -1,6 +1,7 @@
 #include "tree_reader.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,15 +50,14 @@ TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block)
         ref.satPos = block.Get<std::uint16_t>(tree::kShortSatPos);
     } else {
         ref.kind = TChannelRef::Kind::Identity;
-        // m_PCR comes along; it is never compared.
+        // m_PCR comes along; it is kept, never compared.
         TakeIdentity(block, 0, ref.id);
     }
     return ref;
 }
 
-// The bytes of an entry that its reference does not hold: the place of m_PCR
-// in a full identity; around the three fields of a short one; all after the
-// identity.
+// The bytes of an entry that its reference does not hold: around the three
+// fields of a short identity, and all after the identity.
 TRefTail TailOf(tree::Layout layout, const std::uint8_t* entry, std::size_t entrySize) {
     TRefTail tail{};
     const auto keep = [&](std::size_t from, std::size_t to) {
@@ -66,8 +66,6 @@ TRefTail TailOf(tree::Layout layout, const std::uint8_t* entry, std::size_t entr
     if (layout == tree::Layout::Short32) {
         keep(tree::kShortSID + sizeof(std::uint16_t), tree::kShortFreqCode);
         keep(tree::kShortFreqCode + sizeof(std::uint16_t), tree::kShortSatPos);
-    } else {
-        keep(identity::kPCR, identity::kPCR + sizeof(TChannelIDStruct::m_PCR));
     }
     keep(tree::kIdentitySize, entrySize);
     return tail;
@@ -210,6 +208,20 @@ TChannelIndex::TKinds IndexedKinds(tree::Layout layout) {
 }
 
 }  // namespace
+
+namespace tree {
+
+TChannelRef RefOfEntry(Layout layout, const std::uint8_t* entry) {
+    if (layout == Layout::None) throw std::logic_error("RefOfEntry: the layout gives no entries");
+    return RefOf(layout, TBlock<kIdentitySize>(entry, kIdentitySize, TBorrow{}));
+}
+
+TRefTail TailOfEntry(Layout layout, const std::uint8_t* entry) {
+    if (layout == Layout::None) throw std::logic_error("TailOfEntry: the layout gives no entries");
+    return TailOf(layout, entry, EntrySize(layout));
+}
+
+}  // namespace tree
 
 void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree& tree,
                   const TGroupCallback& onGroupDone, std::int64_t* references,

@@ -17,10 +17,12 @@ int FuzzDatReader(const std::uint8_t* data, std::size_t size);
 int FuzzTreeReader(const std::uint8_t* data, std::size_t size);
 // DAT + TREE + selection, through WriteDvb98 into memory.
 int FuzzConversion(const std::uint8_t* data, std::size_t size);
+// DAT + TREE + edits drawn from the input, undone and redone.
+int FuzzEdits(const std::uint8_t* data, std::size_t size);
 
 // The targets' names, for what needs no target code (the seed generator).
-inline constexpr std::array<std::string_view, 3> kTargetNames = {"dat_reader", "tree_reader",
-                                                                 "conversion"};
+inline constexpr std::array<std::string_view, 4> kTargetNames = {"dat_reader", "tree_reader",
+                                                                 "conversion", "edits"};
 
 using TTargetFunction = int (*)(const std::uint8_t*, std::size_t);
 struct TTarget {
@@ -31,6 +33,7 @@ inline constexpr std::array<TTarget, kTargetNames.size()> kTargets = {{
     {kTargetNames[0], &FuzzDatReader},
     {kTargetNames[1], &FuzzTreeReader},
     {kTargetNames[2], &FuzzConversion},
+    {kTargetNames[3], &FuzzEdits},
 }};
 
 // Reads a load may take before a target stops it (see budget_stream.h): a

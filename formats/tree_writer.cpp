@@ -1,0 +1,175 @@
+#include "tree_writer.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "channel_index.h"
+#include "identity_layout.h"
+#include "tree_outline.h"
+
+namespace ferrolist {
+
+namespace {
+
+// Bytes gathered before they go to the stream: a file of any size is
+// written with bounded memory, and an ordinary one in a few writes.
+constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+
+// A group of as many references as a tree can hold still counts its size in
+// 32 bits.
+static_assert(tree::kGroupHeaderSize + TChannelTree::kMaxNodes * kMaxEntryBytes <=
+              static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()));
+
+template <class T>
+void Put(std::uint8_t* at, T value) {
+    static_assert(std::is_integral_v<T>);
+    const auto bits = static_cast<std::make_unsigned_t<T>>(value);
+    for (std::size_t k = 0; k < sizeof(T); ++k) at[k] = static_cast<std::uint8_t>(bits >> (8 * k));
+}
+
+// A 64-unit text field: the text's first 64 units, zeros after a shorter one.
+void PutName(std::uint8_t* at, std::u16string_view text) {
+    for (std::size_t u = 0; u < kNameUnits; ++u) {
+        Put<std::uint16_t>(at + 2 * u, u < text.size() ? text[u] : char16_t{0});
+    }
+}
+
+std::int32_t Count(std::size_t n) { return static_cast<std::int32_t>(n); }
+
+// The bytes of the file as they are made, handed to the stream a piece at a
+// time.
+class TPieces {
+  public:
+    // expected: the bytes the whole file takes, so that a small file takes
+    // no more room than it needs.
+    TPieces(TWriteStream& out, std::size_t expected) : out_(out) {
+        bytes_.reserve(std::min(expected, kFlushBytes));
+    }
+
+    // Room for n more bytes, zeroed.
+    std::uint8_t* Append(std::size_t n) {
+        if (bytes_.size() + n > kFlushBytes) Flush();
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + n);
+        return bytes_.data() + at;
+    }
+
+    void Flush() {
+        if (!bytes_.empty()) out_.Write(bytes_.data(), bytes_.size());
+        bytes_.clear();
+    }
+
+  private:
+    TWriteStream& out_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+void PutHeader(TPieces& pieces, const TTreeHeader& header, std::int32_t layoutCode,
+               const TOutline& outline) {
+    std::uint8_t* h = pieces.Append(tree::kHeaderSize);
+    std::copy(header.bytes.begin(), header.bytes.end(), h);
+    Put<std::int32_t>(h + tree::kLayoutCode, layoutCode);
+    Put<std::int32_t>(h + tree::kFirstGroup, Count(tree::kHeaderSize));
+    Put<std::int32_t>(h + tree::kGroupCount, Count(outline.groups.size()));
+    PutName(h + tree::kTitle, outline.titleLabel.value_or(outline.title));
+}
+
+void PutGroup(TPieces& pieces, const TChannelTree& tree, const TOutlineGroup& group,
+              tree::Layout layout) {
+    const std::size_t entrySize = tree::EntrySize(layout);
+    std::uint8_t* g = pieces.Append(tree::kGroupHeaderSize);
+    Put<std::int32_t>(g + tree::kGroupSize,
+                      Count(tree::kGroupHeaderSize + group.refs.size() * entrySize));
+    PutName(g + tree::kGroupName, group.label ? *group.label : group.text);
+    Put<std::int32_t>(g + tree::kEntryCount, Count(group.refs.size()));
+    for (const TOutlineRef& ref : group.refs) {
+        const TEntryBytes entry = EncodeEntry(layout, ref.ref, tree.TailBytes(ref.tail));
+        std::copy_n(entry.begin(), entrySize, pieces.Append(entrySize));
+    }
+}
+
+}  // namespace
+
+std::int32_t WrittenLayoutCode(const TTreeHeader& header) {
+    return tree::LayoutFor(header.layoutCode) == tree::Layout::None ? tree::kNewLayoutCode
+                                                                    : header.layoutCode;
+}
+
+std::optional<TChannelRef> ShortRefOf(const TChannelIDStruct& id) {
+    constexpr std::int64_t kMaxCode = std::numeric_limits<std::uint16_t>::max();
+    const std::int64_t freq = id.m_Freq;
+    // The short match tries 500 x F first, then 500 x F - 16384000.
+    for (const std::int64_t multiple : {freq, freq + TChannelIndex::kFreqWrap}) {
+        if (multiple % TChannelIndex::kFreqPerCode != 0) continue;
+        const std::int64_t code = multiple / TChannelIndex::kFreqPerCode;
+        if (code < 0 || code > kMaxCode) continue;
+        TChannelRef ref;
+        ref.kind = TChannelRef::Kind::Short;
+        ref.sid = id.m_SID;
+        ref.satPos = id.m_SatPosition;
+        ref.freqCode = static_cast<std::uint16_t>(code);
+        return ref;
+    }
+    return std::nullopt;
+}
+
+std::optional<TChannelRef> RefForLayout(const TChannelRef& ref, tree::Layout layout) {
+    const bool shortLayout = layout == tree::Layout::Short32;
+    if (ref.kind == TChannelRef::Kind::Short) {
+        if (!shortLayout) return std::nullopt;
+        return ref;
+    }
+    if (shortLayout) return ShortRefOf(ref.id);
+    return ref;
+}
+
+TEntryBytes EncodeEntry(tree::Layout layout, const TChannelRef& ref, const TRefTail& tail) {
+    if (layout == tree::Layout::None)
+        throw std::logic_error("EncodeEntry: a layout without entries");
+    const std::optional<TChannelRef> fitted = RefForLayout(ref, layout);
+    if (!fitted) throw std::logic_error("EncodeEntry: the layout cannot hold the reference");
+    TEntryBytes entry = tail;
+    std::uint8_t* e = entry.data();
+    if (fitted->kind == TChannelRef::Kind::Short) {
+        Put(e + tree::kShortSID, fitted->sid);
+        Put(e + tree::kShortFreqCode, fitted->freqCode);
+        Put(e + tree::kShortSatPos, fitted->satPos);
+    } else {
+        const TChannelIDStruct& id = fitted->id;
+        Put(e + identity::kTID, id.m_TID);
+        Put(e + identity::kSID, id.m_SID);
+        Put(e + identity::kSatPosition, id.m_SatPosition);
+        Put(e + identity::kLNB, id.m_LNB);
+        Put(e + identity::kNID, id.m_NID);
+        Put(e + identity::kPCR, id.m_PCR);
+        Put(e + identity::kFreq, id.m_Freq);
+    }
+    std::fill(entry.begin() + static_cast<std::ptrdiff_t>(tree::EntrySize(layout)), entry.end(),
+              std::uint8_t{0});
+    return entry;
+}
+
+void WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteStream& out) {
+    const std::int32_t layoutCode = WrittenLayoutCode(header);
+    const tree::Layout layout = tree::LayoutFor(layoutCode);
+    const TOutline outline = OutlineOf(tree);
+    std::size_t fileBytes = tree::kHeaderSize;
+    for (const TOutlineGroup& group : outline.groups)
+        fileBytes += tree::kGroupHeaderSize + group.refs.size() * tree::EntrySize(layout);
+    TPieces pieces(out, fileBytes);
+    PutHeader(pieces, header, layoutCode, outline);
+    for (const TOutlineGroup& group : outline.groups) PutGroup(pieces, tree, group, layout);
+    pieces.Flush();
+}
+
+void SaveTreeFile(const std::string& path, const TChannelTree& tree, const TTreeHeader& header) {
+    TFileWriteStream file(path);
+    WriteTreeFile(tree, header, file);
+    file.Commit();
+}
+
+}  // namespace ferrolist
