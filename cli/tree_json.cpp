@@ -253,10 +253,12 @@ class TItemReader {
                     item.channelAt = json_.ValueStart();
                     break;
                 case kRefMember:
+                    json_.Peek();
                     item.refAt = json_.ValueStart();
                     if (!json_.Null()) item.ref = ReadRef(json_);
                     break;
                 case kEntryMember:
+                    json_.Peek();
                     item.entryAt = json_.ValueStart();
                     if (!json_.Null()) item.entry = ReadEntry();
                     break;
