@@ -44,7 +44,10 @@ std::int32_t Count(std::size_t n) { return static_cast<std::int32_t>(n); }
 // time.
 class TPieces {
   public:
-    explicit TPieces(TWriteStream& out) : out_(out) { bytes_.reserve(kFlushBytes); }
+    // fileBytes: the size of the whole file, for the room it needs.
+    TPieces(TWriteStream& out, std::size_t fileBytes) : out_(out) {
+        bytes_.reserve(std::min(fileBytes, kFlushBytes));
+    }
 
     // Room for n more bytes, zeroed.
     std::uint8_t* Append(std::size_t n) {
@@ -153,7 +156,11 @@ void WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteSt
     const std::int32_t layoutCode = WrittenLayoutCode(header);
     const tree::Layout layout = tree::LayoutFor(layoutCode);
     const TOutline outline = OutlineOf(tree);
-    TPieces pieces(out);
+    std::size_t fileBytes = tree::kHeaderSize;
+    for (const TOutlineGroup& group : outline.groups) {
+        fileBytes += tree::kGroupHeaderSize + group.refs.size() * tree::EntrySize(layout);
+    }
+    TPieces pieces(out, fileBytes);
     PutHeader(pieces, header, layoutCode, outline);
     for (const TOutlineGroup& group : outline.groups) PutGroup(pieces, tree, group, layout);
     pieces.Flush();
