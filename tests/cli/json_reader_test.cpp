@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +20,15 @@ void ReadAll(std::string_view text) {
     TJsonReader json(text, "in.json");
     json.Skip();
     json.End();
+}
+
+// A test name made of what a case is: its letters and digits.
+std::string LettersAndDigits(std::string_view what) {
+    std::string name;
+    for (const char c : what) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    }
+    return name;
 }
 
 struct ValidCase {
@@ -45,13 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"a member name twice (only the caller knows its members)", "{\"a\":1,\"a\":2}"},
         ValidCase{"as deep as allowed", std::string(TJsonReader::kMaxDepth, '[') +
                                             std::string(TJsonReader::kMaxDepth, ']')}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) {
-            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-        }
-        return name;
-    });
+    [](const auto& info) { return LettersAndDigits(info.param.what); });
 
 struct InvalidCase {
     const char* what;
@@ -120,13 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Columns count characters, not bytes.
         InvalidCase{"a later line", "[\n  \"\xc3\xa9\" x]", 2, 7,
                     "\",\" or \"]\" should follow here"}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) {
-            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-        }
-        return name;
-    });
+    [](const auto& info) { return LettersAndDigits(info.param.what); });
 
 TEST(JsonReader, StringsComeAsUtf16WithEscapedLoneSurrogatesKept) {
     TJsonReader json("[\"a\\ud800b\", \"\\uD83D\\uDE00\", \"\xf0\x9f\x98\x80\xc3\xa9\"]", "in");
