@@ -21,6 +21,9 @@ int HexValue(char c) {
 
 std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
 
+// A byte that stands for itself in a string.
+bool IsPlainAscii(std::uint8_t b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\'; }
+
 // Bytes of UTF-8 that continue a character start no column.
 bool ContinuesCharacter(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
@@ -172,8 +175,10 @@ void TJsonReader::ReadString(std::u16string* into) {
         } else if (c < 0x20) {
             Fail(msg::kJsonControl, at_);
         } else if (c < 0x80) {
-            if (into != nullptr) into->push_back(c);
-            ++at_;
+            // A run of plain ASCII at once: most strings are nothing else.
+            const std::size_t start = at_;
+            while (!AtEnd() && IsPlainAscii(Byte(Next()))) ++at_;
+            if (into != nullptr) into->append(text_.begin() + start, text_.begin() + at_);
         } else {
             ReadUtf8(into);
         }
