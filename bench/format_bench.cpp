@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "builders.h"
+#include "channel_list.h"
 #include "channel_tree.h"
 #include "channels.h"
 #include "dat_reader.h"
@@ -344,6 +345,42 @@ void DvbPlainWrite(benchmark::State& state, std::size_t n) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// ---- edits ------------------------------------------------------------------
+
+// A channel list of n channels with its identity-layout tree loaded.
+std::unique_ptr<ferrolist::TChannelList> LoadedList(std::size_t n) {
+    const TList& list = ListOf(n);
+    auto loaded = std::make_unique<ferrolist::TChannelList>();
+    ferrolist::TMemoryReadStream dat(list.dat);
+    loaded->LoadDat(dat);
+    ferrolist::TMemoryReadStream tree(list.treeFiles.at(bench::kIdentityLayout).front());
+    loaded->LoadTree(tree);
+    return loaded;
+}
+
+// Every eighth channel node, up to 1,000 of them: a selection spread over
+// the tree, as picks a user gathered.
+std::vector<std::int32_t> SpreadChannels(const ferrolist::TChannelTree& tree) {
+    constexpr std::size_t kPicks = 1000, kEvery = 8;
+    std::vector<std::int32_t> nodes;
+    for (std::size_t k = 0, seen = 0; k < tree.Size() && nodes.size() < kPicks; ++k) {
+        if (tree.IsChannel(k) && seen++ % kEvery == 0) nodes.push_back(static_cast<std::int32_t>(k));
+    }
+    return nodes;
+}
+
+// The document's move of 1,000 channel nodes to the first group, and its
+// undo: the core of the window's move.
+void ListEditMove(benchmark::State& state, std::size_t n) {
+    const auto list = LoadedList(n);
+    const std::vector<std::int32_t> nodes = SpreadChannels(list->Tree());
+    const std::int32_t firstGroup = list->Tree().FirstChild(0);
+    for (auto _ : state) {
+        list->MoveNodes(nodes, firstGroup, 0);
+        list->Undo();
+    }
+}
+
 // ---- figures ----------------------------------------------------------------
 
 // Shows the usual console table and keeps every run's CPU time.
@@ -411,6 +448,10 @@ void Register() {
             ->Unit(kMillisecond);
     }
     benchmark::RegisterBenchmark("tree_cap", TreeCap)->Unit(kMillisecond);
+    for (const std::size_t n : {kSmall, kLarge}) {
+        benchmark::RegisterBenchmark(("list_edit_move/" + Size(n)).c_str(), ListEditMove, n)
+            ->Unit(kMillisecond);
+    }
     // Against dvb_walk: what the scattered links cost the walk.
     benchmark::RegisterBenchmark(("dvb_walk_table_order/" + Size(kLarge)).c_str(), DvbWalk, kLarge,
                                  TLinkOrder::Table)

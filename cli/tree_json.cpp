@@ -27,7 +27,8 @@ constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 // The members of a reference, by its kind.
 constexpr std::string_view kIdentityKind = "identity", kShortKind = "short";
 constexpr std::string_view kTID = "m_TID", kSID = "m_SID", kSatPosition = "m_SatPosition",
-                           kLNB = "m_LNB", kNID = "m_NID", kFreq = "m_Freq", kFreqCode = "freqCode";
+                           kLNB = "m_LNB", kNID = "m_NID", kPCR = "m_PCR", kFreq = "m_Freq",
+                           kFreqCode = "freqCode";
 
 // ---- writing ----------------------------------------------------------------
 
@@ -46,6 +47,7 @@ void AppendRefMembers(std::string& out, const TChannelRef& ref) {
         AppendJsonNumber(out, kSatPosition, ref.id.m_SatPosition);
         AppendJsonNumber(out, kLNB, ref.id.m_LNB);
         AppendJsonNumber(out, kNID, ref.id.m_NID);
+        AppendJsonNumber(out, kPCR, ref.id.m_PCR);
         AppendJsonNumber(out, kFreq, ref.id.m_Freq);
     }
     out += '}';
@@ -123,9 +125,9 @@ std::u16string AsShown(std::u16string_view text) {
 
 // The reference an item's "ref" gives: every member of its kind.
 TChannelRef ReadRef(TJsonReader& json) {
-    static constexpr std::array<std::string_view, 8> kNames = {"kind", kTID, kSID,  kSatPosition,
-                                                               kLNB,   kNID, kFreq, kFreqCode};
-    enum : std::size_t { kKind, kTid, kSid, kSat, kLnb, kNid, kFrq, kCode, kOther };
+    static constexpr std::array<std::string_view, 9> kNames = {
+        "kind", kTID, kSID, kSatPosition, kLNB, kNID, kPCR, kFreq, kFreqCode};
+    enum : std::size_t { kKind, kTid, kSid, kSat, kLnb, kNid, kPcr, kFrq, kCode, kOther };
     json.BeginObject();
     const std::size_t at = json.ValueStart();
     TMembers members(kNames);
@@ -164,7 +166,7 @@ TChannelRef ReadRef(TJsonReader& json) {
                   word(kSat),
                   word(kLnb),
                   word(kNid),
-                  0,
+                  word(kPcr),
                   static_cast<std::int32_t>(need(kFrq))};
     } else {
         json.Fail(msg::JsonUnknownKind(Utf8Text(*kind), "identity, short"), kindAt);

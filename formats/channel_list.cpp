@@ -57,17 +57,6 @@ void TChannelList::RemoveListener(TChannelListListener* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-template <class Change>
-void TChannelList::Tell(const Change& change) {
-    for (TChannelListListener* listener : listeners_) change(*listener);
-}
-
-// The listeners that were told first of a change learn last that it is over.
-template <class Change>
-void TChannelList::TellBackwards(const Change& change) {
-    for (auto l = listeners_.rbegin(); l != listeners_.rend(); ++l) change(**l);
-}
-
 // A large table's room is not kept twice.
 void TChannelList::TrimSpare() {
     if (spare_.DtCh.capacity() * sizeof(TChannels) > kMaxSpareBytes) spare_ = {};
@@ -111,6 +100,7 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
     tree_.LinkTo(table_);
     hasTable_ = true;
     factsValid_ = false;
+    index_.reset();
     TellBackwards([&](TChannelListListener& l) { l.AfterTableChange(newIndexOf); });
 }
 
@@ -121,21 +111,18 @@ void TChannelList::LoadTree(TReadStream& stream, const TGroupCallback& onGroupDo
     treeHeader_ = {};
     hasTree_ = true;
     factsValid_ = false;
+    ForgetHistory();
     try {
         ReadTreeFile(
             stream, table_, tree_, onGroupDone ? onGroupDone : [] {}, nullptr, observer,
             &treeHeader_);
     } catch (...) {
         TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
+        TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
         throw;
     }
     TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
-}
-
-void TChannelList::Rename(std::size_t flatIndex, std::u16string label) {
-    tree_.SetText(flatIndex, std::move(label));
-    factsValid_ = false;
-    Tell([&](TChannelListListener& l) { l.NodeTextChanged(flatIndex); });
+    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
 }
 
 TNodeCounts TChannelList::Nodes() const {

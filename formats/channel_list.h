@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "stream.h"
+#include "tree_edits.h"
 #include "tree_reader.h"
 
 namespace ferrolist {
@@ -40,6 +43,16 @@ class TChannelListListener {
     virtual void AfterTreeChange() {}
     // The node shows another text.
     virtual void NodeTextChanged(std::size_t /*flatIndex*/) {}
+    // An edit, an undo or a redo changes the tree's nodes: the tree still
+    // stands as it was.
+    virtual void BeforeTreeEdit() {}
+    // newIndexOf[k] is the flat index now of the node that had flat index k
+    // (a node that moved keeps its identity), or TChannelTree::kNone for a
+    // node that went. Nodes not named there are new.
+    virtual void AfterTreeEdit(const std::vector<std::int32_t>& /*newIndexOf*/) {}
+    // What can be undone or redone, or whether the tree has unsaved edits,
+    // may have changed.
+    virtual void EditsChanged() {}
 };
 
 // Where a selection's channel entries land: a receiver files each channel
@@ -100,9 +113,59 @@ class TChannelList {
     void LoadTree(TReadStream& stream, const TGroupCallback& onGroupDone = {},
                   TTreeObserver* observer = nullptr);
 
+    // --- Edits. Each is one step of undo. Flat indices name nodes of the
+    // tree as it stands; an edit that would change nothing is no step and
+    // returns false. After an edit, an undo or a redo, Touched() names the
+    // nodes it made, moved or renamed.
+
+    // A tree of a title and one empty group, in place of the tree; a new
+    // history. Its TREE file has layout 107.
+    void NewTree(std::u16string title, std::u16string groupName);
+    // A new empty group after the group of node (the group itself, or the
+    // group of a channel node), or after the last group for kNone; the tree
+    // must have a title. Returns its flat index.
+    std::int32_t NewGroup(std::u16string name, std::int32_t node = TChannelTree::kNone);
+    // Channel nodes for the table's entries, in that order, put under group
+    // before its child in row (at the end for row -1 or past the last). Each
+    // is made from its entry's identity as the tree's TREE file references
+    // channels, and linked as a TREE load would link it. Throws Error when
+    // the file's layout cannot reference one of them.
+    bool AddChannels(const std::vector<std::int32_t>& entries, std::int32_t group,
+                     std::int32_t row = -1);
+    // Moves nodes, keeping their order, to before the child in row of
+    // parent (at the end for row -1). Under the title, the group nodes among
+    // nodes move, with their channels; under a group, the channel nodes.
+    bool MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_t parent, std::int32_t row);
+    // Moves each run of neighbouring nodes among nodes one place up (step
+    // -1) or down (+1) among its siblings; a run at the end stays.
+    bool MoveByOne(const std::vector<std::int32_t>& nodes, int step);
+    // Removes the nodes, a group with its channels and kept references.
+    bool DeleteNodes(const std::vector<std::int32_t>& nodes);
     // The user's label for a node. A renamed channel node keeps its channel,
-    // and its entry holds the new name.
-    void Rename(std::size_t flatIndex, std::u16string label);
+    // and its DVB98 entry holds the new name.
+    bool Rename(std::size_t flatIndex, std::u16string label);
+    // Sorts the channels of a group (kNone: of every group), stably; kept
+    // references, which have no channel, come after them in their order.
+    enum class TSortKey { Name, Frequency, Position };
+    bool Sort(std::int32_t group, TSortKey key);
+
+    bool CanUndo() const { return done_ > 0; }
+    bool CanRedo() const { return done_ < history_.size(); }
+    std::optional<TEditName> UndoName() const;
+    std::optional<TEditName> RedoName() const;
+    void Undo();
+    void Redo();
+    const std::vector<std::int32_t>& Touched() const { return touched_; }
+
+    // The tree has edits that no TREE file holds: since the TREE load, New
+    // TREE or the TREE save, an edit was made, undone or redone.
+    bool Modified() const { return done_ != saved_; }
+    // The tree as a TREE file (see WriteTreeFile); saving marks the edits
+    // saved.
+    void WriteTree(TWriteStream& out) const;
+    void SaveTree(const std::string& path);
+    // Channel nodes whose label a TREE file cannot keep.
+    std::uint64_t RenamedChannels() const;
 
     // Nodes of each kind below the title.
     TNodeCounts Nodes() const;
@@ -122,6 +185,18 @@ class TChannelList {
     void Save(const std::string& path, const std::vector<bool>& selected) const;
 
   private:
+    struct TStep {
+        TEdit edit;
+        TEditName name;
+    };
+    // Applies the edit to the tree, tells the listeners and sets Touched.
+    void Perform(const TEdit& edit);
+    // Performs a new step, in place of what could be redone.
+    void Record(TEdit edit, TEditName name);
+    void ForgetHistory();
+    std::int32_t MatchNow(const TChannelRef& ref);
+    TChannelRef RefOfEntry(std::int32_t entry) const;
+    std::int32_t NodeAt(const TRefPlace& place) const;
     void TrimSpare();
     void WorkOutEntryFits() const;
     std::uint8_t FactsOf(std::size_t flatIndex) const;
@@ -130,9 +205,14 @@ class TChannelList {
     void ForEachEntry(const std::vector<bool>& selected, OnEntry onEntry) const;
     bool Misplaced(std::size_t flatIndex, std::uint8_t facts, std::int32_t lastGroupEntry) const;
     template <class Change>
-    void Tell(const Change& change);
+    void Tell(const Change& change) {
+        for (TChannelListListener* listener : listeners_) change(*listener);
+    }
+    // The listeners that were told first of a change learn last that it is over.
     template <class Change>
-    void TellBackwards(const Change& change);
+    void TellBackwards(const Change& change) {
+        for (auto l = listeners_.rbegin(); l != listeners_.rend(); ++l) change(**l);
+    }
 
     // The room of the table before is kept for the next DAT load up to this
     // size: loads of a like file then need no fresh memory.
@@ -146,6 +226,15 @@ class TChannelList {
     bool hasTable_ = false;
     bool hasTree_ = false;
     std::vector<TChannelListListener*> listeners_;
+
+    std::vector<TStep> history_;
+    std::size_t done_ = 0;   // steps of history_ in effect
+    std::size_t saved_ = 0;  // done_ when a TREE file last held the tree; kNever for none
+    static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+    std::vector<std::int32_t> touched_;
+    // Matches against the table of the moment; made on the first edit that
+    // needs it after each DAT load.
+    std::unique_ptr<TChannelIndex> index_;
 
     // By flat index, what the node's entry is when it is selected; worked
     // out again on the first summary after a change.

@@ -56,6 +56,7 @@ TChannelTree::TStoredRef TChannelTree::Store(const TChannelRef& ref, std::uint32
     s.satPos = ref.id.m_SatPosition;
     s.lnb = ref.id.m_LNB;
     s.nid = ref.id.m_NID;
+    s.pcr = ref.id.m_PCR;
     s.freq = ref.id.m_Freq;
     return s;
 }
@@ -74,6 +75,7 @@ TChannelRef TChannelTree::Restore(const TStoredRef& s) {
     ref.id.m_SatPosition = s.satPos;
     ref.id.m_LNB = s.lnb;
     ref.id.m_NID = s.nid;
+    ref.id.m_PCR = s.pcr;
     ref.id.m_Freq = s.freq;
     return ref;
 }
@@ -279,7 +281,8 @@ TKeptRef TChannelTree::Kept(std::size_t k) const {
 }
 
 std::u16string_view TChannelTree::OwnText(std::size_t flatIndex) const {
-    if (IsChannel(flatIndex)) throw std::logic_error("OwnText: a channel node shows its entry's name");
+    if (IsChannel(flatIndex))
+        throw std::logic_error("OwnText: a channel node shows its entry's name");
     const auto item = static_cast<std::size_t>(item_[flatIndex]);
     return std::u16string_view(pool_).substr(textStart_[item],
                                              textStart_[item + 1] - textStart_[item]);
@@ -340,8 +343,8 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
             } else if (childNext) {
                 const auto c = static_cast<std::size_t>(child);
                 const TStoredRef& stored = refs_[static_cast<std::size_t>(item_[c])];
-                newIndex[c] = place(node, at, Restore(stored), stored.tail,
-                                    plan.nodeLinks[channel], EditOf(c));
+                newIndex[c] = place(node, at, Restore(stored), stored.tail, plan.nodeLinks[channel],
+                                    EditOf(c));
                 ++channel;
                 child = NextSibling(c);
             } else {

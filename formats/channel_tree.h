@@ -33,7 +33,7 @@ namespace ferrolist {
 struct TChannelRef {
     enum class Kind : std::uint8_t { Identity, Short };
     Kind kind = Kind::Identity;
-    TChannelIDStruct id{};       // Identity: the full identity as read (m_PCR unused)
+    TChannelIDStruct id{};       // Identity: the full identity as read (m_PCR never matched)
     std::uint16_t sid = 0;       // Short: service id
     std::uint16_t freqCode = 0;  // Short: frequency code F
     std::uint16_t satPos = 0;    // Short: satellite position
@@ -48,14 +48,14 @@ struct TKeptRef {
     std::int32_t group = 0;  // flat index of the group node
     std::int32_t place = 0;
     TChannelRef ref{};
-    std::uint32_t tail = 0;  // see TChannelTree::Tail
+    std::uint32_t tail = 0;               // see TChannelTree::Tail
     std::optional<std::u16string> label;  // the node's label, when the user gave one
 
     bool operator==(const TKeptRef&) const = default;
 };
 
-// The bytes of a TREE entry that matching does not read, in their places in
-// the entry (the bytes a TChannelRef holds are zero). Writing the entry back
+// The bytes of a TREE entry that a TChannelRef does not hold, in their places
+// in the entry (the bytes it holds are zero). Writing the entry back
 // lays the reference over them.
 inline constexpr std::size_t kMaxEntryBytes = 33;
 using TRefTail = std::array<std::uint8_t, kMaxEntryBytes>;
@@ -97,6 +97,8 @@ class TChannelTree {
     void SetLink(std::size_t flatIndex, std::int32_t entry);
     // The user's label for the node; the node keeps its link.
     void SetText(std::size_t flatIndex, std::u16string text);
+    // Takes the user's label away: the node shows its own text again.
+    void ClearText(std::size_t flatIndex) { edits_.erase(Index(flatIndex)); }
 
     std::int32_t Parent(std::size_t flatIndex) const { return parent_[flatIndex]; }
     // Position among the parent's children (among the roots for a root).
@@ -180,10 +182,12 @@ class TChannelTree {
     static constexpr std::uint8_t kLevelMask = 0x7F;
     static constexpr std::uint8_t kChannelBit = 0x80;
 
-    // A channel reference in 16 bytes. m_PCR takes no part in matching and is
-    // not kept. A short reference keeps F in freq.
+    // A channel reference in 24 bytes. m_PCR takes no part in matching, but
+    // most files give every reference a value of its own there: kept here, it
+    // leaves most references' other bytes all zero. A short reference keeps F
+    // in freq.
     struct TStoredRef {
-        std::uint16_t tid = 0, sid = 0, satPos = 0, lnb = 0, nid = 0;
+        std::uint16_t tid = 0, sid = 0, satPos = 0, lnb = 0, nid = 0, pcr = 0;
         TChannelRef::Kind kind = TChannelRef::Kind::Identity;
         std::int32_t freq = 0;
         std::uint32_t tail = kZeroTail;

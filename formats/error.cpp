@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "utf16.h"
+
 namespace ferrolist::msg {
 
 namespace {
@@ -17,6 +19,10 @@ const char* const kStreamTooLong = FERROLIST_MESSAGE(
     "ferrolist::msg", "It holds more than %1 MiB, the most read from a pipe or a device");
 const char* const kTooManyNodes =
     FERROLIST_MESSAGE("ferrolist::msg", "%1: a tree holds at most %2 nodes");
+const char* const kNoShortReference =
+    FERROLIST_MESSAGE("ferrolist::msg",
+                      "The channel \"%1\" (%2 kHz) cannot be added: this TREE file's references "
+                      "give frequencies in steps of 500 kHz");
 const char* const kTooManyReferences = FERROLIST_MESSAGE(
     "ferrolist::msg", "Reading stopped after %1 channel references: the TREE file asks for more");
 // CountBeyondTable: "Out of memory" first, then the file named or not, then
@@ -124,6 +130,9 @@ TMessage CannotCreate(const std::string& fullPath, const TMessage& reason) {
 TMessage TooManyNodes(std::size_t maxNodes) {
     return TMessage(kTooManyNodes, {kInsertItem, std::to_string(maxNodes)});
 }
+TMessage NoShortReference(std::u16string_view name, std::int32_t freq) {
+    return TMessage(kNoShortReference, {Utf8Of(name), std::to_string(freq)});
+}
 TMessage TooManyReferences(std::int64_t maxReads) {
     return TMessage(kTooManyReferences, {Number(maxReads)});
 }
@@ -190,6 +199,7 @@ const std::vector<const char*>& Templates() {
         kStreamTooLong,
         kTooManyNodes,
         kTooManyReferences,
+        kNoShortReference,
         kCountOfFile,
         kCountOfDatFile,
         kFileCouldHold,

@@ -96,6 +96,9 @@ TMessage CountBeyondTable(const std::string& fullPath, std::int64_t count, std::
 
 // "Unable to insert an item: a tree holds at most <max> nodes"
 TMessage TooManyNodes(std::size_t maxNodes);
+// "The channel "<name>" (<frequency> kHz) cannot be added: this TREE file's
+// references give frequencies in steps of 500 kHz"
+TMessage NoShortReference(std::u16string_view name, std::int32_t freq);
 // "Reading stopped after <max> channel references: the TREE file asks for more"
 TMessage TooManyReferences(std::int64_t maxReads);
 

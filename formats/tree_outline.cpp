@@ -52,8 +52,8 @@ TOutline OutlineOf(const TChannelTree& tree) {
                                   (tree.KeptPlace(kept) <= at || child == kNone);
             if (keptHere) {
                 TKeptRef ref = tree.Kept(kept++);
-                group.refs.push_back({ref.ref, ref.tail, kNone, kNone,
-                                      outline.AddLabel(std::move(ref.label))});
+                group.refs.push_back(
+                    {ref.ref, ref.tail, kNone, kNone, outline.AddLabel(std::move(ref.label))});
             } else if (child != kNone) {
                 const auto c = static_cast<std::size_t>(child);
                 if (!tree.IsChannel(c)) throw std::logic_error("OutlineOf: a group below a group");

@@ -50,15 +50,14 @@ TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block)
         ref.satPos = block.Get<std::uint16_t>(tree::kShortSatPos);
     } else {
         ref.kind = TChannelRef::Kind::Identity;
-        // m_PCR comes along; it is never compared.
+        // m_PCR comes along; it is kept, never compared.
         TakeIdentity(block, 0, ref.id);
     }
     return ref;
 }
 
-// The bytes of an entry that its reference does not hold: the place of m_PCR
-// in a full identity; around the three fields of a short one; all after the
-// identity.
+// The bytes of an entry that its reference does not hold: around the three
+// fields of a short identity, and all after the identity.
 TRefTail TailOf(tree::Layout layout, const std::uint8_t* entry, std::size_t entrySize) {
     TRefTail tail{};
     const auto keep = [&](std::size_t from, std::size_t to) {
@@ -67,8 +66,6 @@ TRefTail TailOf(tree::Layout layout, const std::uint8_t* entry, std::size_t entr
     if (layout == tree::Layout::Short32) {
         keep(tree::kShortSID + sizeof(std::uint16_t), tree::kShortFreqCode);
         keep(tree::kShortFreqCode + sizeof(std::uint16_t), tree::kShortSatPos);
-    } else {
-        keep(identity::kPCR, identity::kPCR + sizeof(TChannelIDStruct::m_PCR));
     }
     keep(tree::kIdentitySize, entrySize);
     return tail;

@@ -37,6 +37,10 @@ inline constexpr std::size_t kShortSatPos = 14;
 // No file may make the reader look at more references than this.
 inline constexpr std::int64_t kMaxEntryReads = std::int64_t{1} << 24;
 
+// The layout a tree takes that no file gave one: a new tree, or one read
+// from a file whose layout code gives no entries.
+inline constexpr std::int32_t kNewLayoutCode = 107;
+
 enum class Layout { None, Identity29, Identity33, Short32 };
 Layout LayoutFor(std::int32_t layoutCode);
 std::size_t EntrySize(Layout layout);

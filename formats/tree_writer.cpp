@@ -44,9 +44,10 @@ std::int32_t Count(std::size_t n) { return static_cast<std::int32_t>(n); }
 // time.
 class TPieces {
   public:
-    // fileBytes: the size of the whole file, for the room it needs.
-    TPieces(TWriteStream& out, std::size_t fileBytes) : out_(out) {
-        bytes_.reserve(std::min(fileBytes, kFlushBytes));
+    // expected: the bytes the whole file takes, so that a small file takes
+    // no more room than it needs.
+    TPieces(TWriteStream& out, std::size_t expected) : out_(out) {
+        bytes_.reserve(std::min(expected, kFlushBytes));
     }
 
     // Room for n more bytes, zeroed.
@@ -138,13 +139,13 @@ TEntryBytes EncodeEntry(tree::Layout layout, const TChannelRef& ref, const TRefT
         Put(e + tree::kShortFreqCode, fitted->freqCode);
         Put(e + tree::kShortSatPos, fitted->satPos);
     } else {
-        // The place of m_PCR keeps the tail's bytes: a reference never holds it.
         const TChannelIDStruct& id = fitted->id;
         Put(e + identity::kTID, id.m_TID);
         Put(e + identity::kSID, id.m_SID);
         Put(e + identity::kSatPosition, id.m_SatPosition);
         Put(e + identity::kLNB, id.m_LNB);
         Put(e + identity::kNID, id.m_NID);
+        Put(e + identity::kPCR, id.m_PCR);
         Put(e + identity::kFreq, id.m_Freq);
     }
     std::fill(entry.begin() + static_cast<std::ptrdiff_t>(tree::EntrySize(layout)), entry.end(),
@@ -157,9 +158,8 @@ void WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteSt
     const tree::Layout layout = tree::LayoutFor(layoutCode);
     const TOutline outline = OutlineOf(tree);
     std::size_t fileBytes = tree::kHeaderSize;
-    for (const TOutlineGroup& group : outline.groups) {
+    for (const TOutlineGroup& group : outline.groups)
         fileBytes += tree::kGroupHeaderSize + group.refs.size() * tree::EntrySize(layout);
-    }
     TPieces pieces(out, fileBytes);
     PutHeader(pieces, header, layoutCode, outline);
     for (const TOutlineGroup& group : outline.groups) PutGroup(pieces, tree, group, layout);

@@ -15,12 +15,6 @@
 
 namespace ferrolist {
 
-namespace tree {
-// The layout a tree takes that no file gave one: a new tree, or one read
-// from a file whose layout code gives no entries.
-inline constexpr std::int32_t kNewLayoutCode = 107;
-}  // namespace tree
-
 // The layout code a tree read with header is written in: the file's own,
 // unless that gives no entries.
 std::int32_t WrittenLayoutCode(const TTreeHeader& header);
@@ -38,8 +32,7 @@ std::optional<TChannelRef> ShortRefOf(const TChannelIDStruct& id);
 // stand, a full identity without a frequency code in the short layout).
 std::optional<TChannelRef> RefForLayout(const TChannelRef& ref, tree::Layout layout);
 
-// The EntrySize(layout) bytes of an entry: tail with ref laid over it (for a
-// full identity its fields but m_PCR, whose place keeps the tail's bytes).
+// The EntrySize(layout) bytes of an entry: tail with ref laid over it.
 // Throws std::logic_error where RefForLayout gives nothing, or for a layout
 // without entries.
 using TEntryBytes = std::array<std::uint8_t, kMaxEntryBytes>;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace ferrolist {
@@ -36,6 +37,31 @@ void ForEachCharacter(std::u16string_view text, Visit visit) {
             visit(TCharacter{char32_t{unit}, i, lone});
         }
     }
+}
+
+// The text in UTF-8; a surrogate without its partner becomes U+FFFD.
+inline std::string Utf8Of(std::u16string_view text) {
+    std::string out;
+    ForEachCharacter(text, [&out](const TCharacter& c) {
+        const char32_t cp = c.lone ? kReplacementCharacter : c.value;
+        const auto byte = [&out](char32_t b) { out.push_back(static_cast<char>(b)); };
+        if (cp < 0x80) {
+            byte(cp);
+        } else if (cp < 0x800) {
+            byte(0xC0 | (cp >> 6));
+            byte(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            byte(0xE0 | (cp >> 12));
+            byte(0x80 | ((cp >> 6) & 0x3F));
+            byte(0x80 | (cp & 0x3F));
+        } else {
+            byte(0xF0 | (cp >> 18));
+            byte(0x80 | ((cp >> 12) & 0x3F));
+            byte(0x80 | ((cp >> 6) & 0x3F));
+            byte(0x80 | (cp & 0x3F));
+        }
+    });
+    return out;
 }
 
 }  // namespace ferrolist

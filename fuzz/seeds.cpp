@@ -201,12 +201,27 @@ std::vector<TSeed> ConversionSeeds() {
     return seeds;
 }
 
+// Lists with edits: each four bytes are one edit (see edits_target.cpp).
+std::vector<TSeed> EditSeeds() {
+    std::vector<TSeed> seeds;
+    const Bytes dat = DatFile(ThreeChannels());
+    const Bytes everyEdit = {0, 1, 0, 0, 1, 2, 1, 2, 2, 3, 1, 1, 3, 4, 0, 0, 4, 7, 0, 0,
+                             5, 3, 1, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 2, 9, 2, 0};
+    for (const std::int32_t code : {105, 108, 110}) {
+        seeds.push_back({"every-edit-" + std::to_string(code),
+                         TConversionInput{dat, TreeFile(TwoGroups(code)), everyEdit}.Encode()});
+    }
+    seeds.push_back({"no-tree", TConversionInput{dat, {}, everyEdit}.Encode()});
+    return seeds;
+}
+
 }  // namespace
 
 std::vector<TSeed> SeedsFor(std::string_view target) {
     if (target == "dat_reader") return DatSeeds();
     if (target == "tree_reader") return TreeSeeds();
     if (target == "conversion") return ConversionSeeds();
+    if (target == "edits") return EditSeeds();
     if (target == "tree_writer") return TreeSeeds();
     if (target == "tree_json") return JsonSeeds();
     return {};

@@ -8,6 +8,7 @@ set(FERROLIST_FUZZ_BODY_SOURCES
     ${FERROLIST_FUZZ_DIR}/dat_reader_target.cpp
     ${FERROLIST_FUZZ_DIR}/tree_reader_target.cpp
     ${FERROLIST_FUZZ_DIR}/conversion_target.cpp
+    ${FERROLIST_FUZZ_DIR}/edits_target.cpp
     ${FERROLIST_FUZZ_DIR}/round_trips.cpp
     ${FERROLIST_FUZZ_DIR}/tree_writer_target.cpp
     ${FERROLIST_FUZZ_DIR}/tree_json_target.cpp

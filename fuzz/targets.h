@@ -17,6 +17,8 @@ int FuzzDatReader(const std::uint8_t* data, std::size_t size);
 int FuzzTreeReader(const std::uint8_t* data, std::size_t size);
 // DAT + TREE + selection, through WriteDvb98 into memory.
 int FuzzConversion(const std::uint8_t* data, std::size_t size);
+// DAT + TREE + edits drawn from the input, undone and redone.
+int FuzzEdits(const std::uint8_t* data, std::size_t size);
 // A TREE load written again, read again, and through show's JSON.
 int FuzzTreeWriter(const std::uint8_t* data, std::size_t size);
 // The tree command's JSON reader on any bytes, against a table from the
@@ -24,8 +26,8 @@ int FuzzTreeWriter(const std::uint8_t* data, std::size_t size);
 int FuzzTreeJson(const std::uint8_t* data, std::size_t size);
 
 // The targets' names, for what needs no target code (the seed generator).
-inline constexpr std::array<std::string_view, 5> kTargetNames = {
-    "dat_reader", "tree_reader", "conversion", "tree_writer", "tree_json"};
+inline constexpr std::array<std::string_view, 6> kTargetNames = {
+    "dat_reader", "tree_reader", "conversion", "edits", "tree_writer", "tree_json"};
 
 using TTargetFunction = int (*)(const std::uint8_t*, std::size_t);
 struct TTarget {
@@ -36,8 +38,9 @@ inline constexpr std::array<TTarget, kTargetNames.size()> kTargets = {{
     {kTargetNames[0], &FuzzDatReader},
     {kTargetNames[1], &FuzzTreeReader},
     {kTargetNames[2], &FuzzConversion},
-    {kTargetNames[3], &FuzzTreeWriter},
-    {kTargetNames[4], &FuzzTreeJson},
+    {kTargetNames[3], &FuzzEdits},
+    {kTargetNames[4], &FuzzTreeWriter},
+    {kTargetNames[5], &FuzzTreeJson},
 }};
 
 // Reads a load may take before a target stops it (see budget_stream.h): a

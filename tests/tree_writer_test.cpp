@@ -82,7 +82,7 @@ TChannelRef RefOf(const TreeRef& r, std::int32_t code) {
         ref.freqCode = r.freqCode;
         ref.satPos = r.satPos;
     } else {
-        ref.id = {r.tid, r.sid, r.satPos, r.lnb, r.nid, 0, r.freq};
+        ref.id = {r.tid, r.sid, r.satPos, r.lnb, r.nid, r.pcrPlace, r.freq};
     }
     return ref;
 }

@@ -717,5 +717,9 @@ Eine leere Datei „%1“ schreiben?</translation>
         <source>It holds more than %1 MiB, the most read as JSON</source>
         <translation>Das sind mehr als %1 MiB, die höchstens als JSON gelesen werden</translation>
     </message>
+    <message>
+        <source>The channel &quot;%1&quot; (%2 kHz) cannot be added: this TREE file&apos;s references give frequencies in steps of 500 kHz</source>
+        <translation>Der Kanal „%1“ (%2 kHz) kann nicht hinzugefügt werden: die Verweise dieser TREE-Datei geben Frequenzen in Schritten von 500 kHz an</translation>
+    </message>
 </context>
 </TS>

@@ -82,14 +82,13 @@ const TChannelTable& SmallTable() {
 // a byte after its identity came with it.
 TChannelRef KeptRef() {
     TChannelRef ref;
-    ref.id = {7, 8, 9, 10, 11, 0, -2};
+    ref.id = {7, 8, 9, 10, 11, 0x3412, -2};
     return ref;
 }
 TRefTail KeptTail() {
     TRefTail tail{};
-    tail[10] = 0x12;
-    tail[11] = 0x34;
-    tail[32] = 0xAB;
+    tail[16] = 0xCD;
+    tail[32] = 0xAB;  // past a 29-byte entry
     return tail;
 }
 
@@ -139,7 +138,8 @@ TEST(TreeJson, NodesInFlatOrderWithDepthTextLinkAndWhatTheFileHeld) {
                   "\"},"
                   "{\"index\":2,\"kind\":\"channel\",\"depth\":2,\"text\":\"Nordlicht\","
                   "\"channel\":0,\"ref\":{\"kind\":\"identity\",\"m_TID\":0,\"m_SID\":0,"
-                  "\"m_SatPosition\":0,\"m_LNB\":0,\"m_NID\":0,\"m_Freq\":0},\"entry\":\"" +
+                  "\"m_SatPosition\":0,\"m_LNB\":0,\"m_NID\":0,\"m_PCR\":0,\"m_Freq\":0},"
+                  "\"entry\":\"" +
                   std::string(66, '0') +
                   "\"},"
                   "{\"index\":3,\"kind\":\"group\",\"depth\":1,\"text\":\"Empty\","
@@ -159,9 +159,9 @@ TEST(TreeJson, AReferenceMatchingNoChannelStandsInItsPlace) {
     const std::string kept =
         "\n{\"index\":null,\"kind\":\"reference\",\"depth\":2,\"text\":\"\",\"channel\":null,"
         "\"ref\":{\"kind\":\"identity\",\"m_TID\":7,\"m_SID\":8,\"m_SatPosition\":9,"
-        "\"m_LNB\":10,\"m_NID\":11,\"m_Freq\":-2},"
-        "\"entry\":\"0700080009000a000b001234feffffff" +
-        std::string(26, '0') + "\"},";
+        "\"m_LNB\":10,\"m_NID\":11,\"m_PCR\":13330,\"m_Freq\":-2},"
+        "\"entry\":\"0700080009000a000b001234feffffffcd" +
+        std::string(24, '0') + "\"},";
     const std::size_t group = json.find("{\"index\":1,");
     const std::size_t at = json.find(kept);
     const std::size_t channel = json.find("{\"index\":2,");

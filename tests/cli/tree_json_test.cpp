@@ -72,7 +72,7 @@ TEST(TreeJsonReader, BuildsANewTreeFromItemsThatNameTheirChannels) {
         "{\"kind\":\"group\",\"text\":\"G\"},"
         "{\"kind\":\"channel\",\"channel\":0},"
         "{\"kind\":\"reference\",\"ref\":{\"kind\":\"identity\",\"m_TID\":1,\"m_SID\":2,"
-        "\"m_SatPosition\":3,\"m_LNB\":4,\"m_NID\":5,\"m_Freq\":-6}},"
+        "\"m_SatPosition\":3,\"m_LNB\":4,\"m_NID\":5,\"m_PCR\":7,\"m_Freq\":-6}},"
         "{\"kind\":\"channel\",\"channel\":0,\"unknown\":[{}]}]}");
     TreeContent expected;
     expected.layoutCode = 107;
@@ -83,6 +83,7 @@ TEST(TreeJsonReader, BuildsANewTreeFromItemsThatNameTheirChannels) {
     other.satPos = 3;
     other.lnb = 4;
     other.nid = 5;
+    other.pcrPlace = 7;
     other.freq = -6;
     expected.groups = {{u"G", {Full(Table().DtCh[0]), other, Full(Table().DtCh[0])}}};
     EXPECT_EQ(Written(read), TreeFile(expected));

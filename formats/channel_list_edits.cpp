@@ -1,0 +1,595 @@
+// The channel list's edits and their history. Each edit works out, from the
+// tree's outline, the step that makes it (see tree_edits.h), then performs
+// it: the outline changed and a tree built from it, in one pass each.
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "channel_index.h"
+#include "channel_list.h"
+#include "dvb98.h"
+#include "error.h"
+#include "tree_writer.h"
+
+namespace ferrolist {
+
+namespace {
+
+constexpr std::int32_t kNone = TChannelTree::kNone;
+
+// A tree's outline, and the place of each of its nodes by flat index.
+struct TOutlineView {
+    TOutline outline;
+    std::vector<TRefPlace> placeOf;
+};
+
+TOutlineView ViewOf(const TChannelTree& tree) {
+    TOutlineView view{OutlineOf(tree), std::vector<TRefPlace>(tree.Size(), TRefPlace{-1, -1})};
+    for (std::size_t g = 0; g < view.outline.groups.size(); ++g) {
+        const TOutlineGroup& group = view.outline.groups[g];
+        const auto gi = static_cast<std::int32_t>(g);
+        view.placeOf[static_cast<std::size_t>(group.node)] = {gi, -1};
+        for (std::size_t p = 0; p < group.refs.size(); ++p) {
+            if (group.refs[p].node != kNone)
+                view.placeOf[static_cast<std::size_t>(group.refs[p].node)] = {
+                    gi, static_cast<std::int32_t>(p)};
+        }
+    }
+    return view;
+}
+
+// The nodes of the given level among nodes, in flat order, each once.
+std::vector<std::int32_t> NodesOfLevel(const TChannelTree& tree,
+                                       const std::vector<std::int32_t>& nodes, std::int32_t level) {
+    std::vector<std::int32_t> out;
+    for (const std::int32_t n : nodes) {
+        if (n < 0 || static_cast<std::size_t>(n) >= tree.Size())
+            throw std::out_of_range("an edit of a node the tree does not have");
+        if (tree.Level(static_cast<std::size_t>(n)) == level) out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// Where moved items land: before the first item at or after row that does
+// not move, counted among the items that stay; at the end when none.
+std::int32_t LandingPlace(const std::vector<bool>& moving, std::size_t row) {
+    std::int32_t before = 0;
+    for (std::size_t k = 0; k < moving.size(); ++k) {
+        if (moving[k]) continue;
+        if (k >= row) return before;
+        ++before;
+    }
+    return before;
+}
+
+// The index, among the moving items in their order, of each moving item.
+std::vector<std::int32_t> OutIndices(const std::vector<bool>& moving) {
+    std::vector<std::int32_t> outIndex(moving.size(), -1);
+    std::int32_t outs = 0;
+    for (std::size_t k = 0; k < moving.size(); ++k) {
+        if (moving[k]) outIndex[k] = outs++;
+    }
+    return outIndex;
+}
+
+// The step that puts the groups in order (their places before, in their
+// order after): the ones marked moving go out and come in again, and the
+// others must keep their order.
+void AddGroupReorder(TSplice& splice, const TOutline& outline,
+                     const std::vector<std::int32_t>& order, const std::vector<bool>& moving) {
+    const std::vector<std::int32_t> outIndex = OutIndices(moving);
+    for (std::size_t g = 0; g < moving.size(); ++g) {
+        if (moving[g])
+            splice.groupsOut.push_back({static_cast<std::int32_t>(g), EditGroupOf(outline, g), -1});
+    }
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const auto g = static_cast<std::size_t>(order[at]);
+        if (!moving[g]) continue;
+        const std::int32_t from = outIndex[g];
+        splice.groupsIn.push_back({static_cast<std::int32_t>(at),
+                                   splice.groupsOut[static_cast<std::size_t>(from)].group, from});
+    }
+}
+
+// The same for the references of group g; returns how many move.
+std::uint64_t AddRefReorder(TSplice& splice, const TOutline& outline, std::int32_t g,
+                            const std::vector<std::int32_t>& order,
+                            const std::vector<bool>& moving) {
+    const TOutlineGroup& group = outline.groups[static_cast<std::size_t>(g)];
+    const std::vector<std::int32_t> outIndex = OutIndices(moving);
+    const std::size_t outBase = splice.refsOut.size();
+    for (std::size_t r = 0; r < moving.size(); ++r) {
+        if (moving[r])
+            splice.refsOut.push_back(
+                {{g, static_cast<std::int32_t>(r)}, EditRefOf(outline, group.refs[r]), -1});
+    }
+    std::uint64_t moved = 0;
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const auto r = static_cast<std::size_t>(order[at]);
+        if (!moving[r]) continue;
+        const std::size_t k = outBase + static_cast<std::size_t>(outIndex[r]);
+        splice.refsIn.push_back({{g, static_cast<std::int32_t>(at)},
+                                 splice.refsOut[k].ref,
+                                 static_cast<std::int32_t>(k)});
+        ++moved;
+    }
+    return moved;
+}
+
+// The order that puts the moving items, in their order, at landing among
+// the others.
+std::vector<std::int32_t> OrderWithMovesAt(const std::vector<bool>& moving, std::int32_t landing) {
+    std::vector<std::int32_t> staying, moved, order;
+    for (std::size_t k = 0; k < moving.size(); ++k)
+        (moving[k] ? moved : staying).push_back(static_cast<std::int32_t>(k));
+    order.reserve(moving.size());
+    order.insert(order.end(), staying.begin(), staying.begin() + landing);
+    order.insert(order.end(), moved.begin(), moved.end());
+    order.insert(order.end(), staying.begin() + landing, staying.end());
+    return order;
+}
+
+bool IsIdentity(const std::vector<std::int32_t>& order) {
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (order[k] != static_cast<std::int32_t>(k)) return false;
+    }
+    return true;
+}
+
+// The items a reorder must move so that all others keep their order: those
+// outside a longest increasing run of order (patience sorting).
+std::vector<bool> MovedBy(const std::vector<std::int32_t>& order) {
+    std::vector<std::int32_t> tailAt;  // index into order of the smallest tail of each length
+    std::vector<std::int32_t> previous(order.size(), -1);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto length = static_cast<std::size_t>(
+            std::lower_bound(tailAt.begin(), tailAt.end(), order[i],
+                             [&](std::int32_t t, std::int32_t v) {
+                                 return order[static_cast<std::size_t>(t)] < v;
+                             }) -
+            tailAt.begin());
+        if (length > 0) previous[i] = tailAt[length - 1];
+        if (length == tailAt.size()) {
+            tailAt.push_back(static_cast<std::int32_t>(i));
+        } else {
+            tailAt[length] = static_cast<std::int32_t>(i);
+        }
+    }
+    std::vector<bool> moved(order.size(), true);
+    for (std::int32_t i = tailAt.empty() ? -1 : tailAt.back(); i >= 0;
+         i = previous[static_cast<std::size_t>(i)]) {
+        moved[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = false;
+    }
+    return moved;
+}
+
+// Case is no matter in names; other characters sort by their code.
+char16_t Folded(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+    return c;
+}
+bool NameBefore(std::u16string_view a, std::u16string_view b) {
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](char16_t x, char16_t y) { return Folded(x) < Folded(y); });
+}
+
+}  // namespace
+
+std::int32_t TChannelList::MatchNow(const TChannelRef& ref) {
+    if (!index_) index_ = std::make_unique<TChannelIndex>(table_, TChannelIndex::TKinds::Both);
+    return index_->Find(ref).value_or(kNone);
+}
+
+TChannelRef TChannelList::RefOfEntry(std::int32_t entry) const {
+    if (entry < 0 || static_cast<std::size_t>(entry) >= table_.DtCh.size())
+        throw std::out_of_range("no such channel table entry");
+    const TChannels& channel = table_.DtCh[static_cast<std::size_t>(entry)];
+    if (tree::LayoutFor(treeHeader_.layoutCode) != tree::Layout::Short32) {
+        TChannelRef ref;
+        ref.kind = TChannelRef::Kind::Identity;
+        ref.id = channel.ChID;
+        return ref;
+    }
+    const std::optional<TChannelRef> shortRef = ShortRefOf(channel.ChID);
+    if (!shortRef)
+        throw Error(msg::NoShortReference(TextUpToNul({channel.Name.data(), channel.Name.size()}),
+                                          channel.ChID.m_Freq));
+    return *shortRef;
+}
+
+std::int32_t TChannelList::NodeAt(const TRefPlace& place) const {
+    if (tree_.Empty()) return kNone;
+    if (place.group < 0) return 0;
+    const std::vector<TRefPlace> places = PlacesOf(tree_);
+    const auto found = std::find(places.begin(), places.end(), place);
+    return found == places.end() ? kNone : static_cast<std::int32_t>(found - places.begin());
+}
+
+void TChannelList::Perform(const TEdit& edit) {
+    // A new label of a node changes only its text.
+    if (const auto* relabel = std::get_if<TRelabel>(&edit)) {
+        if (const std::int32_t node = NodeAt(relabel->at); node != kNone) {
+            const auto n = static_cast<std::size_t>(node);
+            const std::optional<std::u16string> now =
+                tree_.Edited(n) ? std::optional<std::u16string>(tree_.Text(n)) : std::nullopt;
+            if (now != relabel->before) throw std::logic_error("a rename of another label");
+            if (relabel->after) {
+                tree_.SetText(n, *relabel->after);
+            } else {
+                tree_.ClearText(n);
+            }
+            factsValid_ = false;
+            touched_ = {node};
+            Tell([&](TChannelListListener& l) { l.NodeTextChanged(n); });
+            return;
+        }
+    }
+    TOutline outline = OutlineOf(tree_);
+    std::vector<TRefPlace> cameIn =
+        Apply(edit, outline, [this](const TChannelRef& ref) { return MatchNow(ref); });
+    TChannelTree next;
+    const std::vector<std::int32_t> newIndexOf = BuildTree(outline, tree_, next);
+    // Nothing has changed so far.
+    Tell([](TChannelListListener& l) { l.BeforeTreeEdit(); });
+    tree_ = std::move(next);
+    factsValid_ = false;
+    std::sort(cameIn.begin(), cameIn.end());
+    const std::vector<TRefPlace> places = PlacesOf(tree_);
+    touched_.clear();
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        if (std::binary_search(cameIn.begin(), cameIn.end(), places[k]))
+            touched_.push_back(static_cast<std::int32_t>(k));
+    }
+    TellBackwards([&](TChannelListListener& l) { l.AfterTreeEdit(newIndexOf); });
+}
+
+void TChannelList::Record(TEdit edit, TEditName name) {
+    Perform(edit);
+    history_.resize(done_);
+    if (saved_ != kNever && saved_ > done_) saved_ = kNever;
+    history_.push_back({std::move(edit), name});
+    ++done_;
+    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+}
+
+void TChannelList::ForgetHistory() {
+    history_.clear();
+    done_ = saved_ = 0;
+    touched_.clear();
+}
+
+std::optional<TEditName> TChannelList::UndoName() const {
+    if (!CanUndo()) return std::nullopt;
+    return history_[done_ - 1].name;
+}
+
+std::optional<TEditName> TChannelList::RedoName() const {
+    if (!CanRedo()) return std::nullopt;
+    return history_[done_].name;
+}
+
+void TChannelList::Undo() {
+    if (!CanUndo()) throw std::logic_error("Undo: nothing to undo");
+    const TEdit inverse =
+        std::visit([](const auto& e) -> TEdit { return e.Inverse(); }, history_[done_ - 1].edit);
+    Perform(inverse);
+    --done_;
+    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+}
+
+void TChannelList::Redo() {
+    if (!CanRedo()) throw std::logic_error("Redo: nothing to redo");
+    Perform(history_[done_].edit);
+    ++done_;
+    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+}
+
+void TChannelList::NewTree(std::u16string title, std::u16string groupName) {
+    Tell([](TChannelListListener& l) { l.BeforeTreeChange(); });
+    tree_.Clear();
+    tree_.LinkTo(table_);
+    treeHeader_ = {};
+    treeHeader_.layoutCode = tree::kNewLayoutCode;
+    hasTree_ = true;
+    factsValid_ = false;
+    ForgetHistory();
+    tree_.AddChild(tree_.AddRoot(title), groupName);
+    TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
+    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+}
+
+std::int32_t TChannelList::NewGroup(std::u16string name, std::int32_t node) {
+    if (tree_.Empty()) throw std::logic_error("NewGroup: the tree has no title");
+    const TOutlineView view = ViewOf(tree_);
+    auto at = static_cast<std::int32_t>(view.outline.groups.size());
+    if (node != kNone) {
+        const std::int32_t group = view.placeOf.at(static_cast<std::size_t>(node)).group;
+        if (group >= 0) at = group + 1;
+    }
+    TSplice splice;
+    splice.groupsIn.push_back({at, TEditGroup{std::move(name), std::nullopt, {}}, -1});
+    Record(std::move(splice), {TEditName::TKind::NewGroup, 1, 0});
+    return touched_.front();
+}
+
+bool TChannelList::AddChannels(const std::vector<std::int32_t>& entries, std::int32_t group,
+                               std::int32_t row) {
+    if (entries.empty()) return false;
+    if (group < 0 || static_cast<std::size_t>(group) >= tree_.Size() ||
+        tree_.Level(static_cast<std::size_t>(group)) != TChannelTree::kGroupLevel)
+        throw std::logic_error("AddChannels: not a group node");
+    const TOutlineView view = ViewOf(tree_);
+    const TRefPlace groupPlace = view.placeOf[static_cast<std::size_t>(group)];
+    const TOutlineGroup& g = view.outline.groups[static_cast<std::size_t>(groupPlace.group)];
+    auto place = static_cast<std::int32_t>(g.refs.size());
+    if (row >= 0 && row < tree_.Count(static_cast<std::size_t>(group))) {
+        place = view.placeOf[static_cast<std::size_t>(tree_.Child(group, row))].place;
+    }
+    TSplice splice;
+    splice.refsIn.reserve(entries.size());
+    for (const std::int32_t entry : entries) {
+        splice.refsIn.push_back({{groupPlace.group, place++},
+                                 TEditRef{RefOfEntry(entry), TChannelTree::kZeroTail, {}},
+                                 -1});
+    }
+    Record(std::move(splice), {TEditName::TKind::Add, 0, entries.size()});
+    return true;
+}
+
+bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_t parent,
+                             std::int32_t row) {
+    if (parent < 0 || static_cast<std::size_t>(parent) >= tree_.Size())
+        throw std::out_of_range("MoveNodes: no such parent");
+    const TOutlineView view = ViewOf(tree_);
+    const TOutline& outline = view.outline;
+    const auto p = static_cast<std::size_t>(parent);
+    TSplice splice;
+    TEditName name{TEditName::TKind::Move, 0, 0};
+    if (tree_.Level(p) == TChannelTree::kTitleLevel) {
+        const std::vector<std::int32_t> groups =
+            NodesOfLevel(tree_, nodes, TChannelTree::kGroupLevel);
+        if (groups.empty()) return false;
+        std::vector<bool> moving(outline.groups.size(), false);
+        for (const std::int32_t n : groups)
+            moving[static_cast<std::size_t>(view.placeOf[static_cast<std::size_t>(n)].group)] =
+                true;
+        const std::size_t rowAt = row < 0 ? moving.size() : static_cast<std::size_t>(row);
+        const std::vector<std::int32_t> order =
+            OrderWithMovesAt(moving, LandingPlace(moving, rowAt));
+        if (IsIdentity(order)) return false;
+        AddGroupReorder(splice, outline, order, moving);
+        name.groups = groups.size();
+    } else if (tree_.Level(p) == TChannelTree::kGroupLevel) {
+        const std::vector<std::int32_t> channels =
+            NodesOfLevel(tree_, nodes, TChannelTree::kChannelLevel);
+        if (channels.empty()) return false;
+        const std::int32_t target = view.placeOf[p].group;
+        const TOutlineGroup& targetGroup = outline.groups[static_cast<std::size_t>(target)];
+        // Out from every group; in at the landing place in the target.
+        std::vector<bool> movingHere(targetGroup.refs.size(), false);
+        for (const std::int32_t n : channels) {
+            const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
+            if (at.group == target) movingHere[static_cast<std::size_t>(at.place)] = true;
+        }
+        std::size_t rowAt = movingHere.size();
+        if (row >= 0 && row < tree_.Count(p))
+            rowAt = static_cast<std::size_t>(
+                view.placeOf[static_cast<std::size_t>(tree_.Child(parent, row))].place);
+        const std::int32_t landing = LandingPlace(movingHere, rowAt);
+        const bool allHere = std::all_of(channels.begin(), channels.end(), [&](std::int32_t n) {
+            return view.placeOf[static_cast<std::size_t>(n)].group == target;
+        });
+        if (allHere && IsIdentity(OrderWithMovesAt(movingHere, landing))) return false;
+        for (const std::int32_t n : channels) {
+            const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
+            const TOutlineRef& ref = outline.groups[static_cast<std::size_t>(at.group)]
+                                         .refs[static_cast<std::size_t>(at.place)];
+            splice.refsOut.push_back({at, EditRefOf(outline, ref), -1});
+        }
+        for (std::size_t i = 0; i < splice.refsOut.size(); ++i) {
+            splice.refsIn.push_back({{target, landing + static_cast<std::int32_t>(i)},
+                                     splice.refsOut[i].ref,
+                                     static_cast<std::int32_t>(i)});
+        }
+        name.channels = channels.size();
+    } else {
+        return false;
+    }
+    Record(std::move(splice), name);
+    return true;
+}
+
+bool TChannelList::MoveByOne(const std::vector<std::int32_t>& nodes, int step) {
+    if (step != -1 && step != 1) throw std::logic_error("MoveByOne: one place up or down");
+    const TOutlineView view = ViewOf(tree_);
+    const TOutline& outline = view.outline;
+    TSplice splice;
+    TEditName name{TEditName::TKind::Move, 0, 0};
+    // The order of some items (groups, or one group's references) once each
+    // run of marked ones among the visible ones has passed its visible
+    // neighbour: the run lands just before it (up) or just after it (down).
+    const auto passNeighbours = [step](const std::vector<bool>& visible,
+                                       const std::vector<bool>& marked) {
+        struct TKey {
+            std::int32_t at, side, own;
+            bool operator<(const TKey& o) const {
+                return std::tie(at, side, own) < std::tie(o.at, o.side, o.own);
+            }
+        };
+        constexpr std::int32_t kBefore = 0, kStay = 1, kAfter = 2;
+        const auto n = static_cast<std::int32_t>(visible.size());
+        std::vector<TKey> keys(visible.size());
+        for (std::int32_t k = 0; k < n; ++k) keys[static_cast<std::size_t>(k)] = {k, kStay, k};
+        // Each run, from one end to the other, with the visible neighbour
+        // on the side it moves to.
+        const auto visibleFrom = [&](std::int32_t k, std::int32_t by) {
+            for (k += by; k >= 0 && k < n && !visible[static_cast<std::size_t>(k)]; k += by) {
+            }
+            return k;
+        };
+        for (std::int32_t k = visibleFrom(-1, 1); k < n;) {
+            if (!marked[static_cast<std::size_t>(k)]) {
+                k = visibleFrom(k, 1);
+                continue;
+            }
+            std::vector<std::int32_t> run;
+            for (; k < n && marked[static_cast<std::size_t>(k)]; k = visibleFrom(k, 1))
+                run.push_back(k);
+            const std::int32_t neighbour = step < 0 ? visibleFrom(run.front(), -1) : k;
+            if (neighbour < 0 || neighbour >= n) continue;
+            for (const std::int32_t r : run)
+                keys[static_cast<std::size_t>(r)] = {neighbour, step < 0 ? kBefore : kAfter, r};
+        }
+        std::vector<std::int32_t> order(visible.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
+        std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+        });
+        return order;
+    };
+    const std::vector<std::int32_t> groups = NodesOfLevel(tree_, nodes, TChannelTree::kGroupLevel);
+    if (!groups.empty()) {
+        std::vector<bool> marked(outline.groups.size(), false);
+        for (const std::int32_t n : groups)
+            marked[static_cast<std::size_t>(view.placeOf[static_cast<std::size_t>(n)].group)] =
+                true;
+        const std::vector<std::int32_t> order =
+            passNeighbours(std::vector<bool>(marked.size(), true), marked);
+        if (IsIdentity(order)) return false;
+        AddGroupReorder(splice, outline, order, marked);
+        name.groups = groups.size();
+        Record(std::move(splice), name);
+        return true;
+    }
+    const std::vector<std::int32_t> channels =
+        NodesOfLevel(tree_, nodes, TChannelTree::kChannelLevel);
+    for (std::size_t g = 0; g < outline.groups.size(); ++g) {
+        const TOutlineGroup& group = outline.groups[g];
+        std::vector<bool> visible(group.refs.size()), marked(group.refs.size(), false);
+        bool any = false;
+        for (std::size_t r = 0; r < group.refs.size(); ++r)
+            visible[r] = group.refs[r].node != kNone;
+        for (const std::int32_t n : channels) {
+            const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
+            if (at.group == static_cast<std::int32_t>(g))
+                any = marked[static_cast<std::size_t>(at.place)] = true;
+        }
+        if (!any) continue;
+        const std::vector<std::int32_t> order = passNeighbours(visible, marked);
+        if (IsIdentity(order)) continue;
+        name.channels +=
+            AddRefReorder(splice, outline, static_cast<std::int32_t>(g), order, marked);
+    }
+    if (splice.refsIn.empty()) return false;
+    Record(std::move(splice), name);
+    return true;
+}
+
+bool TChannelList::DeleteNodes(const std::vector<std::int32_t>& nodes) {
+    const std::vector<std::int32_t> groups = NodesOfLevel(tree_, nodes, TChannelTree::kGroupLevel);
+    const std::vector<std::int32_t> channels =
+        NodesOfLevel(tree_, nodes, TChannelTree::kChannelLevel);
+    if (groups.empty() && channels.empty()) return false;
+    const TOutlineView view = ViewOf(tree_);
+    TSplice splice;
+    for (const std::int32_t n : groups) {
+        const std::int32_t g = view.placeOf[static_cast<std::size_t>(n)].group;
+        splice.groupsOut.push_back({g, EditGroupOf(view.outline, static_cast<std::size_t>(g)), -1});
+    }
+    for (const std::int32_t n : channels) {
+        const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
+        if (std::binary_search(groups.begin(), groups.end(),
+                               tree_.Parent(static_cast<std::size_t>(n))))
+            continue;  // goes with its group
+        const TOutlineRef& ref = view.outline.groups[static_cast<std::size_t>(at.group)]
+                                     .refs[static_cast<std::size_t>(at.place)];
+        splice.refsOut.push_back({at, EditRefOf(view.outline, ref), -1});
+    }
+    const TEditName name{TEditName::TKind::Delete, splice.groupsOut.size(), splice.refsOut.size()};
+    Record(std::move(splice), name);
+    return true;
+}
+
+bool TChannelList::Rename(std::size_t flatIndex, std::u16string label) {
+    if (flatIndex >= tree_.Size()) throw std::out_of_range("Rename: no such node");
+    const std::optional<std::u16string> before =
+        tree_.Edited(flatIndex) ? std::optional<std::u16string>(tree_.Text(flatIndex))
+                                : std::nullopt;
+    if (TextUpToNul(tree_.Text(flatIndex)) == label) return false;
+    const TRefPlace at = PlacesOf(tree_)[flatIndex];
+    const std::int32_t level = tree_.Level(flatIndex);
+    Record(TRelabel{at, before, std::move(label)},
+           {TEditName::TKind::Rename, level == TChannelTree::kGroupLevel ? 1u : 0u,
+            level == TChannelTree::kChannelLevel ? 1u : 0u});
+    return true;
+}
+
+bool TChannelList::Sort(std::int32_t group, TSortKey key) {
+    const TOutlineView view = ViewOf(tree_);
+    const TOutline& outline = view.outline;
+    std::vector<std::size_t> groups;
+    if (group == kNone) {
+        for (std::size_t g = 0; g < outline.groups.size(); ++g) groups.push_back(g);
+    } else {
+        if (group < 0 || static_cast<std::size_t>(group) >= tree_.Size() ||
+            tree_.Level(static_cast<std::size_t>(group)) != TChannelTree::kGroupLevel)
+            throw std::logic_error("Sort: not a group node");
+        groups.push_back(
+            static_cast<std::size_t>(view.placeOf[static_cast<std::size_t>(group)].group));
+    }
+    const auto before = [&](const TOutlineRef& a, const TOutlineRef& b) {
+        // Channel nodes first; kept references keep their order after them.
+        if (a.link == kNone || b.link == kNone) return a.link != kNone && b.link == kNone;
+        const TChannels& ca = table_.DtCh[static_cast<std::size_t>(a.link)];
+        const TChannels& cb = table_.DtCh[static_cast<std::size_t>(b.link)];
+        switch (key) {
+            case TSortKey::Name:
+                return NameBefore(TextUpToNul(tree_.Text(static_cast<std::size_t>(a.node))),
+                                  TextUpToNul(tree_.Text(static_cast<std::size_t>(b.node))));
+            case TSortKey::Frequency:
+                return ca.ChID.m_Freq < cb.ChID.m_Freq;
+            case TSortKey::Position:
+                return ca.ChID.m_SatPosition < cb.ChID.m_SatPosition;
+        }
+        return false;
+    };
+    TSplice splice;
+    TEditName name{TEditName::TKind::Sort, groups.size(), 0};
+    for (const std::size_t g : groups) {
+        const TOutlineGroup& refs = outline.groups[g];
+        std::vector<std::int32_t> order(refs.refs.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
+        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            return before(refs.refs[static_cast<std::size_t>(a)],
+                          refs.refs[static_cast<std::size_t>(b)]);
+        });
+        if (IsIdentity(order)) continue;
+        name.channels +=
+            AddRefReorder(splice, outline, static_cast<std::int32_t>(g), order, MovedBy(order));
+    }
+    if (splice.refsIn.empty()) return false;
+    Record(std::move(splice), name);
+    return true;
+}
+
+void TChannelList::WriteTree(TWriteStream& out) const { WriteTreeFile(tree_, treeHeader_, out); }
+
+void TChannelList::SaveTree(const std::string& path) {
+    SaveTreeFile(path, tree_, treeHeader_);
+    saved_ = done_;
+    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+}
+
+std::uint64_t TChannelList::RenamedChannels() const {
+    std::uint64_t renamed = 0;
+    for (std::size_t k = 0; k < tree_.Size(); ++k) renamed += tree_.IsChannel(k) && tree_.Edited(k);
+    for (std::size_t k = 0; k < tree_.KeptCount(); ++k) renamed += tree_.Kept(k).label.has_value();
+    return renamed;
+}
+
+}  // namespace ferrolist

@@ -1,0 +1,447 @@
+// The channel list's edits: what each does to the tree, what undo and redo
+// give back, and how the history meets loads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "channel_list.h"
+#include "error.h"
+#include "file_system.h"
+#include "lettered_list.h"
+
+namespace ferrolist {
+namespace {
+
+using namespace testing::lettered;
+using testing::DatChannel;
+using testing::TreeContent;
+
+constexpr std::int32_t kNone = TChannelTree::kNone;
+
+// What a user sees of the list, what Save gives of it and its TREE file.
+struct TSnapshot {
+    std::vector<std::string> outline;
+    std::vector<std::uint8_t> saved;
+    std::vector<std::uint8_t> treeFile;
+    bool operator==(const TSnapshot&) const = default;
+};
+
+TSnapshot SnapshotOf(const TChannelList& list) {
+    TMemoryWriteStream treeFile;
+    list.WriteTree(treeFile);
+    return {Outline(list), Written(list, All(list)), treeFile.Bytes()};
+}
+
+void PrintTo(const TSnapshot& s, std::ostream* os) {
+    for (const std::string& line : s.outline) *os << line << " | ";
+    *os << s.saved.size() << " bytes saved, a TREE file of " << s.treeFile.size() << " bytes";
+}
+
+// The lettered tree over A to D (flat order in lettered_list.h).
+class EditTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LoadDat(list, {kA, kB, kC, kD, kE});
+        LoadTree(list, LetteredTree());
+        start = SnapshotOf(list);
+    }
+    TChannelList list;
+    TSnapshot start;
+};
+
+// Each edit, what it makes of the tree, and the nodes it touched; undo gives
+// the start back, redo the edit's tree.
+struct EditCase {
+    const char* name;
+    std::function<bool(TChannelList&)> edit;
+    std::vector<std::string> outline;
+    std::vector<std::int32_t> touched;
+    TEditName editName;
+};
+
+using K = TEditName::TKind;
+
+const EditCase kEdits[] = {
+    {"NewGroupAfterTheGroupOfAChannel",
+     [](TChannelList& l) { return l.NewGroup(u"N", 3) != kNone; },
+     {"0:T", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:N", "1:G2", "2:D->3", "2:B->1", "1:G3",
+      "kept 1/2 99"},
+     {5},
+     {K::NewGroup, 1, 0}},
+    {"NewGroupAtTheEnd",
+     [](TChannelList& l) { return l.NewGroup(u"N") != kNone; },
+     {"0:T", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G2", "2:D->3", "2:B->1", "1:G3", "1:N",
+      "kept 1/2 99"},
+     {9},
+     {K::NewGroup, 1, 0}},
+    {"AddChannelsBeforeARow",
+     [](TChannelList& l) {
+         return l.AddChannels({4, 0}, 5, 1);
+     },
+     {"0:T", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G2", "2:D->3", "2:E->4", "2:A->0", "2:B->1",
+      "1:G3", "kept 1/2 99"},
+     {7, 8},
+     {K::Add, 0, 2}},
+    {"AddChannelsToAnEmptyGroup",
+     [](TChannelList& l) { return l.AddChannels({2}, 8); },
+     {"0:T", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G2", "2:D->3", "2:B->1", "1:G3", "2:C->2",
+      "kept 1/2 99"},
+     {9},
+     {K::Add, 0, 1}},
+    // B and C to the front of G2: the kept reference stays at its place in G1.
+    {"MoveChannelsToAnotherGroup",
+     [](TChannelList& l) {
+         return l.MoveNodes({4, 3}, 5, 0);
+     },
+     {"0:T", "1:G1", "2:A->0", "1:G2", "2:B->1", "2:C->2", "2:D->3", "2:B->1", "1:G3",
+      "kept 1/1 99"},
+     {4, 5},
+     {K::Move, 0, 2}},
+    {"MoveAChannelDownItsGroupByDrop",
+     [](TChannelList& l) { return l.MoveNodes({2}, 1, -1); },
+     {"0:T", "1:G1", "2:B->1", "2:C->2", "2:A->0", "1:G2", "2:D->3", "2:B->1", "1:G3",
+      "kept 1/1 99"},
+     {4},
+     {K::Move, 0, 1}},
+    {"MoveAGroupWithItsChannels",
+     [](TChannelList& l) { return l.MoveNodes({1}, 0, 2); },
+     {"0:T", "1:G2", "2:D->3", "2:B->1", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G3",
+      "kept 4/2 99"},
+     {4},
+     {K::Move, 1, 0}},
+    {"MoveUpByOne",
+     [](TChannelList& l) {
+         return l.MoveByOne({3, 4}, -1);
+     },
+     {"0:T", "1:G1", "2:B->1", "2:C->2", "2:A->0", "1:G2", "2:D->3", "2:B->1", "1:G3",
+      "kept 1/3 99"},
+     {2, 3},
+     {K::Move, 0, 2}},
+    {"MoveGroupsDownByOne",
+     [](TChannelList& l) { return l.MoveByOne({1}, 1); },
+     {"0:T", "1:G2", "2:D->3", "2:B->1", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G3",
+      "kept 4/2 99"},
+     {4},
+     {K::Move, 1, 0}},
+    {"DeleteAGroupAndAChannelOfAnother",
+     [](TChannelList& l) {
+         return l.DeleteNodes({1, 6, 3});
+     },
+     {"0:T", "1:G2", "2:B->1", "1:G3"},
+     {},
+     {K::Delete, 1, 1}},
+    {"RenameAChannel",
+     [](TChannelList& l) { return l.Rename(6, u"Dee"); },
+     {"0:T", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G2", "2:Dee->3", "2:B->1", "1:G3",
+      "kept 1/2 99"},
+     {6},
+     {K::Rename, 0, 1}},
+    {"RenameAGroup",
+     [](TChannelList& l) { return l.Rename(8, u"Three"); },
+     {"0:T", "1:G1", "2:A->0", "2:B->1", "2:C->2", "1:G2", "2:D->3", "2:B->1", "1:Three",
+      "kept 1/2 99"},
+     {8},
+     {K::Rename, 1, 0}},
+    // By name, case aside; the kept reference goes after the channels.
+    {"SortEveryGroupByName",
+     [](TChannelList& l) {
+         return l.Rename(2, u"z") && l.Sort(kNone, TChannelList::TSortKey::Name);
+     },
+     {"0:T", "1:G1", "2:B->1", "2:C->2", "2:z->0", "1:G2", "2:B->1", "2:D->3", "1:G3",
+      "kept 1/3 99"},
+     {2, 3, 6},
+     {K::Sort, 3, 3}},
+};
+
+class EachEdit : public EditTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EachEdit, MakesItsTreeAndUndoesToTheStart) {
+    const EditCase& c = GetParam();
+    ASSERT_TRUE(c.edit(list));
+    EXPECT_EQ(Outline(list), c.outline);
+    EXPECT_EQ(list.Touched(), c.touched);
+    ASSERT_TRUE(list.UndoName());
+    EXPECT_EQ(*list.UndoName(), c.editName);
+    EXPECT_TRUE(list.Modified());
+    const TSnapshot edited = SnapshotOf(list);
+
+    while (list.CanUndo()) list.Undo();
+    EXPECT_EQ(SnapshotOf(list), start);
+    EXPECT_FALSE(list.Modified());
+    while (list.CanRedo()) list.Redo();
+    EXPECT_EQ(SnapshotOf(list), edited);
+    EXPECT_EQ(list.Touched(), c.touched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EachEdit, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Edits that would change nothing are no step of undo.
+TEST_F(EditTest, AnEditThatChangesNothingIsNoStep) {
+    EXPECT_FALSE(list.MoveNodes({2, 3}, 1, 0));  // already at the top
+    EXPECT_FALSE(list.MoveNodes({4}, 1, 3));     // before the kept one: the same order
+    EXPECT_FALSE(list.MoveByOne({2}, -1));
+    EXPECT_FALSE(list.MoveByOne({8}, 1));
+    EXPECT_FALSE(list.MoveNodes({0}, 0, 1));  // the title does not move
+    EXPECT_FALSE(list.DeleteNodes({0}));
+    EXPECT_FALSE(list.AddChannels({}, 1));
+    EXPECT_FALSE(list.Rename(1, u"G1"));  // the text it shows
+    EXPECT_FALSE(list.Sort(8, TChannelList::TSortKey::Frequency));
+    EXPECT_FALSE(list.CanUndo());
+    EXPECT_EQ(SnapshotOf(list), start);
+}
+
+// A new edit after an undo drops what could be redone; the tree saved before
+// is then out of reach.
+TEST_F(EditTest, ANewEditDropsTheRedo) {
+    ASSERT_TRUE(list.DeleteNodes({2}));
+    list.Undo();
+    ASSERT_TRUE(list.CanRedo());
+    ASSERT_TRUE(list.DeleteNodes({3}));
+    EXPECT_FALSE(list.CanRedo());
+    EXPECT_EQ(list.UndoName()->kind, K::Delete);
+    list.Undo();
+    EXPECT_EQ(SnapshotOf(list), start);
+    EXPECT_FALSE(list.Modified());
+}
+
+// A TREE load and New TREE start a history of their own; a DAT load keeps
+// it, and undoing after one gives what undoing would give with the new
+// table: the references stand where they stood.
+TEST_F(EditTest, LoadsAndTheHistory) {
+    ASSERT_TRUE(list.MoveNodes({2}, 5, 0));    // A to G2
+    ASSERT_TRUE(list.DeleteNodes({8}));        // G3
+    ASSERT_TRUE(list.AddChannels({4}, 1, 0));  // E to G1
+
+    // B goes, and so does E: both are kept in their places.
+    LoadDat(list, {kA, kC, kD});
+    EXPECT_TRUE(list.CanUndo());
+    EXPECT_EQ(Outline(list),
+              (std::vector<std::string>{"0:T", "1:G1", "2:C->1", "1:G2", "2:A->0", "2:D->2",
+                                        "kept 1/0 5", "kept 1/1 2", "kept 1/2 99", "kept 3/2 2"}));
+    while (list.CanUndo()) list.Undo();
+    TChannelList fresh;
+    LoadDat(fresh, {kA, kB, kC, kD, kE});
+    LoadTree(fresh, LetteredTree());
+    LoadDat(fresh, {kA, kC, kD});
+    EXPECT_EQ(SnapshotOf(list), SnapshotOf(fresh));
+
+    // Back with the whole table, redo gives the edited tree.
+    LoadDat(list, {kA, kB, kC, kD, kE});
+    while (list.CanRedo()) list.Redo();
+    EXPECT_EQ(Outline(list),
+              (std::vector<std::string>{"0:T", "1:G1", "2:E->4", "2:B->1", "2:C->2", "1:G2",
+                                        "2:A->0", "2:D->3", "2:B->1", "kept 1/2 99"}));
+
+    LoadTree(list, LetteredTree());
+    EXPECT_FALSE(list.CanUndo());
+    EXPECT_FALSE(list.Modified());
+    ASSERT_TRUE(list.DeleteNodes({1}));
+    list.NewTree(u"Mine", u"Favourites");
+    EXPECT_FALSE(list.CanUndo());
+    EXPECT_FALSE(list.Modified());
+    EXPECT_EQ(Outline(list), (std::vector<std::string>{"0:Mine", "1:Favourites"}));
+    EXPECT_EQ(list.TreeHeader().layoutCode, tree::kNewLayoutCode);
+}
+
+// The edited tree saved as a TREE file loads as the same tree, but for the
+// label of a channel node, which no TREE entry holds; the save marks the
+// edits saved, and an undo past it makes them unsaved again.
+TEST_F(EditTest, ASavedTreeLoadsAsItWasEdited) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("ferrolist-edits-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "edited.tree").string();
+    ASSERT_TRUE(list.MoveNodes({6}, 1, 0));
+    ASSERT_TRUE(list.Rename(6, u"Second"));
+    ASSERT_TRUE(list.Rename(5, u"Cee"));
+    EXPECT_EQ(list.RenamedChannels(), 1u);
+    ASSERT_NE(list.NewGroup(u"Empty"), kNone);
+    list.SaveTree(path);
+    EXPECT_FALSE(list.Modified());
+    const TSnapshot saved = SnapshotOf(list);
+
+    TChannelList again;
+    LoadDat(again, {kA, kB, kC, kD, kE});
+    TFileReadStream file(path);
+    again.LoadTree(file);
+    EXPECT_EQ(SnapshotOf(again).treeFile, saved.treeFile);
+    EXPECT_EQ(Outline(again),
+              (std::vector<std::string>{"0:T", "1:G1", "2:D->3", "2:A->0", "2:B->1", "2:C->2",
+                                        "1:Second", "2:B->1", "1:G3", "1:Empty", "kept 1/3 99"}));
+    list.Undo();
+    EXPECT_TRUE(list.Modified());
+    list.Redo();
+    EXPECT_FALSE(list.Modified());
+    std::filesystem::remove_all(dir);
+}
+
+// A channel added to a file of short references is referenced by its short
+// identity, and found as a TREE load would find it: the first entry with
+// that identity. One whose frequency a short reference cannot give is
+// refused, and the tree stays as it was.
+TEST(ChannelListEdits, AddedChannelsAreReferencedAsTheFileReferencesChannels) {
+    TChannelList list;
+    DatChannel twin = kB;
+    twin.name = u"B2";
+    DatChannel odd = kC;
+    odd.freq = 11954100;  // not a multiple of 500 kHz
+    LoadDat(list, {kA, kB, twin, odd});
+    TreeContent shortTree;
+    shortTree.layoutCode = 110;
+    shortTree.title = u"T";
+    shortTree.groups = {{u"G", {}}};
+    LoadTree(list, shortTree);
+
+    ASSERT_TRUE(list.AddChannels({2, 0}, 1));
+    EXPECT_EQ(Outline(list), (std::vector<std::string>{"0:T", "1:G", "2:B->1", "2:A->0"}));
+    EXPECT_EQ(list.Tree().Ref(2)->kind, TChannelRef::Kind::Short);
+    EXPECT_EQ(list.Tree().Ref(2)->freqCode, kB.freq / 500);
+
+    const TSnapshot before = SnapshotOf(list);
+    EXPECT_THROW(list.AddChannels({0, 3}, 1), Error);
+    EXPECT_EQ(SnapshotOf(list), before);
+    EXPECT_EQ(list.UndoName()->kind, K::Add);
+}
+
+// What listeners learn of an edit: before, then after with where each old
+// node went, then that the history changed; a rename of a node only its text.
+TEST_F(EditTest, ListenersLearnOfEachEdit) {
+    struct TLog final : TChannelListListener {
+        std::vector<std::string> lines;
+        void BeforeTreeEdit() override { lines.push_back("before"); }
+        void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override {
+            std::string line = "after:";
+            for (const std::int32_t n : newIndexOf) line += " " + std::to_string(n);
+            lines.push_back(line);
+        }
+        void EditsChanged() override { lines.push_back("edits"); }
+        void NodeTextChanged(std::size_t node) override {
+            lines.push_back("text " + std::to_string(node));
+        }
+    } log;
+    list.AddListener(&log);
+    ASSERT_TRUE(list.MoveNodes({5}, 0, 0));  // G2 first
+    ASSERT_TRUE(list.Rename(1, u"Two"));
+    list.Undo();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"before", "after: 0 4 5 6 7 1 2 3 8", "edits",
+                                                   "text 1", "edits", "text 1", "edits"}));
+    list.RemoveListener(&log);
+}
+
+// Random edits on a random list, with DAT loads among them: undoing every
+// step gives the start (as the current table links it), redoing every step
+// the end.
+TEST(ChannelListEdits, RandomSequencesUndoToTheStartAndRedoToTheEnd) {
+    std::vector<DatChannel> channels;
+    for (std::uint16_t sid = 1; sid <= 12; ++sid)
+        channels.push_back(Channel(sid, std::u16string(1, static_cast<char16_t>(u'a' + sid % 7))));
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto pick = [&](std::size_t n) {
+            return static_cast<std::int32_t>(
+                std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+        };
+        TreeContent content;
+        content.layoutCode = seed % 3 == 0 ? 110 : 107;
+        content.title = u"T";
+        for (int g = 0, groups = 1 + pick(4); g < groups; ++g) {
+            testing::TreeGroup group{u"G" + std::u16string(1, static_cast<char16_t>(u'0' + g)), {}};
+            for (int r = 0, refs = pick(6); r < refs; ++r) {
+                const DatChannel& c = channels[static_cast<std::size_t>(pick(channels.size()))];
+                group.refs.push_back(
+                    content.layoutCode == 110
+                        ? testing::TreeRef{0, c.sid, c.satPos, 0, 0, 0, 0,
+                                           static_cast<std::uint16_t>(c.freq / 500)}
+                        : Ref(c));
+            }
+            content.groups.push_back(group);
+        }
+        // The table of the moment: all channels, or some of them.
+        const auto someChannels = [&] {
+            std::vector<DatChannel> some;
+            for (const DatChannel& c : channels)
+                if (pick(3) != 0) some.push_back(c);
+            return some;
+        };
+        TChannelList list;
+        std::vector<DatChannel> table = channels;
+        LoadDat(list, table);
+        LoadTree(list, content);
+        TChannelList reference;  // the start, loaded with each table in turn
+        LoadDat(reference, table);
+        LoadTree(reference, content);
+
+        for (int step = 0; step < 25; ++step) {
+            const TChannelTree& tree = list.Tree();
+            const auto anyNode = [&] { return pick(tree.Size()); };
+            std::vector<std::int32_t> nodes;
+            for (int k = 0, n = 1 + pick(3); k < n; ++k) nodes.push_back(anyNode());
+            std::vector<std::int32_t> groups;
+            for (std::size_t k = 0; k < tree.Size(); ++k)
+                if (tree.Level(k) == TChannelTree::kGroupLevel)
+                    groups.push_back(static_cast<std::int32_t>(k));
+            switch (pick(9)) {
+                case 0:
+                    list.NewGroup(u"N", anyNode());
+                    break;
+                case 1:
+                    if (!groups.empty())
+                        list.AddChannels({pick(table.size()), pick(table.size())},
+                                         groups[static_cast<std::size_t>(pick(groups.size()))],
+                                         pick(4) - 1);
+                    break;
+                case 2: {
+                    const std::int32_t parent =
+                        pick(3) == 0 || groups.empty()
+                            ? 0
+                            : groups[static_cast<std::size_t>(pick(groups.size()))];
+                    list.MoveNodes(nodes, parent,
+                                   pick(tree.Count(static_cast<std::size_t>(parent)) + 2) - 1);
+                    break;
+                }
+                case 3:
+                    list.MoveByOne(nodes, pick(2) == 0 ? -1 : 1);
+                    break;
+                case 4:
+                    list.DeleteNodes(nodes);
+                    break;
+                case 5:
+                    list.Rename(static_cast<std::size_t>(anyNode()),
+                                u"R" + std::u16string(1, static_cast<char16_t>(u'0' + step % 10)));
+                    break;
+                case 6:
+                    list.Sort(pick(2) == 0 || groups.empty()
+                                  ? kNone
+                                  : groups[static_cast<std::size_t>(pick(groups.size()))],
+                              static_cast<TChannelList::TSortKey>(pick(3)));
+                    break;
+                case 7:
+                    table = pick(2) == 0 ? channels : someChannels();
+                    LoadDat(list, table);
+                    LoadDat(reference, table);
+                    break;
+                case 8:
+                    if (list.CanUndo()) list.Undo();
+                    break;
+            }
+        }
+        const TSnapshot end = SnapshotOf(list);
+        std::size_t steps = 0;
+        while (list.CanUndo()) {
+            list.Undo();
+            ++steps;
+        }
+        EXPECT_EQ(SnapshotOf(list), SnapshotOf(reference));
+        for (; steps > 0; --steps) list.Redo();
+        EXPECT_EQ(SnapshotOf(list), end);
+    }
+}
+
+}  // namespace
+}  // namespace ferrolist
