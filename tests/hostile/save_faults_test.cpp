@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Partial and interrupted writes are carried on to the end.
         WriteCase{"ShortWrites", Chunks(7), 20, nullptr},
         WriteCase{"InterruptedWrites", Chunks(1000, 3), 20, nullptr},
-        // The TREE save: its header, its groups, its second piece of 1 MiB.
+        // The TREE save: its header, its entries, a later piece of the file.
         WriteCase{"TreeDiskFullAtOnce", Budget(0), 3, "No space left on device", TSaved::Tree},
         WriteCase{"TreeDiskFullInsideTheHeader", Budget(1000), 3, "No space left on device",
                   TSaved::Tree},
