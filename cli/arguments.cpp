@@ -18,6 +18,7 @@ enum TOptionBit : unsigned {
     kGroup = 1u << 5,
     kJson = 1u << 6,
     kQuiet = 1u << 7,
+    kJsonFile = 1u << 8,
 };
 
 // Exactly one of value, list and flag is set: an option that takes one value,
@@ -31,7 +32,9 @@ struct TOption {
     bool TArguments::*flag = nullptr;
 };
 
-const std::array<TOption, 8> kOptions = {{
+// An option may take a value for one command and be a switch for another
+// (--json): the command picks.
+const std::array<TOption, 9> kOptions = {{
     {"--dat", kDat, "FILE", &TArguments::dat},
     {"--tree", kTree, "FILE", &TArguments::tree},
     {"--dvb", kDvb, "FILE", &TArguments::dvb},
@@ -39,6 +42,7 @@ const std::array<TOption, 8> kOptions = {{
     {"--select", kSelect, "LIST", &TArguments::select},
     {"--group", kGroup, "NAME", nullptr, &TArguments::groups},
     {"--json", kJson, "", nullptr, nullptr, &TArguments::json},
+    {"--json", kJsonFile, "FILE", &TArguments::jsonFile},
     {"--quiet", kQuiet, "", nullptr, nullptr, &TArguments::quiet},
 }};
 
@@ -52,6 +56,8 @@ unsigned AllowedOptions(TCommand command) {
             return kDat | kTree | kOut | kSelect | kGroup | kQuiet;
         case TCommand::Check:
             return kDat | kTree | kJson;
+        case TCommand::Tree:
+            return kDat | kTree | kJsonFile | kOut | kQuiet;
         case TCommand::None:
             break;
     }
@@ -66,15 +72,21 @@ TCommand CommandOf(std::string_view word) {
     if (word == "show") return TCommand::Show;
     if (word == "convert") return TCommand::Convert;
     if (word == "check") return TCommand::Check;
+    if (word == "tree") return TCommand::Tree;
     return TCommand::None;
 }
 
 std::string_view NameOf(std::string_view arg) { return arg.substr(0, arg.find('=')); }
 
-const TOption* FindOption(std::string_view name) {
-    const auto it = std::find_if(kOptions.begin(), kOptions.end(),
-                                 [&](const TOption& o) { return o.name == name; });
-    return it == kOptions.end() ? nullptr : &*it;
+// The option of that name that command takes, or else the first of that name.
+const TOption* FindOption(std::string_view name, TCommand command = TCommand::None) {
+    const TOption* found = nullptr;
+    for (const TOption& o : kOptions) {
+        if (o.name != name) continue;
+        if (AllowedOptions(command) & o.bit) return &o;
+        if (found == nullptr) found = &o;
+    }
+    return found;
 }
 
 // An argument that the parser reads as one of its own options, so that it
@@ -93,7 +105,7 @@ bool IsProgramOption(std::string_view arg) {
     const TCommand found = command == args.end() ? TCommand::None : CommandOf(*command);
     const std::string example =
         found == TCommand::None ? "COMMAND" : std::string(CommandName(found));
-    const TOption* option = FindOption(name);
+    const TOption* option = FindOption(name, found);
     const std::string value =
         option && !option->valueName.empty() ? " " + std::string(option->valueName) : std::string();
     throw TUsageError(found, name + " goes after the command, as in '" + kProgram + " " + example +
@@ -114,7 +126,7 @@ void SetFlag(const TOption& option, std::string_view arg, TArguments& a) {
 void TakeOption(const std::vector<std::string>& args, std::size_t& i, TArguments& a) {
     const std::string_view arg = args[i];
     const std::string_view name = NameOf(arg);
-    const TOption* option = FindOption(name);
+    const TOption* option = FindOption(name, a.command);
     if (!option) throw TUsageError(a.command, "unknown option '" + std::string(name) + "'");
     if (!(AllowedOptions(a.command) & option->bit)) {
         throw TUsageError(
@@ -159,6 +171,12 @@ void CheckRequired(const TArguments& a) {
         case TCommand::Check:
             if (!a.dat) fail("check needs --dat FILE");
             break;
+        case TCommand::Tree:
+            if (!a.dat) fail("tree needs --dat FILE");
+            if (a.jsonFile && a.tree) fail("give either --json or --tree, not both");
+            if (!a.jsonFile && !a.tree) fail("tree needs --json FILE or --tree FILE");
+            if (!a.out) fail("tree needs --out FILE");
+            break;
         case TCommand::None:
             break;
     }
@@ -174,6 +192,8 @@ const char* CommandName(TCommand command) {
             return "convert";
         case TCommand::Check:
             return "check";
+        case TCommand::Tree:
+            return "tree";
         case TCommand::None:
             break;
     }

@@ -12,7 +12,7 @@ inline constexpr const char* kProgram = "ferrolist-cli";
 // A file argument that names standard input or standard output.
 inline constexpr const char* kStandardStream = "-";
 
-enum class TCommand { None, Show, Convert, Check };
+enum class TCommand { None, Show, Convert, Check, Tree };
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
@@ -37,9 +37,10 @@ struct TArguments {
     bool help = false;     // show the help of command (or of the program)
     bool version = false;  // show the version
     bool json = false;
-    bool quiet = false;  // convert: no summary line
+    bool quiet = false;  // convert, tree: no summary line
     std::optional<std::string> dat, tree, dvb, out, select;
-    std::vector<std::string> groups;  // --group, in the order given
+    std::optional<std::string> jsonFile;  // tree: --json FILE
+    std::vector<std::string> groups;      // --group, in the order given
 };
 
 // Parses the arguments that follow the program name: the command, then its

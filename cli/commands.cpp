@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "check.h"
@@ -13,7 +14,9 @@
 #include "stream.h"
 #include "summary.h"
 #include "text.h"
+#include "tree_json.h"
 #include "tree_reader.h"
+#include "tree_writer.h"
 
 namespace ferrolist::cli {
 
@@ -33,8 +36,14 @@ os::TFileSave OpenOutput(const std::string& path) {
 
 // Standard input can be read once only.
 void RefuseTwoReadsOfStandardInput(const TArguments& args) {
-    if (args.dat && args.tree && *args.dat == kStandardStream && *args.tree == kStandardStream) {
+    const auto reads = [](const std::optional<std::string>& file) {
+        return file && *file == kStandardStream;
+    };
+    if (reads(args.dat) && reads(args.tree)) {
         throw TUsageError(args.command, "--dat and --tree cannot both read standard input");
+    }
+    if (reads(args.dat) && reads(args.jsonFile)) {
+        throw TUsageError(args.command, "--dat and --json cannot both read standard input");
     }
 }
 
@@ -97,7 +106,7 @@ int RunShow(const TArguments& args, std::ostream& out, std::ostream& err) {
     LoadLists(args, list);
 
     if (args.json) {
-        PrintJson(out, list.Table(), args.tree ? &list.Tree() : nullptr);
+        PrintJson(out, list.Table(), args.tree ? &list.Tree() : nullptr, list.TreeHeader());
         return kExitOk;
     }
     PrintChannelTable(out, list.Table());
@@ -153,6 +162,32 @@ int RunCheck(const TArguments& args, std::ostream& out, std::ostream&) {
     return report.Empty() ? kExitOk : kExitFindings;
 }
 
+int RunTree(const TArguments& args, std::ostream&, std::ostream& err) {
+    RefuseTwoReadsOfStandardInput(args);
+    TChannelList list;
+    LoadDatFile(args, list, nullptr);
+    // From a TREE file, or from the JSON of one.
+    TChannelTree fromJson;
+    TTreeHeader jsonHeader;
+    if (args.jsonFile) {
+        os::TInputFile json = OpenInput(*args.jsonFile);
+        const std::string text = ReadJsonText(json);
+        ReadTreeJson(text, json.FullPath(), list.Table(), fromJson, jsonHeader);
+    } else {
+        LoadTreeFile(args, list, nullptr);
+    }
+    const TChannelTree& tree = args.jsonFile ? fromJson : list.Tree();
+    const TTreeHeader& header = args.jsonFile ? jsonHeader : list.TreeHeader();
+    TFileWriteStream file(OpenOutput(*args.out));
+    WriteTreeFile(tree, header, file);
+    file.Commit();
+    if (!args.quiet) {
+        const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
+        Report(err, TreeSummaryLine(SummaryOf(tree, header), target));
+    }
+    return kExitOk;
+}
+
 int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
     try {
         const TArguments args = ParseArguments(argv);
@@ -171,6 +206,8 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
                 return RunConvert(args, out, err);
             case TCommand::Check:
                 return RunCheck(args, out, err);
+            case TCommand::Tree:
+                return RunTree(args, out, err);
             case TCommand::None:
                 break;
         }

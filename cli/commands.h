@@ -21,6 +21,7 @@ void LoadTreeFile(const TArguments& args, TChannelList& list, TTreeObserver* obs
 int RunShow(const TArguments& args, std::ostream& out, std::ostream& err);
 int RunConvert(const TArguments& args, std::ostream& out, std::ostream& err);
 int RunCheck(const TArguments& args, std::ostream& out, std::ostream& err);
+int RunTree(const TArguments& args, std::ostream& out, std::ostream& err);
 
 // Runs the command line (the arguments after the program name): data on out,
 // messages on err. Returns the exit status: kExitOk, kExitError (the core's

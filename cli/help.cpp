@@ -21,12 +21,15 @@ constexpr const char* kConvertUsage =
     "ferrolist-cli convert --dat FILE [--tree FILE] --out FILE\n"
     "                             [--select LIST] [--group NAME]... [--quiet]\n";
 constexpr const char* kCheckUsage = "ferrolist-cli check --dat FILE [--tree FILE] [--json]\n";
+constexpr const char* kTreeUsage =
+    "ferrolist-cli tree --dat FILE (--json FILE | --tree FILE) --out FILE\n"
+    "                          [--quiet]\n";
 
 constexpr const char* kConventions =
     "Options follow the command, as --name VALUE or --name=VALUE; a VALUE may\n"
     "begin with '-', but one that is itself an option of the program needs the\n"
     "'=' form. '--' ends the options. A FILE of '-' is standard input (for\n"
-    "--dat, --tree or --dvb; not --dat and --tree both) or, for --out,\n"
+    "--dat, --tree, --dvb or tree's --json; not two of them) or, for --out,\n"
     "standard output. Pipes, FIFOs and process substitutions are read whole.\n"
     "\n"
     "Names are UTF-16 in the files: a unit that is not part of a surrogate pair\n"
@@ -56,7 +59,13 @@ constexpr const char* kShowHelp =
     "               bytes and entries without the entry marker are reported\n"
     "               on standard error\n"
     "  --json       one JSON object on standard output instead of text; each\n"
-    "               tree node and DVB98 entry has a \"kind\"\n"
+    "               tree item and DVB98 entry has a \"kind\". With --tree it\n"
+    "               holds all the tree command needs to write the TREE file\n"
+    "               again: the references that match no channel in their\n"
+    "               places (kind \"reference\", without \"index\" and\n"
+    "               \"channel\"), each reference (\"ref\") and its entry's bytes\n"
+    "               (\"entry\"), titles' and group names' bytes (\"textBytes\"),\n"
+    "               and the file's \"layoutCode\" and \"header\"\n"
     "  --help       show this help\n"
     "  --version    show the version\n";
 
@@ -105,6 +114,36 @@ constexpr const char* kCheckHelp =
     "  --help       show this help\n"
     "  --version    show the version\n";
 
+constexpr const char* kTreeHelp =
+    "Writes a TREE file from the JSON that show --dat FILE --tree FILE --json\n"
+    "prints, or one a program made of it (with jq, say), or with --tree from a\n"
+    "TREE file read and written back. It keeps the layout code the file was\n"
+    "read with (107 for a new tree, or where that code gives no entries), the\n"
+    "header's bytes, each entry's bytes and every reference in its place, those\n"
+    "that match no channel included; groups follow one another without gaps.\n"
+    "Title and group names keep 64 units. A TREE entry holds no name: a\n"
+    "channel item's text is not written. The new file replaces FILE only once\n"
+    "it is written in full, as convert's does. One line on standard error says\n"
+    "what it holds.\n"
+    "\n"
+    "  --dat FILE   the DAT channel file the references are matched against\n"
+    "  --json FILE  the JSON: its \"tree\" array in flat order, each item by its\n"
+    "               \"kind\": a title (first only), groups, and after each group\n"
+    "               its channels and references. A title's or group's name is\n"
+    "               its \"text\" (or its \"textBytes\" while the text is what\n"
+    "               they show). A channel's or reference's reference is its\n"
+    "               \"ref\", else the one its \"entry\" holds, else that of the\n"
+    "               channel whose table index \"channel\" gives; \"entry\" also\n"
+    "               gives the entry's other bytes (zeros without it).\n"
+    "               \"layoutCode\" and \"header\" make the header; without\n"
+    "               them, a new tree's. Other members are passed over. An\n"
+    "               error names the line and column.\n"
+    "  --tree FILE  the TREE file (*.tree) to write again\n"
+    "  --out FILE   the TREE file to write\n"
+    "  --quiet      no line about what was written\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n";
+
 constexpr const char* kProgramHelp =
     "Reads satellite channel lists (DAT channel files and TREE files) and\n"
     "writes and shows DVB98 channel lists.\n"
@@ -113,6 +152,7 @@ constexpr const char* kProgramHelp =
     "  show     list the channels, the channel tree or a DVB98 file\n"
     "  convert  save selected tree nodes as a DVB98 file\n"
     "  check    report what loading passes over in silence\n"
+    "  tree     write a TREE file from show's JSON, or a TREE file again\n"
     "\n"
     "  --help     show this help; after a command, the command's help\n"
     "  --version  show the version\n";
@@ -125,11 +165,13 @@ std::string Usage(TCommand command) {
             return kConvertUsage;
         case TCommand::Check:
             return kCheckUsage;
+        case TCommand::Tree:
+            return kTreeUsage;
         case TCommand::None:
             break;
     }
     return std::string(kShowUsage) + "       " + kConvertUsage + "       " + kCheckUsage +
-           "       ferrolist-cli [COMMAND] --help | --version\n";
+           "       " + kTreeUsage + "       ferrolist-cli [COMMAND] --help | --version\n";
 }
 
 const char* Description(TCommand command) {
@@ -140,6 +182,8 @@ const char* Description(TCommand command) {
             return kConvertHelp;
         case TCommand::Check:
             return kCheckHelp;
+        case TCommand::Tree:
+            return kTreeHelp;
         case TCommand::None:
             break;
     }

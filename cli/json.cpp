@@ -75,4 +75,14 @@ void AppendJsonNumber(std::string& out, std::string_view key, std::int64_t value
     out += std::to_string(value);
 }
 
+void AppendJsonHex(std::string& out, const std::uint8_t* bytes, std::size_t n) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t k = 0; k < n; ++k) {
+        out += kHex[bytes[k] >> 4];
+        out += kHex[bytes[k] & 0xF];
+    }
+    out += '"';
+}
+
 }  // namespace ferrolist::cli

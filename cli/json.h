@@ -2,6 +2,7 @@
 // prints.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,5 +25,7 @@ void AppendJsonKey(std::string& out, std::string_view key, bool first = false);
 void AppendJsonBool(std::string& out, bool value);
 // ,"key":value
 void AppendJsonNumber(std::string& out, std::string_view key, std::int64_t value);
+// The bytes as a string of two lowercase hexadecimal digits each.
+void AppendJsonHex(std::string& out, const std::uint8_t* bytes, std::size_t n);
 
 }  // namespace ferrolist::cli

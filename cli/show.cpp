@@ -7,6 +7,9 @@
 #include "dvb98.h"
 #include "json.h"
 #include "text.h"
+#include "tree_json.h"
+#include "tree_outline.h"
+#include "tree_writer.h"
 
 namespace ferrolist::cli {
 
@@ -23,16 +26,6 @@ std::string Format(const char* format, Args... args) {
     char line[256];
     const int n = std::snprintf(line, sizeof line, format, args...);
     return std::string(line, n < 0 ? 0 : std::min<std::size_t>(n, sizeof line - 1));
-}
-
-void AppendHex(std::string& out, const std::uint8_t* bytes, std::size_t n) {
-    constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (std::size_t k = 0; k < n; ++k) {
-        out += kHex[bytes[k] >> 4];
-        out += kHex[bytes[k] & 0xF];
-    }
-    out += '"';
 }
 
 std::u16string_view VisibleText(std::u16string_view text) { return TextUpToNul(text); }
@@ -161,11 +154,12 @@ void AppendChannelJson(std::string& s, const TChannels& c) {
     AppendJsonNumber(s, "PMCPID", c.PMCPID);
     AppendJsonNumber(s, "AC3PID", c.AC3PID);
     AppendJsonKey(s, "Prov");
-    AppendHex(s, c.Prov.data(), c.Prov.size());
+    AppendJsonHex(s, c.Prov.data(), c.Prov.size());
     s += '}';
 }
 
-void AppendTreeNodeJson(std::string& s, const TChannelTree& tree, std::size_t flatIndex) {
+void AppendTreeNodeJson(std::string& s, const TChannelTree& tree, std::size_t flatIndex,
+                        tree::Layout layout) {
     const auto link = tree.Link(flatIndex);
     s += '{';
     AppendJsonKey(s, "index", true);
@@ -177,11 +171,78 @@ void AppendTreeNodeJson(std::string& s, const TChannelTree& tree, std::size_t fl
     AppendJsonString(s, VisibleText(tree.Text(flatIndex)));
     AppendJsonKey(s, "channel");
     s += link ? std::to_string(*link) : "null";
+    if (link) {
+        AppendRefJson(s, *tree.Ref(flatIndex), tree.TailBytes(tree.Tail(flatIndex)), layout);
+    } else {
+        AppendTextBytesJson(s, tree.OwnText(flatIndex));
+    }
     s += '}';
 }
 
+void AppendKeptRefJson(std::string& s, const TChannelTree& tree, const TOutline& outline,
+                       const TOutlineRef& ref, tree::Layout layout) {
+    s += '{';
+    AppendJsonKey(s, "index", true);
+    s += "null";
+    AppendJsonKey(s, "kind");
+    AppendJsonLatin1(s, tree_json::kReferenceKind);
+    AppendJsonNumber(s, "depth", TChannelTree::kChannelLevel);
+    AppendJsonKey(s, "text");
+    AppendJsonString(s, outline.LabelOf(ref).value_or(u""));
+    AppendJsonKey(s, "channel");
+    s += "null";
+    AppendRefJson(s, ref.ref, tree.TailBytes(ref.tail), layout);
+    s += '}';
+}
+
+namespace {
+
+// The tree's items in flat order, each kept reference in its place among its
+// group's channel nodes; then what the TREE file's header held.
+void PrintTreeJson(std::ostream& out, const TChannelTree& tree, const TTreeHeader& header) {
+    const tree::Layout layout = tree::LayoutFor(WrittenLayoutCode(header));
+    const TOutline outline = OutlineOf(tree);
+    std::string line;
+    bool first = true;
+    const auto start = [&] {
+        line.assign(first ? "\n" : ",\n");
+        first = false;
+    };
+    const auto node = [&](std::int32_t k) {
+        start();
+        AppendTreeNodeJson(line, tree, static_cast<std::size_t>(k), layout);
+        out << line;
+    };
+    out << ",\"tree\":[";
+    if (outline.hasTitle) node(outline.titleNode);
+    for (std::size_t g = 0; g < outline.groups.size() && out; ++g) {
+        const TOutlineGroup& group = outline.groups[g];
+        node(group.node);
+        for (std::size_t r = 0; r < group.refs.size() && out; ++r) {
+            const TOutlineRef& ref = group.refs[r];
+            if (ref.node != TChannelTree::kNone) {
+                node(ref.node);
+                continue;
+            }
+            start();
+            AppendKeptRefJson(line, tree, outline, ref, layout);
+            out << line;
+        }
+    }
+    out << "\n]";
+    line.assign(",");
+    AppendJsonKey(line, tree_json::kLayoutCode, true);
+    line += std::to_string(header.layoutCode);
+    AppendJsonKey(line, tree_json::kHeader);
+    AppendJsonHex(line, header.bytes.data(), header.bytes.size());
+    out << line;
+}
+
+}  // namespace
+
 // One object per line, so that line tools can work on the output too.
-void PrintJson(std::ostream& out, const TChannelTable& table, const TChannelTree* tree) {
+void PrintJson(std::ostream& out, const TChannelTable& table, const TChannelTree* tree,
+               const TTreeHeader& header) {
     out << "{\"channels\":[";
     std::string line;
     for (std::int32_t i = 0; i < table.Cnt && out; ++i) {
@@ -190,15 +251,7 @@ void PrintJson(std::ostream& out, const TChannelTable& table, const TChannelTree
         out << line;
     }
     out << "\n]";
-    if (tree) {
-        out << ",\"tree\":[";
-        for (std::size_t k = 0; k < tree->Size() && out; ++k) {
-            line.assign(k == 0 ? "\n" : ",\n");
-            AppendTreeNodeJson(line, *tree, k);
-            out << line;
-        }
-        out << "\n]";
-    }
+    if (tree) PrintTreeJson(out, *tree, header);
     out << "}\n";
 }
 

@@ -14,6 +14,8 @@
 #include "channel_tree.h"
 #include "channels.h"
 #include "stream.h"
+#include "tree_outline.h"
+#include "tree_reader.h"
 
 namespace ferrolist::cli {
 
@@ -26,12 +28,22 @@ void PrintChannelTable(std::ostream& out, const TChannelTable& table);
 // the counts of nodes, groups and channels.
 void PrintTreeOutline(std::ostream& out, const TChannelTree& tree);
 
-// {"channels":[...]} and, when tree is given, "tree":[...] beside it.
-void PrintJson(std::ostream& out, const TChannelTable& table, const TChannelTree* tree);
+// {"channels":[...]} and, when tree is given, "tree":[...] beside it, with
+// the layout code and the bytes of the header of the TREE file it was read
+// from (see tree_json.h): the tree command writes the file again from this.
+void PrintJson(std::ostream& out, const TChannelTable& table, const TChannelTree* tree,
+               const TTreeHeader& header = {});
 // One object of the "channels" array.
 void AppendChannelJson(std::string& out, const TChannels& entry);
-// One object of the "tree" array.
-void AppendTreeNodeJson(std::string& out, const TChannelTree& tree, std::size_t flatIndex);
+// One object of the "tree" array for a node: its flat index, kind, depth,
+// text (as shown) and channel; a channel node's reference and the entry it
+// is written as in layout, another node's text as the file holds it.
+void AppendTreeNodeJson(std::string& out, const TChannelTree& tree, std::size_t flatIndex,
+                        tree::Layout layout = tree::Layout::Identity33);
+// One for a reference that matches no channel: kind "reference", its
+// reference and its entry, no flat index and no channel.
+void AppendKeptRefJson(std::string& out, const TChannelTree& tree, const TOutline& outline,
+                       const TOutlineRef& ref, tree::Layout layout);
 
 // What a DVB98 file held beyond its well-formed entries.
 struct TDvbSummary {

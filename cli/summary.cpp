@@ -2,6 +2,7 @@
 
 #include "dvb98.h"
 #include "text.h"
+#include "tree_writer.h"
 
 namespace ferrolist::cli {
 
@@ -12,6 +13,26 @@ std::string SummaryLine(const TWriteSummary& summary, const std::string& path) {
            Counted(summary.Bytes(), "byte", "bytes") + "; " +
            Counted(summary.shortened, "name", "names") + " shortened, " +
            std::to_string(summary.changed) + " changed";
+}
+
+TTreeSummary SummaryOf(const TChannelTree& tree, const TTreeHeader& header) {
+    const TNodeCounts nodes = CountNodes(tree);
+    TTreeSummary summary;
+    summary.groups = nodes.groups;
+    summary.unmatched = tree.KeptCount();
+    summary.references = nodes.channels + summary.unmatched;
+    summary.layoutCode = WrittenLayoutCode(header);
+    summary.bytes = tree::kHeaderSize + summary.groups * tree::kGroupHeaderSize +
+                    summary.references * tree::EntrySize(tree::LayoutFor(summary.layoutCode));
+    return summary;
+}
+
+std::string TreeSummaryLine(const TTreeSummary& summary, const std::string& path) {
+    return "wrote " + Counted(summary.groups, "group", "groups") + ", " +
+           Counted(summary.references, "reference", "references") + " (" +
+           std::to_string(summary.unmatched) + " matching no channel) to \"" + path +
+           "\": layout code " + std::to_string(summary.layoutCode) + ", " +
+           Counted(summary.bytes, "byte", "bytes");
 }
 
 }  // namespace ferrolist::cli

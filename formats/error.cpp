@@ -37,6 +37,32 @@ const char* const kFileCouldHold =
     FERROLIST_MESSAGE("ferrolist::msg", "%1; the file's %2 bytes could hold %3 of %4 bytes");
 const char* const kRecord = FERROLIST_MESSAGE("ferrolist::msg", "%1 record");
 const char* const kRecords = FERROLIST_MESSAGE("ferrolist::msg", "%1 records");
+const char* const kJsonError = FERROLIST_MESSAGE("ferrolist::msg", "%1: line %2, column %3: %4");
+const char* const kJsonTooDeep =
+    FERROLIST_MESSAGE("ferrolist::msg", "arrays and objects nested deeper than %1 levels");
+const char* const kJsonExpected = FERROLIST_MESSAGE("ferrolist::msg", "%1 should stand here");
+const char* const kJsonIntegerRange =
+    FERROLIST_MESSAGE("ferrolist::msg", "an integer from %1 to %2 should stand here");
+const char* const kJsonHexDigits =
+    FERROLIST_MESSAGE("ferrolist::msg", "%1 hexadecimal digits should stand here");
+const char* const kJsonTwice =
+    FERROLIST_MESSAGE("ferrolist::msg", "the member \"%1\" is given twice");
+const char* const kJsonMissing =
+    FERROLIST_MESSAGE("ferrolist::msg", "the object lacks its member \"%1\"");
+const char* const kJsonUnknownKind =
+    FERROLIST_MESSAGE("ferrolist::msg", "\"kind\" is \"%1\", which is none of %2");
+const char* const kJsonDepth = FERROLIST_MESSAGE("ferrolist::msg", "a %1 item has depth %2");
+const char* const kJsonNoSuchChannel =
+    FERROLIST_MESSAGE("ferrolist::msg", "the channel table has no channel %1: it holds %2");
+const char* const kJsonShortInFullLayout = FERROLIST_MESSAGE(
+    "ferrolist::msg",
+    "a short reference, which a file of layout code %1 cannot hold: its entries hold full "
+    "identities");
+const char* const kJsonNoFrequencyCode = FERROLIST_MESSAGE(
+    "ferrolist::msg",
+    "the frequency %1 has no frequency code, which an entry of layout code %2 holds");
+const char* const kJsonTooLong =
+    FERROLIST_MESSAGE("ferrolist::msg", "It holds more than %1 MiB, the most read as JSON");
 
 // The reasons that a caller may hand over as plain text.
 constexpr std::array kReasons = {kNotRegularFile, kNotWritableKind, kNoReader, kIsAFolder};
@@ -121,13 +147,95 @@ TMessage CannotWrite(const std::string& fullPath, const TMessage& reason) {
     return FileMessage(kCannotWrite, fullPath, reason);
 }
 
+TMessage JsonError(const std::string& source, std::size_t line, std::size_t column,
+                   const TMessage& what) {
+    return TMessage(kJsonError, {source, std::to_string(line), std::to_string(column), what});
+}
+TMessage JsonTooDeep(std::size_t levels) {
+    return TMessage(kJsonTooDeep, {std::to_string(levels)});
+}
+TMessage JsonExpected(const char* what) { return TMessage(kJsonExpected, {TMessage(what)}); }
+TMessage JsonIntegerRange(std::int64_t min, std::int64_t max) {
+    return TMessage(kJsonIntegerRange, {Number(min), Number(max)});
+}
+TMessage JsonHexDigits(std::size_t digits) {
+    return TMessage(kJsonHexDigits, {std::to_string(digits)});
+}
+TMessage JsonTwice(const std::string& name) { return TMessage(kJsonTwice, {name}); }
+TMessage JsonMissing(const std::string& name) { return TMessage(kJsonMissing, {name}); }
+TMessage JsonUnknownKind(const std::string& kind, const std::string& kinds) {
+    return TMessage(kJsonUnknownKind, {kind, kinds});
+}
+TMessage JsonDepth(const std::string& kind, std::int64_t depth) {
+    return TMessage(kJsonDepth, {kind, Number(depth)});
+}
+TMessage JsonNoSuchChannel(std::int64_t index, std::int64_t count) {
+    return TMessage(kJsonNoSuchChannel, {Number(index), Number(count)});
+}
+TMessage JsonShortInFullLayout(std::int32_t code) {
+    return TMessage(kJsonShortInFullLayout, {Number(code)});
+}
+TMessage JsonNoFrequencyCode(std::int32_t freq, std::int32_t code) {
+    return TMessage(kJsonNoFrequencyCode, {Number(freq), Number(code)});
+}
+TMessage JsonTooLong(std::size_t maxBytes) {
+    constexpr int kMiBShift = 20;
+    return TMessage(kJsonTooLong, {std::to_string(maxBytes >> kMiBShift)});
+}
+
 const std::vector<const char*>& Templates() {
     static const std::vector<const char*> all = {
-        kRangeCheck,      kOutOfMemory,       kInsertItem,       kNotRegularFile,
-        kNotWritableKind, kNoReader,          kIsAFolder,        kCannotOpen,
-        kCannotCreate,    kCannotRead,        kCannotWrite,      kStreamTooLong,
-        kTooManyNodes,    kTooManyReferences, kNoShortReference, kCountOfFile,
-        kCountOfDatFile,  kFileCouldHold,     kRecord,           kRecords,
+        kRangeCheck,
+        kOutOfMemory,
+        kInsertItem,
+        kNotRegularFile,
+        kNotWritableKind,
+        kNoReader,
+        kIsAFolder,
+        kCannotOpen,
+        kCannotCreate,
+        kCannotRead,
+        kCannotWrite,
+        kStreamTooLong,
+        kTooManyNodes,
+        kTooManyReferences,
+        kNoShortReference,
+        kCountOfFile,
+        kCountOfDatFile,
+        kFileCouldHold,
+        kRecord,
+        kRecords,
+        kJsonError,
+        kJsonEnded,
+        kJsonNoValue,
+        kJsonAfterValue,
+        kJsonCommaOrBracket,
+        kJsonCommaOrBrace,
+        kJsonColon,
+        kJsonMemberName,
+        kJsonControl,
+        kJsonEscape,
+        kJsonNotUtf8,
+        kJsonNumber,
+        kJsonTooDeep,
+        kJsonAnObject,
+        kJsonAnArray,
+        kJsonAString,
+        kJsonAnInteger,
+        kJsonExpected,
+        kJsonIntegerRange,
+        kJsonHexDigits,
+        kJsonTwice,
+        kJsonMissing,
+        kJsonUnknownKind,
+        kJsonDepth,
+        kJsonTitleFirst,
+        kJsonBeforeGroup,
+        kJsonNoReference,
+        kJsonNoSuchChannel,
+        kJsonShortInFullLayout,
+        kJsonNoFrequencyCode,
+        kJsonTooLong,
     };
     return all;
 }

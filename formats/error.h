@@ -119,6 +119,75 @@ std::string CannotWriteStandardOutput(const std::string& systemText);
 // a plain text as the system's own would be.
 std::string SystemError(unsigned long code);
 
+// JSON that the command line cannot take, and where:
+// "<source>: line <line>, column <column>: <what>", the column counted in
+// characters. source is a file's full path or kStandardInput.
+TMessage JsonError(const std::string& source, std::size_t line, std::size_t column,
+                   const TMessage& what);
+// Reasons of a JSON text that is not JSON (the <what> of JsonError).
+inline constexpr const char* kJsonEnded =
+    FERROLIST_MESSAGE("ferrolist::msg", "the text ends where more should follow");
+inline constexpr const char* kJsonNoValue =
+    FERROLIST_MESSAGE("ferrolist::msg", "no JSON value begins here");
+inline constexpr const char* kJsonAfterValue =
+    FERROLIST_MESSAGE("ferrolist::msg", "the text goes on after its value");
+inline constexpr const char* kJsonCommaOrBracket =
+    FERROLIST_MESSAGE("ferrolist::msg", "\",\" or \"]\" should follow here");
+inline constexpr const char* kJsonCommaOrBrace =
+    FERROLIST_MESSAGE("ferrolist::msg", "\",\" or \"}\" should follow here");
+inline constexpr const char* kJsonColon =
+    FERROLIST_MESSAGE("ferrolist::msg", "\":\" should follow the member's name");
+inline constexpr const char* kJsonMemberName =
+    FERROLIST_MESSAGE("ferrolist::msg", "a member's name in quotes should follow here");
+inline constexpr const char* kJsonControl = FERROLIST_MESSAGE(
+    "ferrolist::msg", "a control character inside a string, which JSON writes as an escape");
+inline constexpr const char* kJsonEscape =
+    FERROLIST_MESSAGE("ferrolist::msg", "an escape that JSON does not have");
+inline constexpr const char* kJsonNotUtf8 =
+    FERROLIST_MESSAGE("ferrolist::msg", "bytes that are not UTF-8");
+inline constexpr const char* kJsonNumber =
+    FERROLIST_MESSAGE("ferrolist::msg", "a number that JSON does not write so");
+// "arrays and objects nested deeper than <levels> levels"
+TMessage JsonTooDeep(std::size_t levels);
+// What a value should be but is not ("<what> should stand here").
+inline constexpr const char* kJsonAnObject = FERROLIST_MESSAGE("ferrolist::msg", "an object");
+inline constexpr const char* kJsonAnArray = FERROLIST_MESSAGE("ferrolist::msg", "an array");
+inline constexpr const char* kJsonAString = FERROLIST_MESSAGE("ferrolist::msg", "a string");
+inline constexpr const char* kJsonAnInteger = FERROLIST_MESSAGE("ferrolist::msg", "an integer");
+TMessage JsonExpected(const char* what);
+// "an integer from <min> to <max> should stand here"
+TMessage JsonIntegerRange(std::int64_t min, std::int64_t max);
+// "<digits> hexadecimal digits should stand here"
+TMessage JsonHexDigits(std::size_t digits);
+// "the member "<name>" is given twice"
+TMessage JsonTwice(const std::string& name);
+// "the object lacks its member "<name>""
+TMessage JsonMissing(const std::string& name);
+
+// Reasons of JSON that is no tree the tree command can write.
+// ""kind" is "<kind>", which is none of <kinds>"
+TMessage JsonUnknownKind(const std::string& kind, const std::string& kinds);
+// "a <kind> item has depth <depth>"
+TMessage JsonDepth(const std::string& kind, std::int64_t depth);
+inline constexpr const char* kJsonTitleFirst =
+    FERROLIST_MESSAGE("ferrolist::msg", "a title may only be the first item");
+inline constexpr const char* kJsonBeforeGroup =
+    FERROLIST_MESSAGE("ferrolist::msg", "a channel or a reference before the first group");
+inline constexpr const char* kJsonNoReference =
+    FERROLIST_MESSAGE("ferrolist::msg",
+                      "the item names its channel neither by \"channel\" nor by \"ref\" nor "
+                      "by \"entry\"");
+// "the channel table has no channel <index>: it holds <count>"
+TMessage JsonNoSuchChannel(std::int64_t index, std::int64_t count);
+// "a short reference, which a file of layout code <code> cannot hold: its
+// entries hold full identities"
+TMessage JsonShortInFullLayout(std::int32_t code);
+// "the frequency <freq> has no frequency code, which an entry of layout code
+// <code> holds"
+TMessage JsonNoFrequencyCode(std::int32_t freq, std::int32_t code);
+// A JSON input longer than the reader takes (a reason of CannotRead).
+TMessage JsonTooLong(std::size_t maxBytes);
+
 // Every template above and those the messages are built from, for checking
 // that each has its translation.
 const std::vector<const char*>& Templates();

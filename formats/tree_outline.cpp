@@ -25,47 +25,35 @@ std::int32_t TOutline::AddLabel(std::optional<std::u16string> label) {
     return static_cast<std::int32_t>(labels.size() - 1);
 }
 
-// Below each group, its channel nodes and its kept references merge by
-// place, as the tree keeps them.
 TOutline OutlineOf(const TChannelTree& tree) {
     TOutline outline;
     if (tree.Empty()) return outline;
-    if (tree.Roots().size() != 1) throw std::logic_error("OutlineOf: a tree has one title");
     outline.hasTitle = true;
     outline.titleNode = tree.Roots().front();
     outline.title = tree.OwnText(0);
     outline.titleLabel = LabelOfNode(tree, 0);
     outline.groups.reserve(static_cast<std::size_t>(tree.Count(0)));
-    std::size_t kept = 0;
-    for (std::int32_t g = tree.FirstChild(0); g != kNone;
-         g = tree.NextSibling(static_cast<std::size_t>(g))) {
-        const auto gk = static_cast<std::size_t>(g);
-        if (tree.IsChannel(gk)) throw std::logic_error("OutlineOf: a channel node under the title");
-        TOutlineGroup& group = outline.groups.emplace_back();
-        group.text = tree.OwnText(gk);
-        group.label = LabelOfNode(tree, gk);
-        group.node = g;
-        group.refs.reserve(static_cast<std::size_t>(tree.Count(gk)));
-        std::int32_t child = tree.FirstChild(gk);
-        for (std::int32_t at = 0;; ++at) {
-            const bool keptHere = kept < tree.KeptCount() && tree.KeptGroup(kept) == g &&
-                                  (tree.KeptPlace(kept) <= at || child == kNone);
-            if (keptHere) {
-                TKeptRef ref = tree.Kept(kept++);
-                group.refs.push_back(
-                    {ref.ref, ref.tail, kNone, kNone, outline.AddLabel(std::move(ref.label))});
-            } else if (child != kNone) {
-                const auto c = static_cast<std::size_t>(child);
-                if (!tree.IsChannel(c)) throw std::logic_error("OutlineOf: a group below a group");
-                group.refs.push_back({*tree.Ref(c), tree.Tail(c), *tree.Link(c), child,
-                                      outline.AddLabel(LabelOfNode(tree, c))});
-                child = tree.NextSibling(c);
-            } else {
-                break;
-            }
-        }
-    }
-    if (kept != tree.KeptCount()) throw std::logic_error("OutlineOf: references kept out of place");
+    TOutlineGroup* group = nullptr;
+    WalkReferences(
+        tree,
+        [&](std::int32_t g, std::size_t references) {
+            const auto gk = static_cast<std::size_t>(g);
+            group = &outline.groups.emplace_back();
+            group->text = tree.OwnText(gk);
+            group->label = LabelOfNode(tree, gk);
+            group->node = g;
+            group->refs.reserve(references);
+        },
+        [&](std::int32_t c) {
+            const auto ck = static_cast<std::size_t>(c);
+            group->refs.push_back({*tree.Ref(ck), tree.Tail(ck), *tree.Link(ck), c,
+                                   outline.AddLabel(LabelOfNode(tree, ck))});
+        },
+        [&](std::size_t k) {
+            TKeptRef ref = tree.Kept(k);
+            group->refs.push_back(
+                {ref.ref, ref.tail, kNone, kNone, outline.AddLabel(std::move(ref.label))});
+        });
     return outline;
 }
 

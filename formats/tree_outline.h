@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ struct TOutline {
 // trees TREE files and edits give).
 TOutline OutlineOf(const TChannelTree& tree);
 
+// The same walk without an outline, for a reader of the references that
+// keeps nothing of them: for each group, onGroup(flatIndex, references) with
+// the number of its references, then its references in file order, a
+// channel node as onNode(flatIndex), a kept reference as onKept(k). Throws
+// std::logic_error for a tree of another shape.
+template <class OnGroup, class OnNode, class OnKept>
+void WalkReferences(const TChannelTree& tree, const OnGroup& onGroup, const OnNode& onNode,
+                    const OnKept& onKept);
+
 // Builds into (which must be empty) the tree of outline, linked to the table
 // and with the pool of entry bytes of tree from, both of which it takes.
 // Returns, for each flat index of from, the node that the outline names by it
@@ -71,5 +81,39 @@ struct TRefPlace {
 // The place of every channel node of the tree, by flat index, and of every
 // group node (place -1); the title has group -1.
 std::vector<TRefPlace> PlacesOf(const TChannelTree& tree);
+
+template <class OnGroup, class OnNode, class OnKept>
+void WalkReferences(const TChannelTree& tree, const OnGroup& onGroup, const OnNode& onNode,
+                    const OnKept& onKept) {
+    constexpr std::int32_t kNone = TChannelTree::kNone;
+    if (tree.Empty()) return;
+    if (tree.Roots().size() != 1) throw std::logic_error("WalkReferences: a tree has one title");
+    std::size_t kept = 0;
+    for (std::int32_t g = tree.FirstChild(0); g != kNone;
+         g = tree.NextSibling(static_cast<std::size_t>(g))) {
+        const auto gk = static_cast<std::size_t>(g);
+        if (tree.IsChannel(gk))
+            throw std::logic_error("WalkReferences: a channel node under the title");
+        // The group's kept references: they follow one another, by group.
+        std::size_t keptEnd = kept;
+        while (keptEnd < tree.KeptCount() && tree.KeptGroup(keptEnd) == g) ++keptEnd;
+        onGroup(g, static_cast<std::size_t>(tree.Count(gk)) + (keptEnd - kept));
+        // Channel nodes and kept references merge by place.
+        std::int32_t child = tree.FirstChild(gk);
+        for (std::int32_t at = 0; child != kNone || kept < keptEnd; ++at) {
+            if (kept < keptEnd && (tree.KeptPlace(kept) <= at || child == kNone)) {
+                onKept(kept++);
+                continue;
+            }
+            const auto c = static_cast<std::size_t>(child);
+            if (!tree.IsChannel(c)) throw std::logic_error("WalkReferences: a group below a group");
+            onNode(child);
+            child = tree.NextSibling(c);
+        }
+    }
+    if (kept != tree.KeptCount()) {
+        throw std::logic_error("WalkReferences: references kept out of place");
+    }
+}
 
 }  // namespace ferrolist

@@ -17,7 +17,7 @@ namespace {
 
 // Bytes gathered before they go to the stream: a file of any size is
 // written with bounded memory, and an ordinary one in a few writes.
-constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+constexpr std::size_t kFlushBytes = std::size_t{1} << 18;
 
 // A group of as many references as a tree can hold still counts its size in
 // 32 bits.
@@ -68,28 +68,28 @@ class TPieces {
     std::vector<std::uint8_t> bytes_;
 };
 
-void PutHeader(TPieces& pieces, const TTreeHeader& header, std::int32_t layoutCode,
-               const TOutline& outline) {
+void PutHeader(TPieces& pieces, const TChannelTree& tree, const TTreeHeader& header,
+               std::int32_t layoutCode) {
     std::uint8_t* h = pieces.Append(tree::kHeaderSize);
     std::copy(header.bytes.begin(), header.bytes.end(), h);
     Put<std::int32_t>(h + tree::kLayoutCode, layoutCode);
     Put<std::int32_t>(h + tree::kFirstGroup, Count(tree::kHeaderSize));
-    Put<std::int32_t>(h + tree::kGroupCount, Count(outline.groups.size()));
-    PutName(h + tree::kTitle, outline.titleLabel.value_or(outline.title));
+    Put<std::int32_t>(h + tree::kGroupCount, tree.Empty() ? 0 : tree.Count(0));
+    PutName(h + tree::kTitle, tree.Empty() ? std::u16string_view() : tree.Text(0));
 }
 
-void PutGroup(TPieces& pieces, const TChannelTree& tree, const TOutlineGroup& group,
-              tree::Layout layout) {
-    const std::size_t entrySize = tree::EntrySize(layout);
+void PutGroupHeader(TPieces& pieces, std::u16string_view name, std::size_t references,
+                    std::size_t entrySize) {
     std::uint8_t* g = pieces.Append(tree::kGroupHeaderSize);
-    Put<std::int32_t>(g + tree::kGroupSize,
-                      Count(tree::kGroupHeaderSize + group.refs.size() * entrySize));
-    PutName(g + tree::kGroupName, group.label ? *group.label : group.text);
-    Put<std::int32_t>(g + tree::kEntryCount, Count(group.refs.size()));
-    for (const TOutlineRef& ref : group.refs) {
-        const TEntryBytes entry = EncodeEntry(layout, ref.ref, tree.TailBytes(ref.tail));
-        std::copy_n(entry.begin(), entrySize, pieces.Append(entrySize));
-    }
+    Put<std::int32_t>(g + tree::kGroupSize, Count(tree::kGroupHeaderSize + references * entrySize));
+    PutName(g + tree::kGroupName, name);
+    Put<std::int32_t>(g + tree::kEntryCount, Count(references));
+}
+
+void PutEntry(TPieces& pieces, tree::Layout layout, const TChannelRef& ref, const TRefTail& tail) {
+    const std::size_t entrySize = tree::EntrySize(layout);
+    const TEntryBytes entry = EncodeEntry(layout, ref, tail);
+    std::copy_n(entry.begin(), entrySize, pieces.Append(entrySize));
 }
 
 }  // namespace
@@ -153,16 +153,30 @@ TEntryBytes EncodeEntry(tree::Layout layout, const TChannelRef& ref, const TRefT
     return entry;
 }
 
+// The groups and references are written as the walk meets them: the file
+// takes no memory beyond a piece of it.
 void WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteStream& out) {
     const std::int32_t layoutCode = WrittenLayoutCode(header);
     const tree::Layout layout = tree::LayoutFor(layoutCode);
-    const TOutline outline = OutlineOf(tree);
-    std::size_t fileBytes = tree::kHeaderSize;
-    for (const TOutlineGroup& group : outline.groups)
-        fileBytes += tree::kGroupHeaderSize + group.refs.size() * tree::EntrySize(layout);
-    TPieces pieces(out, fileBytes);
-    PutHeader(pieces, header, layoutCode, outline);
-    for (const TOutlineGroup& group : outline.groups) PutGroup(pieces, tree, group, layout);
+    const std::size_t entrySize = tree::EntrySize(layout);
+    // At most this much: every node and kept reference a group of its own.
+    const std::size_t mostBytes =
+        tree::kHeaderSize + (tree.Size() + tree.KeptCount()) * tree::kGroupHeaderSize;
+    TPieces pieces(out, mostBytes);
+    PutHeader(pieces, tree, header, layoutCode);
+    WalkReferences(
+        tree,
+        [&](std::int32_t g, std::size_t references) {
+            PutGroupHeader(pieces, tree.Text(static_cast<std::size_t>(g)), references, entrySize);
+        },
+        [&](std::int32_t c) {
+            const auto ck = static_cast<std::size_t>(c);
+            PutEntry(pieces, layout, *tree.Ref(ck), tree.TailBytes(tree.Tail(ck)));
+        },
+        [&](std::size_t k) {
+            const TKeptRef kept = tree.Kept(k);
+            PutEntry(pieces, layout, kept.ref, tree.TailBytes(kept.tail));
+        });
     pieces.Flush();
 }
 

@@ -71,13 +71,14 @@ TLoadEnd LoadDat(const std::uint8_t* data, std::size_t size, TChannelTable& tabl
 }
 
 TLoadEnd LoadTree(const std::uint8_t* data, std::size_t size, const TChannelTable& table,
-                  TChannelTree& tree) {
+                  TChannelTree& tree, TTreeHeader* header) {
     TMemoryReadStream memory(data, size);
     TBudgetReadStream stream(memory, kTreeReads);
     std::size_t groupsDone = 0;
     TLoadEnd end = TLoadEnd::Complete;
     try {
-        ReadTreeFile(stream, table, tree, [&] { ++groupsDone; });
+        ReadTreeFile(
+            stream, table, tree, [&] { ++groupsDone; }, nullptr, nullptr, header);
     } catch (const Error& e) {
         CheckMessage(e, {}, {msg::kInsertItem, "Reading stopped after "});
         end = TLoadEnd::Error;

@@ -8,6 +8,7 @@
 #include "channel_list.h"
 #include "channel_tree.h"
 #include "channels.h"
+#include "tree_reader.h"
 
 namespace ferrolist::fuzz {
 
@@ -18,9 +19,10 @@ enum class TLoadEnd { Complete, Error, BudgetSpent };
 TLoadEnd LoadDat(const std::uint8_t* data, std::size_t size, TChannelTable& table);
 
 // Loads a TREE file into an empty tree; whatever ends the load, the tree
-// keeps its shape and every link is the lowest match.
+// keeps its shape and every link is the lowest match. header, when given,
+// receives the file's header.
 TLoadEnd LoadTree(const std::uint8_t* data, std::size_t size, const TChannelTable& table,
-                  TChannelTree& tree);
+                  TChannelTree& tree, TTreeHeader* header = nullptr);
 
 // Loads both files into list under the same budgets. A DAT load that does
 // not end changes nothing; returns whether it ended.

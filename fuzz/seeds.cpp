@@ -1,6 +1,12 @@
 #include "seeds.h"
 
+#include <sstream>
+#include <string>
+
 #include "builders.h"
+#include "show.h"
+#include "stream.h"
+#include "tree_reader.h"
 
 namespace ferrolist::fuzz {
 
@@ -144,6 +150,39 @@ std::vector<TSeed> TreeSeeds() {
     return seeds;
 }
 
+// The TREE seeds' trees as show --json prints them, each against its own
+// table; then JSON of a tree made by hand and JSON that is not a tree.
+std::vector<TSeed> JsonSeeds() {
+    std::vector<TSeed> seeds;
+    for (const TSeed& treeSeed : TreeSeeds()) {
+        TTreeInput input = TTreeInput::Parse(treeSeed.bytes.data(), treeSeed.bytes.size());
+        const TChannelTable table = FirstTable(input);
+        TChannelTree tree;
+        TTreeHeader header;
+        TMemoryReadStream stream(input.tree);
+        ReadTreeFile(
+            stream, table, tree, [] {}, nullptr, nullptr, &header);
+        std::ostringstream json;
+        cli::PrintJson(json, table, &tree, header);
+        const std::string text = json.str();
+        input.tree.assign(text.begin(), text.end());
+        seeds.push_back({"show-" + treeSeed.name, input.Encode()});
+    }
+    const auto own = [](const std::string& text) {
+        TTreeInput input;
+        for (const auto& c : ThreeChannels()) input.channels.push_back(IdentityOf(c));
+        input.tree.assign(text.begin(), text.end());
+        return input.Encode();
+    };
+    seeds.push_back({"made-by-hand",
+                     own("{\"layoutCode\":110,\"tree\":[{\"kind\":\"title\",\"text\":\"T\"},"
+                         "{\"kind\":\"group\",\"text\":\"G\"},{\"kind\":\"channel\",\"channel\":1},"
+                         "{\"kind\":\"reference\",\"ref\":{\"kind\":\"short\",\"m_SID\":1,"
+                         "\"m_SatPosition\":2,\"freqCode\":3}}]}")});
+    seeds.push_back({"not-a-tree", own("[1, -2.5e3, \"\\u00e9\", {\"a\": [true, false, null]}]")});
+    return seeds;
+}
+
 std::vector<TSeed> ConversionSeeds() {
     std::vector<TSeed> seeds;
     const Bytes dat = DatFile(ThreeChannels());
@@ -183,6 +222,8 @@ std::vector<TSeed> SeedsFor(std::string_view target) {
     if (target == "tree_reader") return TreeSeeds();
     if (target == "conversion") return ConversionSeeds();
     if (target == "edits") return EditSeeds();
+    if (target == "tree_writer") return TreeSeeds();
+    if (target == "tree_json") return JsonSeeds();
     return {};
 }
 

@@ -19,10 +19,15 @@ int FuzzTreeReader(const std::uint8_t* data, std::size_t size);
 int FuzzConversion(const std::uint8_t* data, std::size_t size);
 // DAT + TREE + edits drawn from the input, undone and redone.
 int FuzzEdits(const std::uint8_t* data, std::size_t size);
+// A TREE load written again, read again, and through show's JSON.
+int FuzzTreeWriter(const std::uint8_t* data, std::size_t size);
+// The tree command's JSON reader on any bytes, against a table from the
+// input (the input of the TREE reader target, with JSON for the TREE file).
+int FuzzTreeJson(const std::uint8_t* data, std::size_t size);
 
 // The targets' names, for what needs no target code (the seed generator).
-inline constexpr std::array<std::string_view, 4> kTargetNames = {"dat_reader", "tree_reader",
-                                                                 "conversion", "edits"};
+inline constexpr std::array<std::string_view, 6> kTargetNames = {
+    "dat_reader", "tree_reader", "conversion", "edits", "tree_writer", "tree_json"};
 
 using TTargetFunction = int (*)(const std::uint8_t*, std::size_t);
 struct TTarget {
@@ -34,6 +39,8 @@ inline constexpr std::array<TTarget, kTargetNames.size()> kTargets = {{
     {kTargetNames[1], &FuzzTreeReader},
     {kTargetNames[2], &FuzzConversion},
     {kTargetNames[3], &FuzzEdits},
+    {kTargetNames[4], &FuzzTreeWriter},
+    {kTargetNames[5], &FuzzTreeJson},
 }};
 
 // Reads a load may take before a target stops it (see budget_stream.h): a

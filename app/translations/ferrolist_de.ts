@@ -763,6 +763,130 @@ Zuerst in einer TREE-Datei speichern?</translation>
         <translation>%1 Datensätze</translation>
     </message>
     <message>
+        <source>the text ends where more should follow</source>
+        <translation>der Text endet, wo noch etwas folgen sollte</translation>
+    </message>
+    <message>
+        <source>no JSON value begins here</source>
+        <translation>hier beginnt kein JSON-Wert</translation>
+    </message>
+    <message>
+        <source>the text goes on after its value</source>
+        <translation>nach seinem Wert geht der Text weiter</translation>
+    </message>
+    <message>
+        <source>&quot;,&quot; or &quot;]&quot; should follow here</source>
+        <translation>hier sollte „,“ oder „]“ folgen</translation>
+    </message>
+    <message>
+        <source>&quot;,&quot; or &quot;}&quot; should follow here</source>
+        <translation>hier sollte „,“ oder „}“ folgen</translation>
+    </message>
+    <message>
+        <source>&quot;:&quot; should follow the member&apos;s name</source>
+        <translation>auf den Namen der Eigenschaft sollte „:“ folgen</translation>
+    </message>
+    <message>
+        <source>a member&apos;s name in quotes should follow here</source>
+        <translation>hier sollte der Name einer Eigenschaft in Anführungszeichen folgen</translation>
+    </message>
+    <message>
+        <source>a control character inside a string, which JSON writes as an escape</source>
+        <translation>ein Steuerzeichen in einer Zeichenkette, das JSON als Escape-Sequenz schreibt</translation>
+    </message>
+    <message>
+        <source>an escape that JSON does not have</source>
+        <translation>eine Escape-Sequenz, die es in JSON nicht gibt</translation>
+    </message>
+    <message>
+        <source>bytes that are not UTF-8</source>
+        <translation>Bytes, die kein UTF-8 sind</translation>
+    </message>
+    <message>
+        <source>a number that JSON does not write so</source>
+        <translation>eine Zahl, die JSON so nicht schreibt</translation>
+    </message>
+    <message>
+        <source>an object</source>
+        <translation>ein Objekt</translation>
+    </message>
+    <message>
+        <source>an array</source>
+        <translation>ein Array</translation>
+    </message>
+    <message>
+        <source>a string</source>
+        <translation>eine Zeichenkette</translation>
+    </message>
+    <message>
+        <source>an integer</source>
+        <translation>eine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>a title may only be the first item</source>
+        <translation>ein Titel darf nur der erste Eintrag sein</translation>
+    </message>
+    <message>
+        <source>a channel or a reference before the first group</source>
+        <translation>ein Kanal oder ein Verweis vor der ersten Gruppe</translation>
+    </message>
+    <message>
+        <source>the item names its channel neither by &quot;channel&quot; nor by &quot;ref&quot; nor by &quot;entry&quot;</source>
+        <translation>der Eintrag nennt seinen Kanal weder mit „channel“ noch mit „ref“ noch mit „entry“</translation>
+    </message>
+    <message>
+        <source>%1: line %2, column %3: %4</source>
+        <translation>%1: Zeile %2, Spalte %3: %4</translation>
+    </message>
+    <message>
+        <source>arrays and objects nested deeper than %1 levels</source>
+        <translation>Arrays und Objekte tiefer als %1 Ebenen verschachtelt</translation>
+    </message>
+    <message>
+        <source>%1 should stand here</source>
+        <translation>hier sollte %1 stehen</translation>
+    </message>
+    <message>
+        <source>an integer from %1 to %2 should stand here</source>
+        <translation>hier sollte eine ganze Zahl von %1 bis %2 stehen</translation>
+    </message>
+    <message>
+        <source>%1 hexadecimal digits should stand here</source>
+        <translation>hier sollten %1 Hexadezimalziffern stehen</translation>
+    </message>
+    <message>
+        <source>the member &quot;%1&quot; is given twice</source>
+        <translation>die Eigenschaft „%1“ ist doppelt angegeben</translation>
+    </message>
+    <message>
+        <source>the object lacks its member &quot;%1&quot;</source>
+        <translation>dem Objekt fehlt die Eigenschaft „%1“</translation>
+    </message>
+    <message>
+        <source>&quot;kind&quot; is &quot;%1&quot;, which is none of %2</source>
+        <translation>„kind“ ist „%1“, also keins von %2</translation>
+    </message>
+    <message>
+        <source>a %1 item has depth %2</source>
+        <translation>ein Eintrag der Art %1 hat die Tiefe %2</translation>
+    </message>
+    <message>
+        <source>the channel table has no channel %1: it holds %2</source>
+        <translation>die Kanaltabelle hat keinen Kanal %1: Sie fasst %2</translation>
+    </message>
+    <message>
+        <source>a short reference, which a file of layout code %1 cannot hold: its entries hold full identities</source>
+        <translation>ein kurzer Verweis, den eine Datei mit dem Layoutcode %1 nicht fassen kann: Ihre Einträge fassen volle Kennungen</translation>
+    </message>
+    <message>
+        <source>the frequency %1 has no frequency code, which an entry of layout code %2 holds</source>
+        <translation>die Frequenz %1 hat keinen Frequenzcode, den ein Eintrag mit dem Layoutcode %2 fasst</translation>
+    </message>
+    <message>
+        <source>It holds more than %1 MiB, the most read as JSON</source>
+        <translation>Das sind mehr als %1 MiB, die höchstens als JSON gelesen werden</translation>
+    </message>
+    <message>
         <source>The channel &quot;%1&quot; (%2 kHz) cannot be added: this TREE file&apos;s references give frequencies in steps of 500 kHz</source>
         <translation>Der Kanal „%1“ (%2 kHz) kann nicht hinzugefügt werden: die Verweise dieser TREE-Datei geben Frequenzen in Schritten von 500 kHz an</translation>
     </message>

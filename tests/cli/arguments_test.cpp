@@ -30,6 +30,22 @@ TEST(Arguments, ConvertTakesOutAndSelect) {
     EXPECT_FALSE(a.tree);
 }
 
+// --json is a switch of show and check, and names the JSON file of tree.
+TEST(Arguments, TreeTakesItsJsonFromAFile) {
+    const TArguments a =
+        ParseArguments({"tree", "--json", "-", "--dat", "a.dat", "--out", "-", "--quiet"});
+    EXPECT_EQ(a.command, TCommand::Tree);
+    EXPECT_EQ(a.jsonFile, "-");
+    EXPECT_FALSE(a.json);
+    EXPECT_EQ(a.out, "-");
+    EXPECT_TRUE(a.quiet);
+    const TArguments again =
+        ParseArguments({"tree", "--dat", "a.dat", "--tree=b.tree", "--out", "c.tree"});
+    EXPECT_EQ(again.tree, "b.tree");
+    EXPECT_FALSE(again.jsonFile);
+    EXPECT_TRUE(ParseArguments({"show", "--dat", "a.dat", "--json"}).json);
+}
+
 TEST(Arguments, AValueMayHoldAnEqualsSign) {
     EXPECT_EQ(ParseArguments({"check", "--dat=a=b.dat"}).dat, "a=b.dat");
 }
@@ -211,19 +227,53 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"check without dat",
                   {"check", "--tree", "a"},
                   TCommand::Check,
-                  "check needs --dat FILE"}));
+                  "check needs --dat FILE"},
+        UsageCase{"tree without dat",
+                  {"tree", "--json", "a", "--out", "b"},
+                  TCommand::Tree,
+                  "tree needs --dat FILE"},
+        UsageCase{"tree without json or tree",
+                  {"tree", "--dat", "a", "--out", "b"},
+                  TCommand::Tree,
+                  "tree needs --json FILE or --tree FILE"},
+        UsageCase{"tree with json and tree",
+                  {"tree", "--dat", "a", "--json", "j", "--tree", "t", "--out", "b"},
+                  TCommand::Tree,
+                  "give either --json or --tree, not both"},
+        UsageCase{"tree without out",
+                  {"tree", "--dat", "a", "--json", "j"},
+                  TCommand::Tree,
+                  "tree needs --out FILE"},
+        UsageCase{"tree's json without its file",
+                  {"tree", "--dat", "a", "--json", "--out", "b"},
+                  TCommand::Tree,
+                  "--json needs a FILE"},
+        UsageCase{"json with a value on show",
+                  {"show", "--dat", "a", "--json=x"},
+                  TCommand::Show,
+                  "--json takes no value"},
+        UsageCase{"select on tree",
+                  {"tree", "--dat", "a", "--json", "j", "--out", "b", "--select", "all"},
+                  TCommand::Tree,
+                  "tree does not take --select"},
+        UsageCase{"json before the tree command",
+                  {"--json", "tree"},
+                  TCommand::Tree,
+                  "--json goes after the command, as in 'ferrolist-cli tree --json FILE'"}));
 
 TEST(Arguments, UsageTextOfACommandShowsOnlyItsLines) {
     EXPECT_EQ(UsageText(TCommand::Check),
               "Usage: ferrolist-cli check --dat FILE [--tree FILE] [--json]\n");
     const std::string all = UsageText(TCommand::None);
-    for (const char* command : {"show --dat", "show --dvb", "convert --dat", "check --dat"}) {
+    for (const char* command :
+         {"show --dat", "show --dvb", "convert --dat", "check --dat", "tree --dat"}) {
         EXPECT_NE(all.find(command), std::string::npos) << command;
     }
 }
 
 TEST(Arguments, EveryHelpListsTheExitStatuses) {
-    for (TCommand c : {TCommand::None, TCommand::Show, TCommand::Convert, TCommand::Check}) {
+    for (TCommand c :
+         {TCommand::None, TCommand::Show, TCommand::Convert, TCommand::Check, TCommand::Tree}) {
         const std::string help = HelpText(c);
         EXPECT_EQ(help.rfind(UsageText(c), 0), 0u) << CommandName(c);
         for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  check found something"}) {

@@ -127,7 +127,34 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string Zeros(std::size_t n) { return std::string(n, '0'); }
 
+// The bytes as show --json writes them: a string of hexadecimal digits.
+std::string HexJson(const Bytes& bytes) {
+    std::string hex = "\"";
+    const char* digits = "0123456789abcdef";
+    for (const std::uint8_t b : bytes) {
+        hex += digits[b >> 4];
+        hex += digits[b & 0xF];
+    }
+    return hex + "\"";
+}
+
+// A title or group name as its 64-unit field holds it.
+std::string TextBytesJson(std::u16string_view text) {
+    Bytes field(128, 0);
+    testing::PutText(field, 0, text);
+    return HexJson(field);
+}
+
+// A short-layout entry of the reference, its other bytes zero.
+std::string ShortEntryJson(const TreeRef& ref) {
+    Bytes entry(32, 0);
+    testing::PutShortIdentity(entry, 0, ref);
+    return HexJson(entry);
+}
+
 TEST_F(Cli, ShowJsonIsExactlyTheChannelsAndTheTree) {
+    const Bytes file = SmallTree();
+    const Bytes header(file.begin(), file.begin() + 2106);
     const Outcome o = RunProgram(dir, {"show", "--dat", dat, "--tree", tree, "--json"});
     ASSERT_TRUE(o.exited);
     EXPECT_EQ(o.status, 0);
@@ -150,16 +177,35 @@ TEST_F(Cli, ShowJsonIsExactlyTheChannelsAndTheTree) {
                   "\"}\n"
                   "],\"tree\":[\n"
                   "{\"index\":0,\"kind\":\"title\",\"depth\":0,\"text\":\"Sat\","
-                  "\"channel\":null},\n"
+                  "\"channel\":null,\"textBytes\":" +
+                  TextBytesJson(u"Sat") +
+                  "},\n"
                   "{\"index\":1,\"kind\":\"group\",\"depth\":1,\"text\":\"Favourites\","
-                  "\"channel\":null},\n"
+                  "\"channel\":null,\"textBytes\":" +
+                  TextBytesJson(u"Favourites") +
+                  "},\n"
                   "{\"index\":2,\"kind\":\"channel\",\"depth\":2,\"text\":\"Nordlicht TV\","
-                  "\"channel\":0},\n"
+                  "\"channel\":0,\"ref\":{\"kind\":\"short\",\"m_SID\":28006,"
+                  "\"m_SatPosition\":192,\"freqCode\":23908},\"entry\":" +
+                  ShortEntryJson(ShortRef(28006, 23908)) +
+                  "},\n"
                   "{\"index\":3,\"kind\":\"channel\",\"depth\":2,\"text\":\"Zweites\","
-                  "\"channel\":1},\n"
+                  "\"channel\":1,\"ref\":{\"kind\":\"short\",\"m_SID\":2,"
+                  "\"m_SatPosition\":192,\"freqCode\":32765},\"entry\":" +
+                  ShortEntryJson(ShortRef(2, 32765)) +
+                  "},\n"
                   "{\"index\":4,\"kind\":\"group\",\"depth\":1,\"text\":\"Empty\","
-                  "\"channel\":null}\n"
-                  "]}\n");
+                  "\"channel\":null,\"textBytes\":" +
+                  TextBytesJson(u"Empty") +
+                  "},\n"
+                  // The reference that matches no channel, in its place.
+                  "{\"index\":null,\"kind\":\"reference\",\"depth\":2,\"text\":\"\","
+                  "\"channel\":null,\"ref\":{\"kind\":\"short\",\"m_SID\":999,"
+                  "\"m_SatPosition\":192,\"freqCode\":1},\"entry\":" +
+                  ShortEntryJson(ShortRef(999, 1)) +
+                  "}\n"
+                  "],\"layoutCode\":110,\"header\":" +
+                  HexJson(header) + "}\n");
 }
 
 TEST_F(Cli, ShowJsonWithoutTreeHasNoTreeKey) {
@@ -702,7 +748,7 @@ TEST_F(Cli, EveryJsonOutputParsesWithJq) {
     const std::vector<JsonRun> runs = {
         {{"show", "--dat", dat, "--tree", tree, "--json"},
          "[.channels[0].Name, .tree[1].text, (.tree | map(.kind) | join(\",\"))] | join(\"|\")",
-         name + "|G\xef\xbf\xbd|title,group,group\n"},
+         name + "|G\xef\xbf\xbd|title,group,group,reference\n"},
         // The title gives an entry: its first group holds no channels.
         {{"show", "--dvb", dvb, "--json"},
          ".entries | map(.text) | join(\",\")",

@@ -78,6 +78,20 @@ const TChannelTable& SmallTable() {
     return table;
 }
 
+// A reference of the small tree that matches no channel: its PCR place and
+// a byte after its identity came with it.
+TChannelRef KeptRef() {
+    TChannelRef ref;
+    ref.id = {7, 8, 9, 10, 11, 0x3412, -2};
+    return ref;
+}
+TRefTail KeptTail() {
+    TRefTail tail{};
+    tail[16] = 0xCD;
+    tail[32] = 0xAB;  // past a 29-byte entry
+    return tail;
+}
+
 TChannelTree SmallTree() {
     TChannelTree tree;
     tree.LinkTo(SmallTable());
@@ -86,12 +100,27 @@ TChannelTree SmallTree() {
     title[2] = u'Z';  // behind the NUL
     const auto root = tree.AddRoot(title);
     const auto group = tree.AddChild(root, u"Favourites");
+    tree.KeepReference(group, 0, KeptRef(), tree.InternTail(KeptTail()));
     tree.AddChannel(group, 0, TChannelRef{});
     tree.AddChild(root, u"Empty");
     return tree;
 }
 
-TEST(TreeJson, NodesInFlatOrderWithDepthTextAndLink) {
+// Hexadecimal digits of a 64-unit field holding text.
+std::string TextHex(std::u16string_view text) {
+    std::string hex;
+    const char* digits = "0123456789abcdef";
+    for (std::size_t u = 0; u < 64; ++u) {
+        const char16_t unit = u < text.size() ? text[u] : u'\0';
+        for (const unsigned byte : {unit & 0xFFu, unsigned{unit} >> 8}) {
+            hex += digits[byte >> 4];
+            hex += digits[byte & 0xF];
+        }
+    }
+    return hex;
+}
+
+TEST(TreeJson, NodesInFlatOrderWithDepthTextLinkAndWhatTheFileHeld) {
     const TChannelTree tree = SmallTree();
     std::string json;
     for (std::size_t k = 0; k < tree.Size(); ++k) {
@@ -99,12 +128,48 @@ TEST(TreeJson, NodesInFlatOrderWithDepthTextAndLink) {
         AppendTreeNodeJson(json, tree, k);
     }
     EXPECT_EQ(json,
-              "{\"index\":0,\"kind\":\"title\",\"depth\":0,\"text\":\"T\",\"channel\":null},"
-              "{\"index\":1,\"kind\":\"group\",\"depth\":1,\"text\":\"Favourites\","
-              "\"channel\":null},"
-              "{\"index\":2,\"kind\":\"channel\",\"depth\":2,\"text\":\"Nordlicht\","
-              "\"channel\":0},"
-              "{\"index\":3,\"kind\":\"group\",\"depth\":1,\"text\":\"Empty\",\"channel\":null}");
+              "{\"index\":0,\"kind\":\"title\",\"depth\":0,\"text\":\"T\",\"channel\":null,"
+              "\"textBytes\":\"" +
+                  TextHex(std::u16string({u'T', u'\0', u'Z'})) +
+                  "\"},"
+                  "{\"index\":1,\"kind\":\"group\",\"depth\":1,\"text\":\"Favourites\","
+                  "\"channel\":null,\"textBytes\":\"" +
+                  TextHex(u"Favourites") +
+                  "\"},"
+                  "{\"index\":2,\"kind\":\"channel\",\"depth\":2,\"text\":\"Nordlicht\","
+                  "\"channel\":0,\"ref\":{\"kind\":\"identity\",\"m_TID\":0,\"m_SID\":0,"
+                  "\"m_SatPosition\":0,\"m_LNB\":0,\"m_NID\":0,\"m_PCR\":0,\"m_Freq\":0},"
+                  "\"entry\":\"" +
+                  std::string(66, '0') +
+                  "\"},"
+                  "{\"index\":3,\"kind\":\"group\",\"depth\":1,\"text\":\"Empty\","
+                  "\"channel\":null,\"textBytes\":\"" +
+                  TextHex(u"Empty") + "\"}");
+}
+
+// In the layout of the file: the reference laid over its entry's bytes.
+TEST(TreeJson, AReferenceMatchingNoChannelStandsInItsPlace) {
+    const TChannelTree tree = SmallTree();
+    TTreeHeader header;
+    header.layoutCode = 106;
+    header.bytes[0] = 0x5A;
+    std::ostringstream out;
+    PrintJson(out, SmallTable(), &tree, header);
+    const std::string json = out.str();
+    const std::string kept =
+        "\n{\"index\":null,\"kind\":\"reference\",\"depth\":2,\"text\":\"\",\"channel\":null,"
+        "\"ref\":{\"kind\":\"identity\",\"m_TID\":7,\"m_SID\":8,\"m_SatPosition\":9,"
+        "\"m_LNB\":10,\"m_NID\":11,\"m_PCR\":13330,\"m_Freq\":-2},"
+        "\"entry\":\"0700080009000a000b001234feffffffcd" +
+        std::string(24, '0') + "\"},";
+    const std::size_t group = json.find("{\"index\":1,");
+    const std::size_t at = json.find(kept);
+    const std::size_t channel = json.find("{\"index\":2,");
+    ASSERT_NE(at, std::string::npos) << json;
+    EXPECT_LT(group, at);
+    EXPECT_LT(at, channel);
+    EXPECT_TRUE(json.ends_with("\n],\"layoutCode\":106,\"header\":\"5a" + std::string(4210, '0') +
+                               "\"}\n"));
 }
 
 TEST(Json, TreeKeyOnlyWithATree) {
@@ -126,7 +191,8 @@ TEST(Json, TreeKeyOnlyWithATree) {
     TChannelTree noNodes;
     std::ostringstream none;
     PrintJson(none, empty, &noNodes);
-    EXPECT_EQ(none.str(), "{\"channels\":[\n],\"tree\":[\n]}\n");
+    EXPECT_EQ(none.str(), "{\"channels\":[\n],\"tree\":[\n],\"layoutCode\":0,\"header\":\"" +
+                              std::string(4212, '0') + "\"}\n");
 }
 
 TEST(ChannelTable, OneLinePerEntryUnderAHeadingThenTheCount) {

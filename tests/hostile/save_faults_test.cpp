@@ -19,6 +19,7 @@
 #include "fault_injection.h"
 #include "hostile_support.h"
 #include "stream.h"
+#include "tree_writer.h"
 
 namespace ferrolist::hostile {
 namespace {
@@ -26,6 +27,31 @@ namespace {
 namespace fs = std::filesystem;
 
 const Bytes kOldBytes = {'o', 'l', 'd', ' ', 'l', 'i', 's', 't'};
+
+// The two saves: a DVB98 file of every node, and the tree as a TREE file.
+enum class TSaved { Dvb98, Tree };
+
+void SaveSampleTo(TSaved saved, const std::string& path, const TSaveSample& s) {
+    if (saved == TSaved::Tree) {
+        SaveTreeFile(path, s.tree, TTreeHeader{});
+    } else {
+        SaveDvb98File(path, s.tree, s.table, s.everything);
+    }
+}
+
+void WriteSample(TSaved saved, const TSaveSample& s, TWriteStream& out) {
+    if (saved == TSaved::Tree) {
+        WriteTreeFile(s.tree, TTreeHeader{}, out);
+    } else {
+        WriteDvb98(s.tree, s.table, s.everything, out);
+    }
+}
+
+Bytes SampleInMemory(TSaved saved, const TSaveSample& s) {
+    TMemoryWriteStream out;
+    WriteSample(saved, s, out);
+    return out.Bytes();
+}
 
 // ---------------------------------------------------------------------------
 // The target cannot be created.
@@ -49,14 +75,17 @@ TEST_P(SaveCannotCreate, NamesTheFullPathAndChangesNoFile) {
     const auto before = dir.Names();
     const TSaveSample s = SaveSample(3);
 
-    try {
-        SaveDvb98File(target.string(), s.tree, s.table, s.everything);
-        FAIL() << "saved to " << target;
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + fs::absolute(target).string() + "\". " + c.systemText);
+    for (const TSaved saved : {TSaved::Dvb98, TSaved::Tree}) {
+        try {
+            SaveSampleTo(saved, target.string(), s);
+            FAIL() << "saved to " << target;
+        } catch (const Error& e) {
+            EXPECT_EQ(
+                std::string(e.what()),
+                "Cannot create file \"" + fs::absolute(target).string() + "\". " + c.systemText);
+        }
+        EXPECT_EQ(dir.Names(), before);
     }
-    EXPECT_EQ(dir.Names(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,6 +167,7 @@ struct WriteCase {
     WritePlan plan;
     std::size_t channels;
     const char* systemText;  // nullptr: the save succeeds
+    TSaved saved = TSaved::Dvb98;
 };
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
@@ -156,7 +186,7 @@ TEST_P(SaveUnderWriteFaults, FailsNamingTheFileOrWritesItWhole) {
         try {
             const TFaultScope faults(&PlannedWrite);
             TFileWriteStream file(target.string());
-            WriteDvb98(s.tree, s.table, s.everything, file);
+            WriteSample(c.saved, s, file);
             file.Commit();
         } catch (const Error& e) {
             error = e.what();
@@ -164,7 +194,7 @@ TEST_P(SaveUnderWriteFaults, FailsNamingTheFileOrWritesItWhole) {
 
         if (c.systemText == nullptr) {
             EXPECT_FALSE(error) << *error;
-            EXPECT_EQ(ReadFile(target), WrittenInMemory(s));
+            EXPECT_EQ(ReadFile(target), SampleInMemory(c.saved, s));
             EXPECT_EQ(dir.Names(), std::vector<std::string>{"list.dvb"});
             continue;
         }
@@ -212,7 +242,18 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"QuotaExceeded", Budget(0, EDQUOT), 3, "Disk quota exceeded"},
         // Partial and interrupted writes are carried on to the end.
         WriteCase{"ShortWrites", Chunks(7), 20, nullptr},
-        WriteCase{"InterruptedWrites", Chunks(1000, 3), 20, nullptr}),
+        WriteCase{"InterruptedWrites", Chunks(1000, 3), 20, nullptr},
+        // The TREE save: its header, its entries, a later piece of the file.
+        WriteCase{"TreeDiskFullAtOnce", Budget(0), 3, "No space left on device", TSaved::Tree},
+        WriteCase{"TreeDiskFullInsideTheHeader", Budget(1000), 3, "No space left on device",
+                  TSaved::Tree},
+        WriteCase{"TreeDiskFullInsideTheEntries", Budget(2300), 3, "No space left on device",
+                  TSaved::Tree},
+        WriteCase{"TreeDiskFullInALaterPiece", Budget(1100000), 40000, "No space left on device",
+                  TSaved::Tree},
+        WriteCase{"TreeInputOutputError", Budget(64, EIO), 3, "Input/output error", TSaved::Tree},
+        WriteCase{"TreeShortWrites", Chunks(7), 20, nullptr, TSaved::Tree},
+        WriteCase{"TreeInterruptedWrites", Chunks(1000, 3), 20, nullptr, TSaved::Tree}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The walk itself fails halfway (a link the table does not hold, which only
@@ -224,6 +265,15 @@ TEST(SaveUnderWriteFaults, AnErrorInTheWalkKeepsTheOldFile) {
     const fs::path target = dir.Path() / "list.dvb";
     WriteFile(target, kOldBytes);
     EXPECT_THROW(SaveDvb98File(target.string(), s.tree, s.table, s.everything), std::logic_error);
+    EXPECT_EQ(ReadFile(target), kOldBytes);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"list.dvb"});
+
+    // A TREE save asked to write a reference its layout cannot hold.
+    TChannelRef shortRef;
+    shortRef.kind = TChannelRef::Kind::Short;
+    TChannelTree tree;
+    tree.KeepReference(tree.AddChild(tree.AddRoot(u"T"), u"G"), 0, shortRef);
+    EXPECT_THROW(SaveTreeFile(target.string(), tree, TTreeHeader{}), std::logic_error);
     EXPECT_EQ(ReadFile(target), kOldBytes);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"list.dvb"});
 }
