@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "channel_details.h"
+#include "drag_data.h"
 #include "qt_text.h"
 
 namespace ferrolist::app {
@@ -30,6 +31,8 @@ void TChannelListModel::AfterTableChange(const std::vector<std::int32_t>&) { end
 // every row would make QListView lay them all out again, though a mark
 // changes no row's size: the views repaint instead.
 void TChannelListModel::AfterTreeChange() { Q_EMIT marksChanged(); }
+
+void TChannelListModel::AfterTreeEdit(const std::vector<std::int32_t>&) { Q_EMIT marksChanged(); }
 
 bool TChannelListModel::InNoGroup(std::size_t row) const {
     if (filter_ == nullptr) return false;
@@ -75,6 +78,26 @@ QVariant TChannelListModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+Qt::ItemFlags TChannelListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (index.isValid()) flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+QStringList TChannelListModel::mimeTypes() const { return {QString::fromLatin1(kTableRowsMime)}; }
+
+// The rows in list order, whatever order the view gives them in.
+QMimeData* TChannelListModel::mimeData(const QModelIndexList& indexes) const {
+    std::vector<std::int32_t> entries;
+    entries.reserve(static_cast<std::size_t>(indexes.size()));
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && index.model() == this) entries.push_back(index.row());
+    }
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return MimeOfIndices(kTableRowsMime, entries, list_);
 }
 
 }  // namespace ferrolist::app

@@ -1,5 +1,6 @@
 // The rows of the channel list: the row text of each entry of the channel
-// table, row i for entry i.
+// table, row i for entry i. Rows drag as their table entries, in list order,
+// to be added to the tree.
 #pragma once
 
 #include <QAbstractListModel>
@@ -27,6 +28,10 @@ class TChannelListModel final : public QAbstractListModel, private TChannelListL
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
   Q_SIGNALS:
     // The marks of channels in no group have changed; no text has.
@@ -36,6 +41,7 @@ class TChannelListModel final : public QAbstractListModel, private TChannelListL
     void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
     void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
     void AfterTreeChange() override;
+    void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override;
     bool InNoGroup(std::size_t row) const;
 
     TChannelList& list_;

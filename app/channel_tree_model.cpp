@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "channel_details.h"
+#include "drag_data.h"
 #include "dvb98.h"
 #include "qt_text.h"
 
@@ -194,6 +195,15 @@ void TChannelTreeModel::AfterTreeChange() {
     endResetModel();
 }
 
+// The views forget every node and start again from the edited tree;
+// TTreeViewState gives them back what they showed.
+void TChannelTreeModel::BeforeTreeEdit() { beginResetModel(); }
+
+void TChannelTreeModel::AfterTreeEdit(const std::vector<std::int32_t>&) {
+    hidden_.clear();
+    endResetModel();
+}
+
 void TChannelTreeModel::NodeTextChanged(std::size_t flatIndex) {
     const QModelIndex node = IndexOfNode(flatIndex);
     Q_EMIT dataChanged(
@@ -332,10 +342,17 @@ QVariant TChannelTreeModel::ToolTip(std::size_t flatIndex) const {
     } else if (tree_.Level(flatIndex) == TChannelTree::kGroupLevel) {
         details = GroupDetails(tree_.Count(flatIndex));
     }
-    if (const auto saved = SavedTextIfOther(flatIndex)) {
-        const QString texts = tr("Shown: %1\nSaved as: %2")
-                                  .arg(ToQString(TextUpToNul(tree_.Text(flatIndex))), *saved);
+    const auto before = [&details](const QString& texts) {
         details = details.isEmpty() ? texts : texts + QStringLiteral("\n\n") + details;
+    };
+    if (const auto saved = SavedTextIfOther(flatIndex)) {
+        before(tr("Shown: %1\nSaved as: %2")
+                   .arg(ToQString(TextUpToNul(tree_.Text(flatIndex))), *saved));
+    }
+    if (tree_.IsChannel(flatIndex) && tree_.Edited(flatIndex)) {
+        before(
+            tr("A TREE file cannot keep this label: it keeps only which channel the node "
+               "refers to. Save writes the label into the DVB98 file."));
     }
     if (details.isEmpty()) return {};
     return details;
@@ -343,18 +360,91 @@ QVariant TChannelTreeModel::ToolTip(std::size_t flatIndex) const {
 
 bool TChannelTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
-    list_.Rename(NodeOf(index), value.toString().toStdU16String());
-    return true;
+    const std::size_t node = NodeOf(index);
+    std::u16string text = value.toString().toStdU16String();
+    // An editor closed on the text it opened with changes nothing: a channel
+    // node keeps showing its entry's name, not a label of the same text.
+    if (text == TextUpToNul(tree_.Text(node))) return false;
+    return list_.Rename(node, std::move(text));
 }
 
 // A channel node never has children: a view then keeps no expanded state for
 // it ("expand all" would mark every node otherwise, and every removed row
-// costs a look at each node a view keeps).
+// costs a look at each node a view keeps). The empty space below the nodes
+// takes groups dropped there, after the last group.
 Qt::ItemFlags TChannelTreeModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::ItemIsDropEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    if (!HasRoomForChildren(index.internalId())) flags |= Qt::ItemNeverHasChildren;
-    return flags;
+    if (!HasRoomForChildren(index.internalId()))
+        return flags | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+    if (index.internalId() != kTopId) flags |= Qt::ItemIsDragEnabled;  // a group
+    return flags | Qt::ItemIsDropEnabled;
+}
+
+// --- Drag and drop ----------------------------------------------------------
+
+QStringList TChannelTreeModel::mimeTypes() const {
+    return {QString::fromLatin1(kTreeNodesMime), QString::fromLatin1(kTableRowsMime)};
+}
+
+QMimeData* TChannelTreeModel::mimeData(const QModelIndexList& indexes) const {
+    std::vector<std::int32_t> nodes;
+    nodes.reserve(static_cast<std::size_t>(indexes.size()));
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && index.model() == this)
+            nodes.push_back(static_cast<std::int32_t>(NodeOf(index)));
+    }
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    return MimeOfIndices(kTreeNodesMime, nodes, list_);
+}
+
+// Some of the nodes, all of which must be nodes of the tree, are of level.
+bool TChannelTreeModel::Holds(const std::vector<std::int32_t>& nodes, std::int32_t level) const {
+    bool any = false;
+    for (const std::int32_t n : nodes) {
+        if (n < 0 || static_cast<std::size_t>(n) >= tree_.Size()) return false;
+        any = any || tree_.Level(static_cast<std::size_t>(n)) == level;
+    }
+    return any;
+}
+
+// Groups go under the title; channels, from the tree or the list, under a
+// group. Dropped on the empty space, groups go after the last one.
+std::optional<TTreeDrop> TChannelTreeModel::DropOf(const QMimeData* data, int row,
+                                                   const QModelIndex& parent) const {
+    if (tree_.Empty()) return std::nullopt;
+    const std::int32_t parentNode =
+        parent.isValid() ? static_cast<std::int32_t>(NodeOf(parent)) : kNoParent;
+    const std::int32_t level =
+        parentNode == kNoParent ? -1 : tree_.Level(static_cast<std::size_t>(parentNode));
+    if (auto nodes = IndicesOf(data, kTreeNodesMime, list_)) {
+        if (parentNode == kNoParent && row < 0 && Holds(*nodes, TChannelTree::kGroupLevel))
+            return TTreeDrop{TTreeDrop::TKind::MoveNodes, std::move(*nodes), 0, -1};
+        if ((level == TChannelTree::kTitleLevel && Holds(*nodes, TChannelTree::kGroupLevel)) ||
+            (level == TChannelTree::kGroupLevel && Holds(*nodes, TChannelTree::kChannelLevel)))
+            return TTreeDrop{TTreeDrop::TKind::MoveNodes, std::move(*nodes), parentNode, row};
+        return std::nullopt;
+    }
+    if (auto entries = IndicesOf(data, kTableRowsMime, list_)) {
+        const auto tableSize = static_cast<std::int32_t>(list_.Table().DtCh.size());
+        const bool inTable = std::all_of(entries->begin(), entries->end(),
+                                         [&](std::int32_t e) { return e >= 0 && e < tableSize; });
+        if (level != TChannelTree::kGroupLevel || entries->empty() || !inTable) return std::nullopt;
+        return TTreeDrop{TTreeDrop::TKind::AddEntries, std::move(*entries), parentNode, row};
+    }
+    return std::nullopt;
+}
+
+bool TChannelTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                        const QModelIndex& parent) const {
+    return DropOf(data, row, parent).has_value();
+}
+
+bool TChannelTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                     const QModelIndex& parent) {
+    const std::optional<TTreeDrop> drop = DropOf(data, row, parent);
+    return drop && onDrop_ && onDrop_(*drop);
 }
 
 }  // namespace ferrolist::app

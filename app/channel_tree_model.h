@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +30,23 @@ namespace ferrolist::app {
 // its place, expansion and, in the selection model given, its selected
 // state, and shows the name of its new entry unless the user renamed it. A
 // new table that gives nodes back resets the views (TTreeViewState keeps
-// what they showed).
+// what they showed), and so does an edit of the tree.
+//
+// Groups and channel nodes drag as their flat indices. The title takes
+// groups dropped on it or between groups; a group takes channels dropped on
+// it or between its channel nodes, from the tree or from the channel list.
+// A drop is an edit, which the form makes (see OnDrop).
+
+// Where a drop puts what it carries: before the child in row of parent, or
+// after its last child for row -1.
+struct TTreeDrop {
+    enum class TKind { AddEntries, MoveNodes };
+    TKind kind = TKind::MoveNodes;
+    std::vector<std::int32_t> items;  // table entries, or flat indices of nodes
+    std::int32_t parent = 0;          // flat index
+    std::int32_t row = -1;
+};
+
 class TChannelTreeModel final : public QAbstractItemModel, private TChannelListListener {
     Q_OBJECT
   public:
@@ -41,6 +58,9 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
     ~TChannelTreeModel() override;
     // The selection that a removal of rows keeps.
     void KeepSelectionOf(QItemSelectionModel* selection) { selection_ = selection; }
+    // Makes the edit a drop asks for; true when it took the drop.
+    using TDropHandler = std::function<bool(const TTreeDrop&)>;
+    void OnDrop(TDropHandler handler) { onDrop_ = std::move(handler); }
 
     QModelIndex IndexOfNode(std::size_t flatIndex) const;
     std::size_t NodeCount() const { return tree_.Size(); }
@@ -63,9 +83,20 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // An edited label replaces the node's text with what was typed (a
-    // rename of the list); the node keeps its data link.
+    // rename of the list, one step of undo); the node keeps its data link.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override {
+        return Qt::MoveAction | Qt::CopyAction;
+    }
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
 
   private:
     void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
@@ -73,6 +104,11 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
     void BeforeTreeChange() override;
     void AfterTreeChange() override;
     void NodeTextChanged(std::size_t flatIndex) override;
+    void BeforeTreeEdit() override;
+    void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override;
+    std::optional<TTreeDrop> DropOf(const QMimeData* data, int row,
+                                    const QModelIndex& parent) const;
+    bool Holds(const std::vector<std::int32_t>& nodes, std::int32_t level) const;
 
     // While a new table removes nodes, the tree still holds them and the
     // views have already seen some of them go. From row first on, the rows
@@ -105,6 +141,7 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
     std::unordered_map<std::int32_t, std::vector<THiddenRun>> hidden_;  // by parent node
     TStayingSelection staying_;
     bool resetting_ = false;
+    TDropHandler onDrop_;
 };
 
 }  // namespace ferrolist::app

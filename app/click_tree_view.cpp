@@ -86,4 +86,19 @@ void TClickTreeView::selectionChanged(const QItemSelection& selected,
     }
 }
 
+void TClickTreeView::CommitEdit() {
+    if (!Editing()) return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (editor == nullptr) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// The button that began the drag is released into the drag, not the view.
+void TClickTreeView::startDrag(Qt::DropActions supportedActions) {
+    pressed_ = false;
+    changedWhilePressed_ = false;
+    QTreeView::startDrag(supportedActions);
+}
+
 }  // namespace ferrolist::app

@@ -3,7 +3,8 @@
 // plain click selects the clicked node alone; it edits the node's label only
 // when that node already is the one selected node. Every other change of the
 // selection (keys, or a button other than the left one) is reported as a
-// move, once per change; Ctrl+A asks for the tree's own "Select all".
+// move, once per change; Ctrl+A asks for the tree's own "Select all". A
+// drag that the view starts ends the press it started from.
 #pragma once
 
 #include <QTreeView>
@@ -14,6 +15,16 @@ class TClickTreeView final : public QTreeView {
     Q_OBJECT
   public:
     using QTreeView::QTreeView;
+    // Where the drop indicator stands during a drag.
+    using QTreeView::DropIndicatorPosition;
+    using QTreeView::dropIndicatorPosition;
+
+    using QTreeView::edit;  // the slot that opens an editor on a node
+
+    // A label is being edited in place.
+    bool Editing() const { return state() == EditingState; }
+    // Ends an edit in place, committing what was typed.
+    void CommitEdit();
 
   Q_SIGNALS:
     void leftClicked();
@@ -27,6 +38,7 @@ class TClickTreeView final : public QTreeView {
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
   private:
     bool IsTheOnlySelected(const QModelIndex& index) const;

@@ -72,4 +72,20 @@ bool TQtDialogs::Confirm(QWidget* owner, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+TDialogs::TChoice TQtDialogs::AskSaveDiscardCancel(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kTitle), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    ShowAsPlainText(box);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return TChoice::Save;
+        case QMessageBox::Discard:
+            return TChoice::Discard;
+        default:
+            return TChoice::Cancel;
+    }
+}
+
 }  // namespace ferrolist::app

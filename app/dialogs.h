@@ -32,6 +32,11 @@ class TDialogs {
     // A question with the buttons Yes and Cancel, Cancel the default; true
     // for Yes. Shown as plain text.
     virtual bool Confirm(QWidget* owner, const QString& text) = 0;
+    // A question with the buttons Save, Discard and Cancel, Save the
+    // default and Cancel the answer to Escape or closing the box. Shown as
+    // plain text.
+    enum class TChoice { Save, Discard, Cancel };
+    virtual TChoice AskSaveDiscardCancel(QWidget* owner, const QString& text) = 0;
 };
 
 // The real dialogs: QFileDialog and QMessageBox.
@@ -40,6 +45,7 @@ class TQtDialogs final : public TDialogs {
     bool Execute(QWidget* owner, TFileDialog& dialog) override;
     void ShowError(QWidget* owner, const QString& text) override;
     bool Confirm(QWidget* owner, const QString& text) override;
+    TChoice AskSaveDiscardCancel(QWidget* owner, const QString& text) override;
 };
 
 inline constexpr const char* kTitle = "Ferrolist";

@@ -37,6 +37,7 @@
 #include "error.h"
 #include "error_box.h"
 #include "filter_bar.h"
+#include "form1_guarded.h"
 #include "group_count_delegate.h"
 #include "link_label.h"
 #include "qt_text.h"
@@ -73,6 +74,7 @@ constexpr QRect kLabel3(389, 12, 161, 36);  // inside GroupBox1
 constexpr QRect kLblURL(389, 48, 161, 11);  // inside GroupBox1
 
 constexpr int kListRowHeight = 13;
+constexpr int kAutoExpandMs = 700;
 constexpr int kTreeIndent = 19;
 
 const char* const kFontFamily = "Tahoma";
@@ -139,11 +141,14 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     resize(kClientSize);
     SetUpViews();
     CreateActions();
+    CreateEditActions();
+    AddEditActionsToMenus();
     BindEvents();
     CreateShortcuts();
     SetTabOrder();
     FormCreate();
     PlaceControls();
+    list_.AddListener(this);
     UpdateStatus();
 }
 
@@ -151,6 +156,7 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
 // window closes, and the tree and the table must still be there then. The
 // models follow, while the list they listen to is still there.
 TForm1::~TForm1() {
+    list_.RemoveListener(this);
     delete TreeTr;
     delete LstDt;
     treeViewState_.reset();
@@ -228,6 +234,10 @@ void TForm1::SetUpViews() {
     LstDt->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LstDt->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     LstDt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows drag into the tree, filtered or not.
+    LstDt->setDragEnabled(true);
+    LstDt->setDragDropMode(QAbstractItemView::DragOnly);
+    LstDt->setDefaultDropAction(Qt::CopyAction);
 
     treeViewState_ = std::make_unique<TTreeViewState>(list_, *TreeTr);
     treeModel_ = new TChannelTreeModel(list_, this);
@@ -247,6 +257,14 @@ void TForm1::SetUpViews() {
     }
     TreeTr->setPalette(palette);
     TreeTr->setItemDelegate(new TGroupCountDelegate(*TreeTr, *treeModel_));
+    // Nodes move by drag and drop, and channels come in from the list, with
+    // Qt's drop indicator; a collapsed group opens while a drag waits on it.
+    TreeTr->setDragEnabled(true);
+    TreeTr->setDragDropMode(QAbstractItemView::DragDrop);
+    TreeTr->setDefaultDropAction(Qt::MoveAction);
+    TreeTr->setDropIndicatorShown(true);
+    TreeTr->setAutoExpandDelay(kAutoExpandMs);
+    treeModel_->OnDrop([this](const TTreeDrop& drop) { return DropOnTree(drop); });
 }
 
 void TForm1::BindEvents() {
@@ -260,16 +278,16 @@ void TForm1::BindEvents() {
     connect(TreeTr, &TClickTreeView::leftClicked, this, &TForm1::TreeTrClick);
     connect(TreeTr, &TClickTreeView::selectionMoved, this, &TForm1::TreeTrSelectionMoved);
     connect(TreeTr, &TClickTreeView::selectAllPressed, this, &TForm1::TreeTrSelectAllPressed);
-    // A renamed node may change what its entry keeps; an edit that a
-    // command commits (a Select all closes the editor) is counted by the
-    // command's own update.
+    // A renamed node may change what its entry keeps, and whether a filter
+    // shows it: see EditsChanged.
     connect(listModel_, &TChannelListModel::marksChanged, LstDt->viewport(),
             qOverload<>(&QWidget::update));
-    connect(treeModel_, &QAbstractItemModel::dataChanged, this, [this] {
-        if (inCommand_) return;
-        if (filter_.Active()) ApplyFilter();  // a renamed node may no longer match
-        UpdateStatus();
+    // A double click on a row adds the channels selected with it, as Enter does.
+    connect(LstDt, &QAbstractItemView::doubleClicked, this, [this] {
+        if (ActAddToGroup->isEnabled()) AddToGroupClick();
     });
+    TreeTr->installEventFilter(this);
+    LstDt->installEventFilter(this);
     connect(FilterBar, &TFilterBar::changed, this, &TForm1::FilterChanged);
     connect(SaveView, &TSaveView::openFileAsked, this, &TForm1::OpenDvbClick);
     connect(SaveView, &TSaveView::showSaveAsked, this, &TForm1::ShowSaveClick);
@@ -300,21 +318,6 @@ void TForm1::SetTabOrder() {
 }
 
 // --- Errors -----------------------------------------------------------------
-
-template <class Work>
-bool TForm1::Guarded(Work&& work) {
-    try {
-        work();
-        return true;
-    } catch (const Error& error) {
-        ShowErrorText(MessageText(error.Message()));
-    } catch (const std::bad_alloc&) {
-        ShowErrorText(MessageText(msg::kOutOfMemory));
-    } catch (const std::exception& error) {
-        ShowErrorText(MessageToQString(error.what()));
-    }
-    return false;
-}
 
 void TForm1::ShowErrorText(const QString& message) {
     dialogs_.ShowError(this, ErrorBoxText(message));
@@ -347,7 +350,7 @@ void TForm1::LoadDat(const QString& path) {
 
 void TForm1::BtnLdTrClick() {
     Guarded([this] {
-        if (ExecuteOpen(ODT)) LoadTree(ODT.fileName);
+        if (MayDropEdits() && ExecuteOpen(ODT)) LoadTree(ODT.fileName);
     });
 }
 
@@ -361,6 +364,7 @@ void TForm1::LoadTree(const QString& path) {
         BtnSlTr->setEnabled(true);
         BtnClTr->setEnabled(true);
     };
+    newTree_ = false;
     try {
         list_.LoadTree(file, groupDone);
     } catch (...) {
@@ -368,6 +372,7 @@ void TForm1::LoadTree(const QString& path) {
         SyncListSelection();
         throw;
     }
+    STr.fileName = path;
     ApplyFilter(TRowsKnown::No);
     SyncListSelection();
     RememberFolder(path);
@@ -395,7 +400,7 @@ bool TForm1::ConfirmEmptySave(const QString& path) {
 // Every file dialog starts in the folder of the last file loaded or saved.
 void TForm1::RememberFolder(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
-    for (TFileDialog* dialog : {&ODD, &ODT, &SD}) dialog->folder = folder;
+    for (TFileDialog* dialog : {&ODD, &ODT, &SD, &STr}) dialog->folder = folder;
 }
 
 // An open dialog proposes the file it opened last only where that file lies
@@ -496,6 +501,8 @@ void TForm1::UpdateStatus(const std::vector<bool>& selected) {
         facts.datName = datName_;
         facts.channels = static_cast<std::uint64_t>(listModel_->rowCount());
         facts.treeName = treeName_;
+        facts.newTree = newTree_;
+        facts.unsavedEdits = list_.Modified();
         facts.nodes = list_.Nodes();
         facts.unmatched = list_.ReferencesMatchingNothing();
         facts.anySelected = TreeTr->selectionModel()->hasSelection();
@@ -516,6 +523,7 @@ void TForm1::UpdateStatus(const std::vector<bool>& selected) {
                 list_.Tree().Text(static_cast<std::size_t>(summary.placement.firstUnder))));
         Label4->setText(StatusText(facts));
         RefreshSaveView(selected);
+        UpdateEditActions(selected);
     });
 }
 
@@ -551,8 +559,10 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
         if ((this->*s.button)->isEnabled()) (this->*s.command)();
         return;
     }
+    const QKeySequence key(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
     for (QAction* action : actions()) {
-        if (action->shortcut() != QKeySequence(event->keyCombination())) continue;
+        if (!action->shortcuts().contains(key)) continue;
         event->accept();
         if (action->isEnabled()) action->trigger();
         return;
@@ -817,6 +827,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         ShowSaveClick();
         return true;
     }
+    // The keys of the tree's and the list's own commands, before the view's.
+    if ((watched == TreeTr || watched == LstDt) && event->type() == QEvent::KeyPress &&
+        TriggerKeyOf(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -862,6 +878,10 @@ void TForm1::OpenFiles(const QStringList& paths) {
                       QLatin1Char('\n') + files.refused.join(QLatin1Char('\n')));
         return;
     }
+    // A TREE file would take the place of the tree's edits.
+    bool mayGoOn = true;
+    if (!files.tree.isEmpty()) Guarded([&] { mayGoOn = MayDropEdits(); });
+    if (!mayGoOn) return;
     if (!files.dat.isEmpty()) {
         ODD.fileName = files.dat;
         if (!Guarded([&] { LoadDat(files.dat); })) {

@@ -18,9 +18,11 @@
 #include "view_filter.h"
 
 class QAction;
+class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QListView;
+class QMenu;
 class QMimeData;
 
 namespace ferrolist::app {
@@ -33,8 +35,9 @@ class TChannelTreeModel;
 class TClickTreeView;
 class TLinkLabel;
 class TTreeViewState;
+struct TTreeDrop;
 
-class TForm1 final : public QWidget {
+class TForm1 final : public QWidget, private TChannelListListener {
     Q_OBJECT
   public:
     explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
@@ -72,6 +75,22 @@ class TForm1 final : public QWidget {
     QAction* ActShowSave;
     QAction* ActInNoGroup;
     QAction* ActClearFilter;
+    // The edits of the tree, each one step of undo, and the TREE file's save.
+    QAction* ActNewTree;
+    QAction* ActNewGroup;
+    QAction* ActAddToGroup;
+    QAction* ActDelete;
+    QAction* ActMoveUp;
+    QAction* ActMoveDown;
+    QAction* ActRename;
+    QMenu* MnSort;
+    // By TChannelList::TSortKey: Name, Frequency, Position.
+    std::array<QAction*, 3> ActSortGroup;
+    std::array<QAction*, 3> ActSortEvery;
+    QAction* ActUndo;
+    QAction* ActRedo;
+    QAction* ActSaveTree;
+    TFileDialog STr;  // saves the tree as a TREE file
 
     // Loads files named on the command line or dropped together, in any
     // order: a .dat file, then a .tree file; the error box says why a file
@@ -100,6 +119,16 @@ class TForm1 final : public QWidget {
     void LblURLMouseEnter();
     void LblURLMouseLeave();
     void FormCreate();
+    void NewTreeClick();
+    void NewGroupClick();
+    void AddToGroupClick();
+    void DeleteClick();
+    void MoveUpClick();
+    void MoveDownClick();
+    void RenameClick();
+    void UndoClick();
+    void RedoClick();
+    void SaveTreeClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +138,7 @@ class TForm1 final : public QWidget {
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void CreateControls();
@@ -153,6 +183,30 @@ class TForm1 final : public QWidget {
     void RefreshSaveView(const std::vector<bool>& selected);
     void ShowSaveIn(const std::vector<bool>& selected);
 
+    // The edits of the tree (form1_edits.cpp).
+    void CreateEditActions();
+    void AddEditActionsToMenus();
+    // Runs an edit, which returns whether it changed the tree, as a handler
+    // does (see Guarded); the window then shows what it did.
+    template <class Edit>
+    bool RunEdit(Edit&& edit);
+    void ShowEdited();
+    void UpdateEditActions(const std::vector<bool>& selected);
+    bool TriggerKeyOf(QWidget* scope, const QKeyEvent* event);
+    bool DropOnTree(const TTreeDrop& drop);
+    void SortClick(bool everyGroup, TChannelList::TSortKey key);
+    std::vector<std::int32_t> SelectedNodeList() const;
+    std::vector<std::int32_t> ListedEntries() const;
+    std::int32_t CurrentNode() const;
+    std::int32_t CurrentGroup() const;
+    std::int32_t GroupToAddTo() const;
+    bool SaveTreeFile();
+    // Whether the tree's edits may go: none unsaved, or the user saved or
+    // discarded them.
+    bool MayDropEdits();
+    void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override;
+    void EditsChanged() override;
+
     TDialogs& dialogs_;
     // The channel table (DtCh with Cnt) and the channel tree.
     TChannelList list_{TChannelList::TNameFits::AsRead};
@@ -161,6 +215,8 @@ class TForm1 final : public QWidget {
     std::unique_ptr<TTreeViewState> treeViewState_;
     bool centred_ = false;
     QString datName_, treeName_;  // the files loaded last, as the status line names them
+    bool newTree_ = false;        // the tree is a New TREE that no file holds yet
+    bool edited_ = false;         // an edit has rebuilt the tree since the window showed one
     bool inCommand_ = false;      // a command mirrors and updates the status itself
     TViewFilter filter_{list_};
     std::vector<bool> shownNodes_;  // by flat index, as the filter left the tree

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include "counted_text.h"
+
 namespace ferrolist::app {
 
 namespace {
@@ -11,10 +13,8 @@ const char* const kContext = "StatusLine";
 
 QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
 
-// "1 channel", "4,812 channels": the word for one or for many, each with %1
-// for the count.
 QString Counted(std::uint64_t count, const char* one, const char* many) {
-    return Tr(count == 1 ? one : many).arg(QLocale().toString(static_cast<qulonglong>(count)));
+    return CountedText(kContext, count, one, many);
 }
 
 QString DatLine(const TStatusFacts& f) {
@@ -25,15 +25,20 @@ QString DatLine(const TStatusFacts& f) {
 }
 
 QString TreeLine(const TStatusFacts& f) {
-    if (f.treeName.isEmpty()) return Tr(QT_TRANSLATE_NOOP("StatusLine", "No TREE file loaded"));
-    return Tr(QT_TRANSLATE_NOOP("StatusLine", "%1: %2, %3, %4 matching no channel"))
-        .arg(f.treeName,
-             Counted(f.nodes.groups, QT_TRANSLATE_NOOP("StatusLine", "%1 group"),
-                     QT_TRANSLATE_NOOP("StatusLine", "%1 groups")),
-             Counted(f.nodes.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel node"),
-                     QT_TRANSLATE_NOOP("StatusLine", "%1 channel nodes")),
-             Counted(f.unmatched, QT_TRANSLATE_NOOP("StatusLine", "%1 reference"),
-                     QT_TRANSLATE_NOOP("StatusLine", "%1 references")));
+    if (f.treeName.isEmpty() && !f.newTree)
+        return Tr(QT_TRANSLATE_NOOP("StatusLine", "No TREE file loaded"));
+    const QString name = f.newTree ? Tr(QT_TRANSLATE_NOOP("StatusLine", "New TREE")) : f.treeName;
+    const QString line =
+        Tr(QT_TRANSLATE_NOOP("StatusLine", "%1: %2, %3, %4 matching no channel"))
+            .arg(name,
+                 Counted(f.nodes.groups, QT_TRANSLATE_NOOP("StatusLine", "%1 group"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 groups")),
+                 Counted(f.nodes.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel node"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 channel nodes")),
+                 Counted(f.unmatched, QT_TRANSLATE_NOOP("StatusLine", "%1 reference"),
+                         QT_TRANSLATE_NOOP("StatusLine", "%1 references")));
+    if (!f.unsavedEdits) return line;
+    return Tr(QT_TRANSLATE_NOOP("StatusLine", "%1; edits not saved")).arg(line);
 }
 
 QString SaveLine(const TStatusFacts& f) {

@@ -22,7 +22,9 @@ struct TFilterCounts {
 struct TStatusFacts {
     QString datName;  // empty: no DAT file loaded
     std::uint64_t channels = 0;
-    QString treeName;  // empty: no TREE file loaded
+    QString treeName;           // empty: no TREE file loaded
+    bool newTree = false;       // the tree is a new one, which no file holds yet
+    bool unsavedEdits = false;  // the tree has edits that no TREE file holds
     TNodeCounts nodes;
     std::uint64_t unmatched = 0;  // references of the TREE file without a channel node
     bool anySelected = false;     // some node of the tree is selected
@@ -32,7 +34,8 @@ struct TStatusFacts {
     std::optional<TFilterCounts> filter;  // while a filter is on
 };
 
-// Three lines: the DAT file, the TREE file, and what Save writes; then what
+// Three lines: the DAT file, the TREE file (or the new tree) and whether its
+// edits are saved, and what Save writes; then what
 // the filters show while one is on, and a warning when channel entries land
 // under a group entry not their group's. Counts
 // are grouped as the default locale groups digits.

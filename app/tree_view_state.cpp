@@ -1,6 +1,7 @@
 #include "tree_view_state.h"
 
 #include <QScrollBar>
+#include <algorithm>
 
 #include "channel_tree_model.h"
 
@@ -23,17 +24,41 @@ std::vector<std::size_t> TTreeViewState::ExpandedNodes() const {
 
 void TTreeViewState::BeforeTableChange(const std::vector<std::int32_t>&, std::size_t returning) {
     if (model_ == nullptr) return;
-    expanded_ = ExpandedNodes();
     kept_ = returning > 0;
-    if (!kept_) return;
+    if (kept_) {
+        Remember();
+    } else {
+        expanded_ = ExpandedNodes();
+    }
+}
+
+void TTreeViewState::BeforeTreeEdit() {
+    if (model_ == nullptr) return;
+    kept_ = true;
+    Remember();
+}
+
+void TTreeViewState::AfterTableChange(const std::vector<std::int32_t>& newIndexOf) {
+    if (model_ != nullptr) Restore(TChange::Table, newIndexOf);
+}
+
+void TTreeViewState::AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) {
+    if (model_ != nullptr) Restore(TChange::Edit, newIndexOf);
+}
+
+void TTreeViewState::Remember() {
+    expanded_ = ExpandedNodes();
     selected_ = model_->SelectedNodes(view_.selectionModel()->selection());
     const QModelIndex current = view_.selectionModel()->currentIndex();
     current_ = current.isValid() ? std::optional(model_->NodeOf(current)) : std::nullopt;
     scroll_ = view_.verticalScrollBar()->value();
 }
 
-void TTreeViewState::AfterTableChange(const std::vector<std::int32_t>& newIndexOf) {
-    if (model_ == nullptr) return;
+// Expanding nodes costs least while the view has laid out nothing since the
+// reset: everything opens before anything is selected.
+void TTreeViewState::Restore(TChange change, const std::vector<std::int32_t>& newIndexOf) {
+    static const std::vector<std::int32_t> kNothing;
+    const std::vector<std::int32_t>& touched = change == TChange::Edit ? list_.Touched() : kNothing;
     const auto now = [&](std::size_t old) -> std::optional<std::size_t> {
         if (old >= newIndexOf.size() || newIndexOf[old] == TChannelTree::kNone) return std::nullopt;
         return static_cast<std::size_t>(newIndexOf[old]);
@@ -48,6 +73,13 @@ void TTreeViewState::AfterTableChange(const std::vector<std::int32_t>& newIndexO
     for (const std::size_t node : expanded_) {
         if (const auto at = now(node)) open.push_back(*at);
     }
+    for (const std::int32_t node : touched) {
+        for (std::int32_t up = tree.Parent(static_cast<std::size_t>(node));
+             up != TChannelTree::kNone; up = tree.Parent(static_cast<std::size_t>(up))) {
+            if (!open.empty() && open.back() == static_cast<std::size_t>(up)) break;
+            open.push_back(static_cast<std::size_t>(up));
+        }
+    }
     emptiedOpen_.clear();
     for (const std::size_t node : open) {
         if (tree.Count(node) == 0) {
@@ -59,19 +91,38 @@ void TTreeViewState::AfterTableChange(const std::vector<std::int32_t>& newIndexO
     expanded_.clear();
     if (!kept_) return;
     kept_ = false;
-    std::vector<bool> selected(list_.Tree().Size(), false);
-    for (std::size_t k = 0; k < selected_.size(); ++k) {
-        if (!selected_[k]) continue;
-        if (const auto at = now(k)) selected[*at] = true;
+    std::vector<bool> selected(tree.Size(), false);
+    std::optional<std::size_t> current;
+    if (touched.empty()) {
+        for (std::size_t k = 0; k < selected_.size(); ++k) {
+            if (!selected_[k]) continue;
+            if (const auto at = now(k)) selected[*at] = true;
+        }
+        if (current_)
+            current = change == TChange::Edit ? StayingNear(*current_, newIndexOf) : now(*current_);
+    } else {
+        for (const std::int32_t node : touched) selected[static_cast<std::size_t>(node)] = true;
+        current = static_cast<std::size_t>(touched.front());
     }
     QItemSelectionModel* selection = view_.selectionModel();
-    if (current_) {
-        if (const auto at = now(*current_))
-            selection->setCurrentIndex(model_->IndexOfNode(*at), QItemSelectionModel::NoUpdate);
-    }
+    if (current)
+        selection->setCurrentIndex(model_->IndexOfNode(*current), QItemSelectionModel::NoUpdate);
     selection->select(model_->SelectionOf(selected), QItemSelectionModel::ClearAndSelect);
     view_.verticalScrollBar()->setValue(scroll_);
+    if (!touched.empty()) view_.scrollTo(model_->IndexOfNode(*current));
     selected_.clear();
+}
+
+// The node itself, or the first after it that stays, or the last before it.
+std::optional<std::size_t> TTreeViewState::StayingNear(
+    std::size_t old, const std::vector<std::int32_t>& newIndexOf) {
+    for (std::size_t k = old; k < newIndexOf.size(); ++k) {
+        if (newIndexOf[k] != TChannelTree::kNone) return static_cast<std::size_t>(newIndexOf[k]);
+    }
+    for (std::size_t k = std::min(old, newIndexOf.size()); k-- > 0;) {
+        if (newIndexOf[k] != TChannelTree::kNone) return static_cast<std::size_t>(newIndexOf[k]);
+    }
+    return std::nullopt;
 }
 
 }  // namespace ferrolist::app

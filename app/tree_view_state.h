@@ -1,8 +1,14 @@
 // What a tree view shows of the channel tree (expanded nodes, selection,
 // current node, scroll position), kept across a new table that gives nodes
-// back: the model resets the views then, and this puts every node that
-// stays back as it was. A group that a table emptied while it was expanded
-// opens again once a table gives it channels back.
+// back and across an edit: the model resets the views then, and this puts
+// every node that stays back as it was (a node an edit moved is the same
+// node, expanded as before). A group that a table or an edit emptied while
+// it was expanded opens again once it has channels back.
+//
+// After an edit, an undo or a redo the nodes it touched (made, moved) are
+// the selection, the first of them current and in view, and the groups
+// that hold them open; when it touched none (a deletion), the selection
+// that stays stays, and a current node that went passes to its neighbour.
 #pragma once
 
 #include <QTreeView>
@@ -30,7 +36,14 @@ class TTreeViewState final : private TChannelListListener {
     void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
     void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
     void BeforeTreeChange() override { emptiedOpen_.clear(); }
+    void BeforeTreeEdit() override;
+    void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override;
     std::vector<std::size_t> ExpandedNodes() const;
+    static std::optional<std::size_t> StayingNear(std::size_t old,
+                                                  const std::vector<std::int32_t>& newIndexOf);
+    void Remember();
+    enum class TChange { Table, Edit };
+    void Restore(TChange change, const std::vector<std::int32_t>& newIndexOf);
 
     TChannelList& list_;
     QTreeView& view_;

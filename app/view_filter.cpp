@@ -16,10 +16,14 @@ TViewFilter::~TViewFilter() { list_.RemoveListener(this); }
 
 void TViewFilter::Forget() {
     keysValid_ = false;
-    inNoGroupValid_ = false;
     keys_.clear();
     keyStart_.clear();
     providerStart_.clear();
+    ForgetTree();
+}
+
+void TViewFilter::ForgetTree() {
+    inNoGroupValid_ = false;
     inNoGroup_.clear();
 }
 

@@ -50,7 +50,11 @@ class TViewFilter final : private TChannelListListener {
     void AfterTableChange(const std::vector<std::int32_t>&) override { Forget(); }
     void BeforeTreeChange() override { Forget(); }
     void AfterTreeChange() override { Forget(); }
+    // An edit changes which channels the tree holds, not the table's texts.
+    void BeforeTreeEdit() override { ForgetTree(); }
+    void AfterTreeEdit(const std::vector<std::int32_t>&) override { ForgetTree(); }
     void Forget();
+    void ForgetTree();
     void WorkOutKeys() const;
     bool EntryPasses(std::size_t entry, bool forTheList) const;
     QStringView KeyOf(std::size_t entry) const;  // name and provider

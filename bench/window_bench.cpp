@@ -2,8 +2,11 @@
 // (bench/run uses offscreen): "Load DAT file" until the list is filled and
 // painted, "Load TREE file", the tree's "Select all" with the mirroring into
 // the list, a Down key in the tree after it, "Save", a keystroke in the find
-// field, switching a filter and opening the view of what Save writes, each
-// at every channel count given.
+// field, switching a filter and opening the view of what Save writes, and
+// edits of 1,000 nodes (moving selected nodes by a drop on a group, adding
+// list rows to a group with Enter, deleting a group of 1,000 with Del), each
+// undone with Ctrl+Z and redone with Ctrl+Y, each at every channel count
+// given.
 //
 //   window-bench --lists DIR [--layout CODE] [--repetitions R] [--figures FILE] [N...]
 //
@@ -24,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
@@ -37,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "channel_tree_model.h"
 #include "click_tree_view.h"
 #include "dialogs.h"
 #include "dvb98.h"
@@ -67,6 +72,10 @@ class TBenchDialogs final : public TDialogs {
         std::exit(1);
     }
     bool Confirm(QWidget*, const QString& text) override {
+        std::cerr << "window-bench: the window asked: " << text.toStdString() << "\n";
+        std::exit(1);
+    }
+    TChoice AskSaveDiscardCancel(QWidget*, const QString& text) override {
         std::cerr << "window-bench: the window asked: " << text.toStdString() << "\n";
         std::exit(1);
     }
@@ -180,6 +189,168 @@ int SelectedRows(const TForm1& form) {
 
 void Check(bool ok, const std::string& what) {
     if (!ok) Fail("after " + what + " the window is not as expected");
+}
+
+constexpr int kEditNodes = 1000;
+
+void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+// Every step undone: the tree as its TREE file was loaded.
+void UndoEverything(TForm1& form) {
+    while (form.ChannelList().CanUndo()) form.UndoClick();
+}
+
+bool LastEditIs(const TForm1& form, ferrolist::TEditName::TKind kind) {
+    const auto name = form.ChannelList().UndoName();
+    return name && name->kind == kind;
+}
+
+// kEditNodes channel nodes spread over the whole tree, selected.
+void SelectSpreadChannels(TForm1& form) {
+    const TChannelTree& tree = form.ChannelTree();
+    std::vector<std::size_t> channels;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        if (tree.IsChannel(k)) channels.push_back(k);
+    }
+    std::vector<bool> marked(tree.Size(), false);
+    const std::size_t step = std::max<std::size_t>(1, channels.size() / kEditNodes);
+    for (std::size_t k = 0; k < channels.size() && k / step < kEditNodes; k += step)
+        marked[channels[k]] = true;
+    auto* model = static_cast<ferrolist::app::TChannelTreeModel*>(form.TreeTr->model());
+    form.TreeTr->selectionModel()->select(model->SelectionOf(marked),
+                                          QItemSelectionModel::ClearAndSelect);
+}
+
+// kEditNodes rows of the list, spread over it, selected.
+void SelectSpreadRows(TForm1& form) {
+    QAbstractItemModel* model = form.LstDt->model();
+    const int step = std::max(1, model->rowCount() / kEditNodes);
+    QItemSelection rows;
+    for (int k = 0; k < kEditNodes && k * step < model->rowCount(); ++k)
+        rows.select(model->index(k * step, 0), model->index(k * step, 0));
+    form.LstDt->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+QModelIndex LastGroup(const TForm1& form) {
+    const QAbstractItemModel* model = form.TreeTr->model();
+    const QModelIndex title = model->index(0, 0);
+    return model->index(model->rowCount(title) - 1, 0, title);
+}
+
+int ChildCount(const TForm1& form, const QModelIndex& group) {
+    return form.TreeTr->model()->rowCount(group);
+}
+
+// An edit from the state before it, measured with keep(name); then Ctrl+Z
+// right after the edit and Ctrl+Y right after that undo, with keep("undo_" +
+// name) and keep("redo_" + name). select makes the selection the edit
+// works on; done tells whether the edit is in effect.
+void MeasureEdit(std::vector<std::unique_ptr<TWindow>>& windows, int repetitions,
+                 const std::string& name, ferrolist::TEditName::TKind kind,
+                 const std::function<void(TWindow&)>& select,
+                 const std::function<void(TWindow&)>& edit,
+                 const std::function<bool(TWindow&)>& done,
+                 const std::function<void(const std::string&)>& keep) {
+    Measure(
+        windows, repetitions,
+        [&](TWindow& w) {
+            if (LastEditIs(*w.form, kind)) w.form->UndoClick();
+            select(w);
+        },
+        edit);
+    keep(name);
+    for (const auto& w : windows) Check(done(*w), name);
+    Measure(
+        windows, repetitions,
+        [](TWindow& w) {
+            if (w.form->ChannelList().CanRedo()) w.form->RedoClick();
+        },
+        [](TWindow& w) { PressKey(w.form->TreeTr, Qt::Key_Z, Qt::ControlModifier); });
+    keep("undo_" + name);
+    for (const auto& w : windows) Check(!done(*w), "undo of " + name);
+    Measure(
+        windows, repetitions,
+        [&](TWindow& w) {
+            if (!w.form->ChannelList().CanRedo()) w.form->UndoClick();
+        },
+        [](TWindow& w) { PressKey(w.form->TreeTr, Qt::Key_Y, Qt::ControlModifier); });
+    keep("redo_" + name);
+    for (const auto& w : windows) Check(done(*w), "redo of " + name);
+}
+
+// Each edit starts from the tree as loaded, the tree's nodes all expanded.
+void MeasureEdits(std::vector<std::unique_ptr<TWindow>>& windows, int repetitions,
+                  const std::function<void(const std::string&)>& keep) {
+    using TKind = ferrolist::TEditName::TKind;
+    std::map<const TWindow*, int> before;  // children of the last group before the edit
+    for (const auto& w : windows) {
+        w->form->TreeTr->expandAll();
+        before[w.get()] = ChildCount(*w->form, LastGroup(*w->form));
+    }
+
+    // Channel nodes of every group dropped on the last group, as a drag
+    // from the tree gives them.
+    std::map<const TWindow*, std::unique_ptr<QMimeData>> dragged;
+    MeasureEdit(
+        windows, repetitions, "move_1000", TKind::Move,
+        [&](TWindow& w) {
+            SelectSpreadChannels(*w.form);
+            QTreeView* tree = w.form->TreeTr;
+            dragged[&w].reset(tree->model()->mimeData(tree->selectionModel()->selectedIndexes()));
+        },
+        [&](TWindow& w) {
+            w.form->TreeTr->model()->dropMimeData(dragged[&w].get(), Qt::MoveAction, -1, 0,
+                                                  LastGroup(*w.form));
+        },
+        [&](TWindow& w) {
+            return ChildCount(*w.form, LastGroup(*w.form)) >= before[&w] + kEditNodes - 100;
+        },
+        keep);
+    for (const auto& w : windows) UndoEverything(*w->form);
+
+    // List rows added to the last group with Enter.
+    MeasureEdit(
+        windows, repetitions, "add_1000", TKind::Add,
+        [](TWindow& w) {
+            SelectSpreadRows(*w.form);
+            w.form->TreeTr->selectionModel()->setCurrentIndex(LastGroup(*w.form),
+                                                              QItemSelectionModel::NoUpdate);
+        },
+        [](TWindow& w) { PressKey(w.form->LstDt, Qt::Key_Return); },
+        [&](TWindow& w) {
+            return ChildCount(*w.form, LastGroup(*w.form)) == before[&w] + kEditNodes;
+        },
+        keep);
+    for (const auto& w : windows) UndoEverything(*w->form);
+
+    // A new last group that the list gives 1,000 channels, deleted with Del.
+    std::map<const TWindow*, int> groups;
+    for (const auto& w : windows) {
+        w->form->TreeTr->selectionModel()->setCurrentIndex(LastGroup(*w->form),
+                                                           QItemSelectionModel::NoUpdate);
+        w->form->NewGroupClick();
+        SelectSpreadRows(*w->form);
+        w->form->AddToGroupClick();
+        Check(ChildCount(*w->form, LastGroup(*w->form)) == kEditNodes, "a group of 1,000");
+        groups[w.get()] = w->form->TreeTr->model()->rowCount(w->form->TreeTr->model()->index(0, 0));
+    }
+    MeasureEdit(
+        windows, repetitions, "delete_group_1000", TKind::Delete,
+        [](TWindow& w) {
+            const QModelIndex group = LastGroup(*w.form);
+            QItemSelectionModel* selection = w.form->TreeTr->selectionModel();
+            selection->setCurrentIndex(group, QItemSelectionModel::ClearAndSelect);
+        },
+        [](TWindow& w) { PressKey(w.form->TreeTr, Qt::Key_Delete); },
+        [&](TWindow& w) {
+            return w.form->TreeTr->model()->rowCount(w.form->TreeTr->model()->index(0, 0)) ==
+                   groups[&w] - 1;
+        },
+        keep);
+    for (const auto& w : windows) UndoEverything(*w->form);
 }
 
 }  // namespace
@@ -310,14 +481,19 @@ int main(int argc, char** argv) {
         w->form->SaveView->hide();
     }
 
+    MeasureEdits(windows, options.repetitions, keep);
+
     for (const auto& w : windows) {
         const std::string size = std::to_string(w->n);
-        std::printf("%6d channels, %zu tree nodes (median of %d):   CPU      wall\n", w->n,
+        std::printf("%6d channels, %zu tree nodes (median of %d):           CPU      wall\n", w->n,
                     w->form->ChannelTree().Size(), options.repetitions);
-        for (const char* command : {"load_dat", "load_tree", "select_all_tree", "key_down_tree",
-                                    "save", "find_key", "filter_switch", "save_view"}) {
+        for (const char* command :
+             {"load_dat", "load_tree", "select_all_tree", "key_down_tree", "save", "find_key",
+              "filter_switch", "save_view", "move_1000", "undo_move_1000", "redo_move_1000",
+              "add_1000", "undo_add_1000", "redo_add_1000", "delete_group_1000",
+              "undo_delete_group_1000", "redo_delete_group_1000"}) {
             const std::string key = std::string(command) + "/" + size;
-            std::printf("  %-16s %9.2f ms %9.2f ms\n", command, figures["window/" + key] * 1000,
+            std::printf("  %-24s %9.2f ms %9.2f ms\n", command, figures["window/" + key] * 1000,
                         figures["window_wall/" + key] * 1000);
         }
     }

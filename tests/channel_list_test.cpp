@@ -260,5 +260,23 @@ TEST(ChannelList, ARenamedChannelWritesItsNewName) {
     EXPECT_EQ(summary.write.changed, 1u);
 }
 
+// A channel added from the table is referenced as a TREE entry references
+// it, which holds no PCR: undoing the addition finds the reference it made
+// whatever the entry's PCR.
+TEST(ChannelList, AddedChannelsUndoAndRedoWhateverTheirPcr) {
+    DatChannel withPcr = kD;
+    withPcr.pcr = 0x0100;
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, withPcr});
+    LoadTree(list, LetteredTree());
+    ASSERT_TRUE(list.AddChannels({3, 0}, 8));
+    const std::vector<std::string> added = Outline(list);
+    ASSERT_NO_THROW(list.Undo());
+    EXPECT_EQ(Outline(list), kLoaded);
+    ASSERT_NO_THROW(list.Redo());
+    EXPECT_EQ(Outline(list), added);
+    EXPECT_EQ(added[9], "2:D->3");
+}
+
 }  // namespace
 }  // namespace ferrolist

@@ -69,6 +69,73 @@
     </message>
 </context>
 <context>
+    <name>EditNames</name>
+    <message>
+        <source>%1 group</source>
+        <translation>%1 Gruppe</translation>
+    </message>
+    <message>
+        <source>%1 groups</source>
+        <translation>%1 Gruppen</translation>
+    </message>
+    <message>
+        <source>%1 channel</source>
+        <translation>%1 Kanal</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 Kanälen</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>new group</source>
+        <translation>neue Gruppe</translation>
+    </message>
+    <message>
+        <source>addition of %1</source>
+        <translation>Hinzufügen von %1</translation>
+    </message>
+    <message>
+        <source>move of %1</source>
+        <translation>Verschieben von %1</translation>
+    </message>
+    <message>
+        <source>deletion of %1</source>
+        <translation>Löschen von %1</translation>
+    </message>
+    <message>
+        <source>rename of the title</source>
+        <translation>Umbenennen des Titels</translation>
+    </message>
+    <message>
+        <source>rename of %1</source>
+        <translation>Umbenennen von %1</translation>
+    </message>
+    <message>
+        <source>sort of %1</source>
+        <translation>Sortieren von %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Wiederholen: %1</translation>
+    </message>
+</context>
+<context>
     <name>StatusLine</name>
     <message>
         <source>No DAT file loaded</source>
@@ -190,6 +257,14 @@
         <source>%1 selected nodes</source>
         <translation>%1 ausgewählte Knoten</translation>
     </message>
+    <message>
+        <source>New TREE</source>
+        <translation>Neuer TREE</translation>
+    </message>
+    <message>
+        <source>%1; edits not saved</source>
+        <translation>%1; Änderungen nicht gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>ferrolist::app::TChannelListModel</name>
@@ -205,6 +280,10 @@
 Saved as: %2</source>
         <translation>Angezeigt: %1
 Gespeichert als: %2</translation>
+    </message>
+    <message>
+        <source>A TREE file cannot keep this label: it keeps only which channel the node refers to. Save writes the label into the DVB98 file.</source>
+        <translation>Eine TREE-Datei kann diese Bezeichnung nicht behalten: Sie hält nur fest, auf welchen Kanal der Knoten verweist. Speichern schreibt die Bezeichnung in die DVB98-Datei.</translation>
     </message>
 </context>
 <context>
@@ -448,6 +527,96 @@ Eine leere Datei „%1“ schreiben?</translation>
     <message>
         <source>Clear the filters</source>
         <translation>Filter zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Channel list</source>
+        <translation>Kanalliste</translation>
+    </message>
+    <message>
+        <source>New group</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+    <message>
+        <source>New TREE</source>
+        <translation>Neuer TREE</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Save TREE file</source>
+        <translation>TREE-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Add to group</source>
+        <translation>Zur Gruppe hinzufügen</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sortieren</translation>
+    </message>
+    <message>
+        <source>This group by name</source>
+        <translation>Diese Gruppe nach Name</translation>
+    </message>
+    <message>
+        <source>Every group by name</source>
+        <translation>Alle Gruppen nach Name</translation>
+    </message>
+    <message>
+        <source>This group by frequency</source>
+        <translation>Diese Gruppe nach Frequenz</translation>
+    </message>
+    <message>
+        <source>Every group by frequency</source>
+        <translation>Alle Gruppen nach Frequenz</translation>
+    </message>
+    <message>
+        <source>This group by satellite position</source>
+        <translation>Diese Gruppe nach Satellitenposition</translation>
+    </message>
+    <message>
+        <source>Every group by satellite position</source>
+        <translation>Alle Gruppen nach Satellitenposition</translation>
+    </message>
+    <message>
+        <source>1 renamed channel node loses its label: a TREE file keeps only which channel a node refers to.</source>
+        <translation>1 umbenannter Kanalknoten verliert seine Bezeichnung: Eine TREE-Datei hält nur fest, auf welchen Kanal ein Knoten verweist.</translation>
+    </message>
+    <message>
+        <source>%1 renamed channel nodes lose their labels: a TREE file keeps only which channel a node refers to.</source>
+        <translation>%1 umbenannte Kanalknoten verlieren ihre Bezeichnungen: Eine TREE-Datei hält nur fest, auf welchen Kanal ein Knoten verweist.</translation>
+    </message>
+    <message>
+        <source>Save &quot;%1&quot; anyway?</source>
+        <translation>„%1“ trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>The channel tree has edits that no TREE file holds.
+Save them in a TREE file first?</source>
+        <translation>Der Kanalbaum hat Änderungen, die keine TREE-Datei enthält.
+Zuerst in einer TREE-Datei speichern?</translation>
     </message>
 </context>
 <context>

@@ -295,7 +295,6 @@ void TSelectionTest::keyboardChangesMirror_data() {
     };
     const QKeyCombination down(Qt::Key_Down), up(Qt::Key_Up);
     const QKeyCombination shiftDown(Qt::ShiftModifier, Qt::Key_Down);
-    const QKeyCombination ctrlDown(Qt::ControlModifier, Qt::Key_Down);
     const QKeyCombination ctrlA(Qt::ControlModifier, Qt::Key_A);
     const QKeyCombination ctrlSpace(Qt::ControlModifier, Qt::Key_Space);
     QTest::newRow("down") << 2 << false << keys({down}) << QList<std::size_t>{3} << QList<int>{60}
@@ -306,9 +305,10 @@ void TSelectionTest::keyboardChangesMirror_data() {
         << 6 << false << keys({up}) << QList<std::size_t>{5} << QList<int>{} << 1;
     QTest::newRow("shift+down twice") << 2 << false << keys({shiftDown, shiftDown})
                                       << QList<std::size_t>{2, 3, 4} << QList<int>{5, 20, 60} << 2;
-    QTest::newRow("ctrl+down moves, ctrl+space adds")
-        << 2 << false << keys({ctrlDown, ctrlDown, ctrlSpace}) << QList<std::size_t>{2, 4}
-        << QList<int>{5, 20} << 1;
+    // Ctrl+Down moves the selected nodes in the tree (see edit_test.cpp).
+    QTest::newRow("shift+down, ctrl+space takes the current node out")
+        << 2 << false << keys({shiftDown, ctrlSpace}) << QList<std::size_t>{2} << QList<int>{5}
+        << 2;
     QTest::newRow("ctrl+A in the collapsed tree")
         << 0 << true << keys({ctrlA})
         << QList<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}

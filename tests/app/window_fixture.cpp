@@ -1,9 +1,13 @@
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "bit_btn.h"
@@ -31,6 +35,14 @@ bool TFakeDialogs::Confirm(QWidget*, const QString& text) {
     const bool yes = questionAnswers_.front();
     questionAnswers_.pop_front();
     return yes;
+}
+
+TDialogs::TChoice TFakeDialogs::AskSaveDiscardCancel(QWidget*, const QString& text) {
+    choices << text;
+    if (choiceAnswers_.empty()) return TChoice::Cancel;
+    const TChoice choice = choiceAnswers_.front();
+    choiceAnswers_.pop_front();
+    return choice;
 }
 
 DatChannel Channel(std::uint16_t sid, const std::u16string& name) {
@@ -110,6 +122,12 @@ void TWindow::Save(const QString& path) {
     Click(form_->BtnSvDt);
 }
 
+void TWindow::LoadLettered() {
+    LoadDat(Write(QStringLiteral("lettered.dat"), ferrolist::testing::DatFile(Lettered())));
+    LoadTree(Write(QStringLiteral("lettered.tree"), ferrolist::testing::TreeFile(LetteredTree())));
+    form_->TreeTr->expandAll();
+}
+
 QModelIndex TWindow::Node(std::size_t flatIndex) const {
     const QAbstractItemModel* model = form_->TreeTr->model();
     // Flat order: depth first, each node before its children.
@@ -174,6 +192,69 @@ QStringList TWindow::Rows() const {
     for (int row = 0; row < model->rowCount(); ++row)
         rows << model->index(row, 0).data().toString();
     return rows;
+}
+
+QString TWindow::Outline() const {
+    const QAbstractItemModel* model = form_->TreeTr->model();
+    if (model->rowCount() == 0) return {};
+    const QModelIndex title = model->index(0, 0);
+    QString outline = title.data().toString();
+    for (int g = 0; g < model->rowCount(title); ++g) {
+        const QModelIndex group = model->index(g, 0, title);
+        QStringList channels;
+        for (int c = 0; c < model->rowCount(group); ++c)
+            channels << model->index(c, 0, group).data().toString();
+        outline += QLatin1Char('|') + group.data().toString() + QLatin1Char(':') +
+                   channels.join(QLatin1Char(','));
+    }
+    return outline;
+}
+
+QByteArray TWindow::SavedAll(const QString& name) {
+    Click(form_->BtnSlTr);
+    const QString path = PathOf(name);
+    Save(path);
+    return ReadAll(path);
+}
+
+void TWindow::Press(QWidget* widget, QKeyCombination key) {
+    QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+}
+
+bool TWindow::ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
+                             const QList<QAction*>& path) {
+    const auto closeMenus = [] {
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    };
+    qsizetype next = 0;
+    bool refused = false;
+    int ticks = 0;
+    constexpr int kTickMs = 10, kMaxTicks = 300;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        if (++ticks > kMaxTicks || next >= path.size()) {
+            refused = true;
+            closeMenus();
+            return;
+        }
+        QAction* action = path[next];
+        if (!menu->actions().contains(action)) return;  // its submenu is not open yet
+        if (!action->isEnabled() || !action->isVisible()) {
+            refused = true;
+            closeMenus();
+            return;
+        }
+        ++next;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(action).center());
+    });
+    timer.start(kTickMs);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    timer.stop();
+    return !refused && next == path.size();
 }
 
 QByteArray ReadAll(const QString& path) {

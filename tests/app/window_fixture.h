@@ -2,6 +2,8 @@
 // byte in a temporary folder, and a shown window with real mouse input.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QList>
 #include <QModelIndex>
 #include <QString>
@@ -45,18 +47,24 @@ class TFakeDialogs final : public TDialogs {
     // The answer to the next question: Yes, or Cancel (the default button)
     // when nothing is queued.
     void AnswerQuestion(bool yes) { questionAnswers_.push_back(yes); }
+    // The answer to the next Save / Discard / Cancel question; Cancel when
+    // nothing is queued.
+    void AnswerChoice(TChoice choice) { choiceAnswers_.push_back(choice); }
 
     bool Execute(QWidget* owner, TFileDialog& dialog) override;
     void ShowError(QWidget* owner, const QString& text) override;
     bool Confirm(QWidget* owner, const QString& text) override;
+    TChoice AskSaveDiscardCancel(QWidget* owner, const QString& text) override;
 
     std::vector<Shown> shown;
     QStringList errors;
     QStringList questions;
+    QStringList choices;  // the Save / Discard / Cancel questions
 
   private:
     std::deque<std::optional<QString>> answers_;
     std::deque<bool> questionAnswers_;
+    std::deque<TChoice> choiceAnswers_;
 };
 
 // A channel with an identity of its own, made from one number.
@@ -93,6 +101,10 @@ class TWindow {
     void Save(const QString& path);
     void Click(QWidget* button);
 
+    // Lettered and LetteredTree from lettered.dat and lettered.tree, every
+    // node of the tree expanded.
+    void LoadLettered();
+
     // Tree nodes by flat index.
     QModelIndex Node(std::size_t flatIndex) const;
     // A real left click on a node (expanding its ancestors first), or on the
@@ -106,6 +118,20 @@ class TWindow {
     int TopRow() const;
     int VisibleRows() const;
     QStringList Rows() const;
+
+    // The tree as its view shows it, groups after a bar and each group's
+    // channel nodes after a colon: "T|G1:A,B|G2:".
+    QString Outline() const;
+    // The bytes Save writes with every node selected (the tree's Select all).
+    QByteArray SavedAll(const QString& name);
+    // A real key press and release on the widget.
+    static void Press(QWidget* widget, QKeyCombination key);
+    // Opens the view's context menu at a point of its viewport, as a right
+    // click does, and clicks the actions of path in turn (a submenu, then its
+    // item). True when each was in its menu and enabled; the menu is closed
+    // either way.
+    static bool ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
+                               const QList<QAction*>& path);
 
   private:
     QTemporaryDir folder_;

@@ -1,0 +1,468 @@
+// The edits of the channel tree: their commands, keys and context menus,
+// drag and drop, undo and redo, and the TREE file's save. Every change of
+// the tree is an edit of the channel list; the window then shows what the
+// edit touched, selected, with the list mirroring it.
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QListView>
+#include <QLocale>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <algorithm>
+
+#include "bit_btn.h"
+#include "channel_list_model.h"
+#include "channel_tree_model.h"
+#include "click_tree_view.h"
+#include "edit_names.h"
+#include "form1.h"
+#include "form1_guarded.h"
+#include "qt_text.h"
+
+namespace ferrolist::app {
+
+namespace {
+
+constexpr std::int32_t kNone = TChannelTree::kNone;
+
+const char* const kTreeSuffix = "tree";
+const char* const kNewTitle = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Channel list");
+const char* const kNewGroupName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "New group");
+// What the TREE file's save proposes for a tree no file holds yet: the name
+// Save proposes.
+const char* const kNewTreeFileName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
+
+// The key a key press names, the same whether Enter comes from the keypad
+// or not.
+QKeySequence KeyOf(const QKeyEvent* event) {
+    return QKeySequence(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+}
+
+// "Delete (Del)": the command and its first key, in the window's language.
+QString NameWithKey(const QString& text, const QList<QKeySequence>& keys) {
+    QString name = text;
+    name.remove(QLatin1Char('&'));
+    if (keys.isEmpty()) return name;
+    return TForm1::tr("%1 (%2)").arg(name, keys.front().toString(QKeySequence::NativeText));
+}
+
+void NameAction(QAction* action, const QString& text) {
+    action->setText(text);
+    action->setToolTip(NameWithKey(text, action->shortcuts()));
+}
+
+}  // namespace
+
+// --- Actions and menus --------------------------------------------------------
+
+// Commands of the whole window answer their keys wherever the focus is (see
+// keyPressEvent); those of the tree or the list only while it has the focus
+// (see eventFilter), so that Del in the find field deletes a character and
+// Enter in the tree adds nothing.
+void TForm1::CreateEditActions() {
+    const auto action = [this](const char* name, const char* text, QList<QKeySequence> keys,
+                               const QWidget* scope, void (TForm1::*command)()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutVisibleInContextMenu(true);
+        NameAction(a, tr(text));
+        // A command of the tree or the list joins its widget with its menu.
+        if (scope == nullptr) {
+            addAction(a);
+        } else {
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
+        if (command != nullptr) connect(a, &QAction::triggered, this, command);
+        return a;
+    };
+    const auto keys = [](std::initializer_list<QKeyCombination> combinations) {
+        QList<QKeySequence> sequences;
+        for (const QKeyCombination c : combinations) sequences << QKeySequence(c);
+        return sequences;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+    ActNewGroup = action("ActNewGroup", QT_TR_NOOP("New group"),
+                         keys({QKeyCombination(Qt::Key_Insert), QKeyCombination(ctrl, Qt::Key_N)}),
+                         nullptr, &TForm1::NewGroupClick);
+    ActNewTree = action("ActNewTree", QT_TR_NOOP("New TREE"), {}, nullptr, &TForm1::NewTreeClick);
+    ActUndo = action("ActUndo", QT_TR_NOOP("Undo"), keys({QKeyCombination(ctrl, Qt::Key_Z)}),
+                     nullptr, &TForm1::UndoClick);
+    ActRedo =
+        action("ActRedo", QT_TR_NOOP("Redo"),
+               keys({QKeyCombination(ctrl, Qt::Key_Y), QKeyCombination(ctrlShift, Qt::Key_Z)}),
+               nullptr, &TForm1::RedoClick);
+    ActSaveTree =
+        action("ActSaveTree", QT_TR_NOOP("Save TREE file"),
+               keys({QKeyCombination(ctrlShift, Qt::Key_S)}), nullptr, &TForm1::SaveTreeClick);
+
+    ActDelete = action("ActDelete", QT_TR_NOOP("Delete"), keys({QKeyCombination(Qt::Key_Delete)}),
+                       TreeTr, &TForm1::DeleteClick);
+    ActMoveUp = action("ActMoveUp", QT_TR_NOOP("Move up"),
+                       keys({QKeyCombination(ctrl, Qt::Key_Up)}), TreeTr, &TForm1::MoveUpClick);
+    ActMoveDown =
+        action("ActMoveDown", QT_TR_NOOP("Move down"), keys({QKeyCombination(ctrl, Qt::Key_Down)}),
+               TreeTr, &TForm1::MoveDownClick);
+    ActRename = action("ActRename", QT_TR_NOOP("Rename"), keys({QKeyCombination(Qt::Key_F2)}),
+                       TreeTr, &TForm1::RenameClick);
+    ActAddToGroup = action("ActAddToGroup", QT_TR_NOOP("Add to group"),
+                           keys({QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)}),
+                           LstDt, &TForm1::AddToGroupClick);
+
+    using TKey = TChannelList::TSortKey;
+    MnSort = new QMenu(tr("Sort"), this);
+    MnSort->setObjectName(QStringLiteral("MnSort"));
+    const struct {
+        TKey key;
+        const char* group;
+        const char* every;
+    } sorts[] = {
+        {TKey::Name, QT_TR_NOOP("This group by name"), QT_TR_NOOP("Every group by name")},
+        {TKey::Frequency, QT_TR_NOOP("This group by frequency"),
+         QT_TR_NOOP("Every group by frequency")},
+        {TKey::Position, QT_TR_NOOP("This group by satellite position"),
+         QT_TR_NOOP("Every group by satellite position")},
+    };
+    for (std::size_t k = 0; k < std::size(sorts); ++k) {
+        const TKey key = sorts[k].key;
+        ActSortGroup[k] = MnSort->addAction(tr(sorts[k].group));
+        ActSortGroup[k]->setObjectName(QStringLiteral("ActSortGroup%1").arg(k));
+        connect(ActSortGroup[k], &QAction::triggered, this, [this, key] { SortClick(false, key); });
+    }
+    MnSort->addSeparator();
+    for (std::size_t k = 0; k < std::size(sorts); ++k) {
+        const TKey key = sorts[k].key;
+        ActSortEvery[k] = MnSort->addAction(tr(sorts[k].every));
+        ActSortEvery[k]->setObjectName(QStringLiteral("ActSortEvery%1").arg(k));
+        connect(ActSortEvery[k], &QAction::triggered, this, [this, key] { SortClick(true, key); });
+    }
+    STr = {TFileDialog::Kind::Save,
+           ODT.filter,
+           QString::fromLatin1(kTreeSuffix),
+           tr(kNewTreeFileName),
+           {}};
+}
+
+// The edits come first in each context menu, then what the menus held; the
+// TREE file's commands close the tree's.
+void TForm1::AddEditActionsToMenus() {
+    const auto separator = [this] {
+        auto* line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    TreeTr->insertActions(TreeTr->actions().value(0),
+                          {ActNewGroup, ActRename, ActDelete, ActMoveUp, ActMoveDown,
+                           MnSort->menuAction(), separator(), ActUndo, ActRedo, separator()});
+    TreeTr->addActions({separator(), ActSaveTree, ActNewTree});
+    LstDt->insertActions(LstDt->actions().value(0),
+                         {ActAddToGroup, separator(), ActUndo, ActRedo, separator()});
+}
+
+// A key of the tree's or the list's own commands; true when it names one,
+// enabled or not. The tree's keys wait while a label is being edited.
+bool TForm1::TriggerKeyOf(QWidget* scope, const QKeyEvent* event) {
+    if (scope == TreeTr && TreeTr->Editing()) return false;
+    const QKeySequence key = KeyOf(event);
+    for (QAction* action : scope->actions()) {
+        if (action->shortcutContext() != Qt::WidgetShortcut || !action->shortcuts().contains(key))
+            continue;
+        if (action->isEnabled()) action->trigger();
+        return true;
+    }
+    return false;
+}
+
+// What the commands apply to decides whether they are enabled; none of them
+// touches the enabled state of a button.
+void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
+    const TChannelTree& tree = list_.Tree();
+    const bool hasTitle = !tree.Empty();
+    const bool hasGroup = hasTitle && tree.Count(0) > 0;
+    bool nodeBelowTitle = false;
+    for (std::size_t k = 1; k < selected.size() && !nodeBelowTitle; ++k)
+        nodeBelowTitle = selected[k];
+    ActNewTree->setEnabled(list_.HasTable());
+    ActNewGroup->setEnabled(hasTitle);
+    ActAddToGroup->setEnabled(hasGroup && list_.HasTable());
+    ActDelete->setEnabled(nodeBelowTitle);
+    ActMoveUp->setEnabled(nodeBelowTitle);
+    ActMoveDown->setEnabled(nodeBelowTitle);
+    ActRename->setEnabled(TreeTr->currentIndex().isValid());
+    const bool inGroup = CurrentGroup() != kNone;
+    for (QAction* a : ActSortGroup) a->setEnabled(inGroup);
+    for (QAction* a : ActSortEvery) a->setEnabled(hasGroup);
+    MnSort->menuAction()->setEnabled(hasGroup);
+    ActUndo->setEnabled(list_.CanUndo());
+    NameAction(ActUndo, UndoText(list_.UndoName()));
+    ActRedo->setEnabled(list_.CanRedo());
+    NameAction(ActRedo, RedoText(list_.RedoName()));
+    ActSaveTree->setEnabled(hasTitle);
+}
+
+// --- Running an edit ------------------------------------------------------------
+
+template <class Edit>
+bool TForm1::RunEdit(Edit&& edit) {
+    bool changed = false;
+    Guarded([&] {
+        TreeTr->CommitEdit();
+        {
+            const QScopedValueRollback<bool> command(inCommand_, true);
+            changed = edit();
+        }
+        if (changed) ShowEdited();
+    });
+    return changed;
+}
+
+// The tree view has its nodes back (TTreeViewState) with what the edit
+// touched selected; a new label only changed a text, and its node is
+// selected here. The filters hide again what they hide, and the list
+// mirrors the selection.
+void TForm1::ShowEdited() {
+    const QScopedValueRollback<bool> command(inCommand_, true);
+    if (!edited_) {
+        const TChannelTree& tree = list_.Tree();
+        std::vector<bool> touched(tree.Size(), false);
+        for (const std::int32_t node : list_.Touched())
+            touched[static_cast<std::size_t>(node)] = true;
+        if (!list_.Touched().empty()) {
+            const QModelIndex first =
+                treeModel_->IndexOfNode(static_cast<std::size_t>(list_.Touched().front()));
+            for (QModelIndex up = first.parent(); up.isValid(); up = up.parent())
+                TreeTr->expand(up);
+            QItemSelectionModel* selection = TreeTr->selectionModel();
+            selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            selection->select(treeModel_->SelectionOf(touched),
+                              QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    edited_ = false;
+    ApplyFilter(TRowsKnown::No);
+    SyncListSelection();
+}
+
+void TForm1::AfterTreeEdit(const std::vector<std::int32_t>&) { edited_ = true; }
+
+// A label edited in place is an edit no command runs.
+void TForm1::EditsChanged() {
+    if (inCommand_) return;
+    ShowEdited();
+}
+
+// --- The nodes the commands apply to ----------------------------------------
+
+// The selected nodes, in flat order.
+std::vector<std::int32_t> TForm1::SelectedNodeList() const {
+    const std::vector<bool> selected = SelectedTreeNodes();
+    std::vector<std::int32_t> nodes;
+    for (std::size_t k = 0; k < selected.size(); ++k) {
+        if (selected[k]) nodes.push_back(static_cast<std::int32_t>(k));
+    }
+    return nodes;
+}
+
+// The selected rows the list shows, in list order: rows a filter hides are
+// not added, though they stay selected.
+std::vector<std::int32_t> TForm1::ListedEntries() const {
+    std::vector<bool> rows(static_cast<std::size_t>(listModel_->rowCount()), false);
+    for (const QItemSelectionRange& range : LstDt->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows[static_cast<std::size_t>(row)] = !LstDt->isRowHidden(row);
+    }
+    std::vector<std::int32_t> entries;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row]) entries.push_back(static_cast<std::int32_t>(row));
+    }
+    return entries;
+}
+
+std::int32_t TForm1::CurrentNode() const {
+    const QModelIndex current = TreeTr->currentIndex();
+    return current.isValid() ? static_cast<std::int32_t>(treeModel_->NodeOf(current)) : kNone;
+}
+
+// The current group, or the group of the current channel node.
+std::int32_t TForm1::CurrentGroup() const {
+    const TChannelTree& tree = list_.Tree();
+    std::int32_t node = CurrentNode();
+    if (node == kNone) return kNone;
+    if (tree.Level(static_cast<std::size_t>(node)) == TChannelTree::kChannelLevel)
+        node = tree.Parent(static_cast<std::size_t>(node));
+    return tree.Level(static_cast<std::size_t>(node)) == TChannelTree::kGroupLevel ? node : kNone;
+}
+
+// The current group, or the last one when the current node is the title or
+// there is none.
+std::int32_t TForm1::GroupToAddTo() const {
+    if (const std::int32_t group = CurrentGroup(); group != kNone) return group;
+    const TChannelTree& tree = list_.Tree();
+    if (tree.Empty() || tree.Count(0) == 0) return kNone;
+    return tree.Child(0, tree.Count(0) - 1);
+}
+
+// --- The commands -------------------------------------------------------------
+
+// A title and one empty group, in place of the tree, so that a list can be
+// made from a DAT file alone; its group is current, for Add to group.
+void TForm1::NewTreeClick() {
+    Guarded([this] {
+        if (!list_.HasTable() || !MayDropEdits()) return;
+        {
+            const QScopedValueRollback<bool> command(inCommand_, true);
+            list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
+        }
+        treeName_.clear();
+        newTree_ = true;
+        STr.fileName = tr(kNewTreeFileName);
+        BtnSlTr->setEnabled(true);
+        BtnClTr->setEnabled(true);
+        const QModelIndex group = treeModel_->IndexOfNode(1);
+        TreeTr->expand(group.parent());
+        TreeTr->selectionModel()->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
+        ApplyFilter(TRowsKnown::No);
+        SyncListSelection();
+    });
+}
+
+// After the current group, open for its name.
+void TForm1::NewGroupClick() {
+    std::int32_t group = kNone;
+    const bool made = RunEdit([&] {
+        if (list_.Tree().Empty()) return false;
+        group = list_.NewGroup(tr(kNewGroupName).toStdU16String(), CurrentNode());
+        return true;
+    });
+    if (made) TreeTr->edit(treeModel_->IndexOfNode(static_cast<std::size_t>(group)));
+}
+
+void TForm1::AddToGroupClick() {
+    RunEdit([this] {
+        const std::int32_t group = GroupToAddTo();
+        return group != kNone && list_.AddChannels(ListedEntries(), group);
+    });
+}
+
+void TForm1::DeleteClick() {
+    RunEdit([this] { return list_.DeleteNodes(SelectedNodeList()); });
+}
+
+void TForm1::MoveUpClick() {
+    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(), -1); });
+}
+
+void TForm1::MoveDownClick() {
+    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(), +1); });
+}
+
+void TForm1::RenameClick() {
+    const QModelIndex current = TreeTr->currentIndex();
+    if (current.isValid()) TreeTr->edit(current);
+}
+
+void TForm1::SortClick(bool everyGroup, TChannelList::TSortKey key) {
+    RunEdit([&] {
+        const std::int32_t group = everyGroup ? kNone : CurrentGroup();
+        if (!everyGroup && group == kNone) return false;
+        return list_.Sort(group, key);
+    });
+}
+
+void TForm1::UndoClick() {
+    RunEdit([this] {
+        if (!list_.CanUndo()) return false;
+        list_.Undo();
+        return true;
+    });
+}
+
+void TForm1::RedoClick() {
+    RunEdit([this] {
+        if (!list_.CanRedo()) return false;
+        list_.Redo();
+        return true;
+    });
+}
+
+// Channels from the list, or nodes of the tree, where the drop put them.
+bool TForm1::DropOnTree(const TTreeDrop& drop) {
+    return RunEdit([&] {
+        if (drop.kind == TTreeDrop::TKind::AddEntries)
+            return list_.AddChannels(drop.items, drop.parent, drop.row);
+        return list_.MoveNodes(drop.items, drop.parent, drop.row);
+    });
+}
+
+// --- The TREE file ------------------------------------------------------------
+
+void TForm1::SaveTreeClick() {
+    Guarded([this] { SaveTreeFile(); });
+}
+
+// The dialog proposes the TREE file loaded or saved last. A TREE entry holds
+// no name: the labels of renamed channel nodes are lost, and the user says
+// whether that is all right. True once the file is written.
+bool TForm1::SaveTreeFile() {
+    TreeTr->CommitEdit();
+    if (list_.Tree().Empty() || !dialogs_.Execute(this, STr)) return false;
+    if (const std::uint64_t renamed = list_.RenamedChannels(); renamed > 0) {
+        const QString question =
+            (renamed == 1 ? tr("1 renamed channel node loses its label: a TREE file keeps only "
+                               "which channel a node refers to.")
+                          : tr("%1 renamed channel nodes lose their labels: a TREE file keeps "
+                               "only which channel a node refers to.")
+                                .arg(QLocale().toString(static_cast<qulonglong>(renamed)))) +
+            QLatin1Char('\n') +
+            tr("Save \"%1\" anyway?").arg(QDir::toNativeSeparators(STr.fileName));
+        if (!dialogs_.Confirm(this, question)) return false;
+    }
+    {
+        const QScopedValueRollback<bool> command(inCommand_, true);
+        list_.SaveTree(LocalPath(STr.fileName));
+    }
+    treeName_ = QFileInfo(STr.fileName).fileName();
+    newTree_ = false;
+    ODT.fileName = STr.fileName;
+    RememberFolder(STr.fileName);
+    UpdateStatus();
+    return true;
+}
+
+// Closing the window, loading a TREE file and New TREE ask first when the
+// tree has edits no TREE file holds: Save keeps them in one (and a save
+// that is cancelled or fails goes no further), Discard lets them go.
+bool TForm1::MayDropEdits() {
+    TreeTr->CommitEdit();
+    if (!list_.Modified()) return true;
+    switch (dialogs_.AskSaveDiscardCancel(this,
+                                          tr("The channel tree has edits that no TREE file holds.\n"
+                                             "Save them in a TREE file first?"))) {
+        case TDialogs::TChoice::Save: {
+            bool saved = false;
+            Guarded([&] { saved = SaveTreeFile(); });
+            return saved;
+        }
+        case TDialogs::TChoice::Discard:
+            return true;
+        case TDialogs::TChoice::Cancel:
+            return false;
+    }
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (MayDropEdits()) {
+        QWidget::closeEvent(event);
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace ferrolist::app
