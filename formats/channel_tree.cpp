@@ -43,8 +43,7 @@ void TChannelTree::Reserve(std::size_t nodes) {
 
 TChannelTree::TStoredRef TChannelTree::Store(const TChannelRef& ref, std::uint32_t tail) {
     TStoredRef s;
-    s.kind = ref.kind;
-    s.tail = tail;
+    s.tailAndKind = tail | (ref.kind == TChannelRef::Kind::Short ? TStoredRef::kShortBit : 0);
     if (ref.kind == TChannelRef::Kind::Short) {
         s.sid = ref.sid;
         s.satPos = ref.satPos;
@@ -63,8 +62,8 @@ TChannelTree::TStoredRef TChannelTree::Store(const TChannelRef& ref, std::uint32
 
 TChannelRef TChannelTree::Restore(const TStoredRef& s) {
     TChannelRef ref;
-    ref.kind = s.kind;
-    if (s.kind == TChannelRef::Kind::Short) {
+    ref.kind = s.kind();
+    if (ref.kind == TChannelRef::Kind::Short) {
         ref.sid = s.sid;
         ref.satPos = s.satPos;
         ref.freqCode = static_cast<std::uint16_t>(s.freq);
@@ -204,7 +203,7 @@ std::optional<TChannelRef> TChannelTree::Ref(std::size_t flatIndex) const {
 
 std::uint32_t TChannelTree::Tail(std::size_t flatIndex) const {
     if (!IsChannel(flatIndex)) throw std::logic_error("Tail: not a channel node");
-    return refs_[static_cast<std::size_t>(item_[flatIndex])].tail;
+    return refs_[static_cast<std::size_t>(item_[flatIndex])].tail();
 }
 
 namespace {
@@ -274,7 +273,7 @@ void TChannelTree::KeepReference(std::int32_t group, std::int32_t place, const T
 
 TKeptRef TChannelTree::Kept(std::size_t k) const {
     const TStoredKept& kept = kept_[k];
-    TKeptRef out{kept.group, kept.place, Restore(kept.ref), kept.ref.tail, std::nullopt};
+    TKeptRef out{kept.group, kept.place, Restore(kept.ref), kept.ref.tail(), std::nullopt};
     if (const auto label = keptLabels_.find(k); label != keptLabels_.end())
         out.label = label->second;
     return out;
@@ -343,7 +342,7 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
             } else if (childNext) {
                 const auto c = static_cast<std::size_t>(child);
                 const TStoredRef& stored = refs_[static_cast<std::size_t>(item_[c])];
-                newIndex[c] = place(node, at, Restore(stored), stored.tail, plan.nodeLinks[channel],
+                newIndex[c] = place(node, at, Restore(stored), stored.tail(), plan.nodeLinks[channel],
                                     EditOf(c));
                 ++channel;
                 child = NextSibling(c);

@@ -182,16 +182,25 @@ class TChannelTree {
     static constexpr std::uint8_t kLevelMask = 0x7F;
     static constexpr std::uint8_t kChannelBit = 0x80;
 
-    // A channel reference in 24 bytes. m_PCR takes no part in matching, but
+    // A channel reference in 20 bytes. m_PCR takes no part in matching, but
     // most files give every reference a value of its own there: kept here, it
     // leaves most references' other bytes all zero. A short reference keeps F
-    // in freq.
+    // in freq. The kind shares a word with the id of the other entry bytes.
     struct TStoredRef {
         std::uint16_t tid = 0, sid = 0, satPos = 0, lnb = 0, nid = 0, pcr = 0;
-        TChannelRef::Kind kind = TChannelRef::Kind::Identity;
         std::int32_t freq = 0;
-        std::uint32_t tail = kZeroTail;
+        std::uint32_t tailAndKind = kZeroTail;
+
+        static constexpr std::uint32_t kShortBit = std::uint32_t{1} << 31;
+        std::uint32_t tail() const { return tailAndKind & ~kShortBit; }
+        TChannelRef::Kind kind() const {
+            return (tailAndKind & kShortBit) != 0 ? TChannelRef::Kind::Short
+                                                  : TChannelRef::Kind::Identity;
+        }
     };
+    static_assert(sizeof(TStoredRef) == 20);
+    // Every tail id leaves the kind's bit free.
+    static_assert(kMaxNodes < TStoredRef::kShortBit);
     static TStoredRef Store(const TChannelRef& ref, std::uint32_t tail);
     static TChannelRef Restore(const TStoredRef& stored);
 
