@@ -190,11 +190,11 @@ void TTreeSaveTest::renamedChannelNodesAskFirst() {
 }
 
 void TTreeSaveTest::unsavedEditsAsk_data() {
-    QTest::addColumn<QString>("moment");  // close, load or new
+    QTest::addColumn<QString>("moment");  // close, load, drop (of a TREE file) or new
     QTest::addColumn<TChoice>("choice");
     QTest::addColumn<bool>("saveConfirmed");  // the TREE file's dialog, after Save
     QTest::addColumn<bool>("goesOn");
-    for (const char* moment : {"close", "load", "new"}) {
+    for (const char* moment : {"close", "load", "drop", "new"}) {
         const QString m = QString::fromLatin1(moment);
         QTest::addRow("%s: Save, then the file", moment) << m << TChoice::Save << true << true;
         QTest::addRow("%s: Save, then cancel the file's dialog", moment)
@@ -231,6 +231,10 @@ void TTreeSaveTest::unsavedEditsAsk() {
         QCOMPARE(form().isVisible(), !goesOn);
     } else if (moment == "load") {
         window_->LoadTree(other);
+        form().TreeTr->expandAll();
+        QCOMPARE(window_->Outline(), goesOn ? kOther : kEdited);
+    } else if (moment == "drop") {
+        form().OpenFiles({other});
         form().TreeTr->expandAll();
         QCOMPARE(window_->Outline(), goesOn ? kOther : kEdited);
     } else {
