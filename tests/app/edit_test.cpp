@@ -283,6 +283,7 @@ void TEditTest::keysEditTheSelectedNodes() {
     std::sort(rows.begin(), rows.end());
     QCOMPARE(window_->SelectedRows(), rows);
     QCOMPARE(UndoText(), undo);
+    QVERIFY(window_->dialogs.questions.isEmpty() && window_->dialogs.choices.isEmpty());
     if (undo == QStringLiteral("Undo")) {
         QVERIFY(!form().ActUndo->isEnabled());
         return;

@@ -255,6 +255,9 @@ void TTreeSaveTest::unsavedEditsAsk() {
     QCOMPARE(kinds, expected);
     QCOMPARE(QFile::exists(saved), saveConfirmed);
     if (saveConfirmed) QCOMPARE(LoadedInANewWindow(saved), kEdited);
+    // A new tree starts a new history; the edits stay undoable where it did
+    // not come.
+    if (moment != "close") QCOMPARE(form().ActUndo->isEnabled(), !goesOn);
     QVERIFY(window_->dialogs.errors.isEmpty());
 }
 
