@@ -204,6 +204,7 @@ class TForm1 final : public QWidget, private TChannelListListener {
     // Whether the tree's edits may go: none unsaved, or the user saved or
     // discarded them.
     bool MayDropEdits();
+    void BeforeTreeEdit() override;
     void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override;
     void EditsChanged() override;
 
@@ -225,6 +226,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     bool filterShown_ = false;  // the views show the filter's rows
     // What was expanded before the filter opened the groups it shows.
     QList<QPersistentModelIndex> expandedBeforeFilter_;
+    // The same by flat index, while an edit's reset takes the indices away.
+    std::vector<std::size_t> expandedNodesBeforeFilter_;
 };
 
 }  // namespace ferrolist::app

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <utility>
 
 #include "bit_btn.h"
 #include "channel_list_model.h"
@@ -244,12 +245,36 @@ void TForm1::ShowEdited() {
                               QItemSelectionModel::ClearAndSelect);
         }
     }
+    if (edited_) {
+        expandedBeforeFilter_.clear();
+        for (const std::size_t node : expandedNodesBeforeFilter_)
+            expandedBeforeFilter_ << treeModel_->IndexOfNode(node);
+        expandedNodesBeforeFilter_.clear();
+    }
     edited_ = false;
     ApplyFilter(TRowsKnown::No);
     SyncListSelection();
 }
 
-void TForm1::AfterTreeEdit(const std::vector<std::int32_t>&) { edited_ = true; }
+// What was open before a filter opened the groups it shows comes back once
+// the filter is off, also after edits: the nodes pass the reset by their
+// flat indices.
+void TForm1::BeforeTreeEdit() {
+    expandedNodesBeforeFilter_.clear();
+    for (const QPersistentModelIndex& node : std::as_const(expandedBeforeFilter_)) {
+        if (node.isValid()) expandedNodesBeforeFilter_.push_back(treeModel_->NodeOf(node));
+    }
+}
+
+void TForm1::AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) {
+    edited_ = true;
+    std::vector<std::size_t> now;
+    for (const std::size_t node : expandedNodesBeforeFilter_) {
+        if (node < newIndexOf.size() && newIndexOf[node] != kNone)
+            now.push_back(static_cast<std::size_t>(newIndexOf[node]));
+    }
+    expandedNodesBeforeFilter_ = std::move(now);
+}
 
 // A label edited in place is an edit no command runs.
 void TForm1::EditsChanged() {

@@ -77,6 +77,7 @@ class TEditTest : public QObject {
     void undoTextsNameTheEdit();
     void undoAllGivesTheStartRedoAllTheEnd();
     void filtersFollowEdits();
+    void filterGivesBackWhatWasOpenAfterEdits();
     void newTreeFromADatFileAlone();
     void editErrorsShowInTheErrorBox();
 
@@ -283,6 +284,7 @@ void TEditTest::keysEditTheSelectedNodes() {
     std::sort(rows.begin(), rows.end());
     QCOMPARE(window_->SelectedRows(), rows);
     QCOMPARE(UndoText(), undo);
+    QVERIFY(window_->dialogs.questions.isEmpty() && window_->dialogs.choices.isEmpty());
     if (undo == QStringLiteral("Undo")) {
         QVERIFY(!form().ActUndo->isEnabled());
         return;
@@ -821,6 +823,23 @@ void TEditTest::filtersFollowEdits() {
     TWindow::Press(list, QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
     QCOMPARE(shownRows(), QList<int>{6});
     QVERIFY(grey());
+}
+
+// The groups a find opened close again once the find field is cleared, and
+// the ones open before stay open, though an edit moved them meanwhile.
+void TEditTest::filterGivesBackWhatWasOpenAfterEdits() {
+    LoadLettered();
+    for (const int group : {1, 6, 12}) form().TreeTr->collapse(window_->Node(group));
+    window_->ClickNode(1);
+    QTest::keyClicks(form().FilterBar->EdFind, QStringLiteral("d"));
+    QVERIFY(form().TreeTr->isExpanded(window_->Node(1)));
+    SelectRows({3});
+    TWindow::Press(form().LstDt, QKeyCombination(Qt::Key_Return));
+    QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D,D|G2:|G3:B,F,A,C|G4:E"));
+    form().FilterBar->EdFind->clear();
+    QVERIFY(!form().TreeTr->isExpanded(window_->Node(1)));
+    QVERIFY(form().TreeTr->isExpanded(window_->Node(8)));    // G3
+    QVERIFY(!form().TreeTr->isExpanded(window_->Node(13)));  // G4
 }
 
 // --- New TREE and errors ------------------------------------------------------

@@ -190,11 +190,11 @@ void TTreeSaveTest::renamedChannelNodesAskFirst() {
 }
 
 void TTreeSaveTest::unsavedEditsAsk_data() {
-    QTest::addColumn<QString>("moment");  // close, load or new
+    QTest::addColumn<QString>("moment");  // close, load, drop (of a TREE file) or new
     QTest::addColumn<TChoice>("choice");
     QTest::addColumn<bool>("saveConfirmed");  // the TREE file's dialog, after Save
     QTest::addColumn<bool>("goesOn");
-    for (const char* moment : {"close", "load", "new"}) {
+    for (const char* moment : {"close", "load", "drop", "new"}) {
         const QString m = QString::fromLatin1(moment);
         QTest::addRow("%s: Save, then the file", moment) << m << TChoice::Save << true << true;
         QTest::addRow("%s: Save, then cancel the file's dialog", moment)
@@ -233,6 +233,10 @@ void TTreeSaveTest::unsavedEditsAsk() {
         window_->LoadTree(other);
         form().TreeTr->expandAll();
         QCOMPARE(window_->Outline(), goesOn ? kOther : kEdited);
+    } else if (moment == "drop") {
+        form().OpenFiles({other});
+        form().TreeTr->expandAll();
+        QCOMPARE(window_->Outline(), goesOn ? kOther : kEdited);
     } else {
         QVERIFY(TWindow::ChooseFromMenu(form().TreeTr, QPoint(10, 10), {form().ActNewTree}));
         QCOMPARE(window_->Outline(), goesOn ? kNewTree : kEdited);
@@ -251,6 +255,9 @@ void TTreeSaveTest::unsavedEditsAsk() {
     QCOMPARE(kinds, expected);
     QCOMPARE(QFile::exists(saved), saveConfirmed);
     if (saveConfirmed) QCOMPARE(LoadedInANewWindow(saved), kEdited);
+    // A new tree starts a new history; the edits stay undoable where it did
+    // not come.
+    if (moment != "close") QCOMPARE(form().ActUndo->isEnabled(), !goesOn);
     QVERIFY(window_->dialogs.errors.isEmpty());
 }
 
