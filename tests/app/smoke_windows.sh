@@ -28,12 +28,11 @@ zip=$(readlink -f "$1")
 linux=$(readlink -f "$2")
 windows=$(readlink -f "$3")
 
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+
 work=$(mktemp -d)
-export WINEPREFIX="$work/wine-prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-unset WINEPATH
-wineserver=/usr/lib/wine/wineserver
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
+    wine_session_end
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,19 +51,11 @@ mkdir -p "$lists"
 dat="$lists/Grüße.dat" tree="$lists/Первый.tree"
 "$linux/tests/app/ferrolist_save_all" -platform offscreen "$dat" "$tree" "$lists/Linux.dvb"
 
-# The prefix, with Wine's own fonts where Windows keeps its fonts; then a
-# server kept up for the run, with Wine's services started under it.
-/usr/lib/wine/wine64 cmd /c "exit 0" </dev/null >/dev/null 2>&1
-"$wineserver" -w
-cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-"$wineserver" -p
-/usr/lib/wine/wine64 cmd /c "exit 0" </dev/null >/dev/null 2>&1
-
-windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
+wine_session "$work/wine-prefix"
 out="$lists/Windows список.dvb"
 log="$work/loaddll.log"
 status=0
-WINEDEBUG=+loaddll /usr/lib/wine/wine64 "$windows/tests/app/ferrolist_drive_window.exe" \
+WINEDEBUG=+loaddll "$wine" "$windows/tests/app/ferrolist_drive_window.exe" \
     "$(windows_path "$program")" "$(windows_path "$out")" \
     "$(windows_path "$dat")" "$(windows_path "$tree")" </dev/null 2>"$log" || status=$?
 if [ "$status" -ne 0 ]; then
@@ -105,7 +96,7 @@ echo "smoke: each of the zip's $count DLLs was loaded, from the unpacked folder 
 # Qt's own texts in German come from the zip's translations/ folder.
 # (Wine takes the language from LANG, and the characters of names, which
 # are UTF-8 here, from LC_CTYPE.)
-usage=$(env -u LC_ALL LANG=de_DE.UTF-8 LC_CTYPE=C.UTF-8 /usr/lib/wine/wine64 "$program" --help \
+usage=$(env -u LC_ALL LANG=de_DE.UTF-8 LC_CTYPE=C.UTF-8 "$wine" "$program" --help \
     </dev/null 2>/dev/null)
 usage=${usage%%$'\n'*}
 if [[ $usage != "Aufruf: "*" [Optionen] [DATEI.dat] [DATEI.tree]" ]]; then
