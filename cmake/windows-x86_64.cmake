@@ -3,11 +3,13 @@
 # library need):
 #   cmake -S . -B build-windows -G Ninja \
 #       -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake
-# Everything is linked statically, so an .exe needs no DLL beside it.
-# The window needs Qt 6 for Windows (the DLLs and CMake files of a MinGW
-# build); FERROLIST_QT_WINDOWS names its folder, and Debian's own Qt tools
-# (moc, rcc, lrelease) serve as the host side:
-#   cmake ... -DFERROLIST_QT_WINDOWS=/opt/qt-win -DFERROLIST_APP=ON
+# Everything is linked statically, so the command line needs no DLL beside
+# it. The window needs Qt 6 for Windows (the DLLs and CMake files of a MinGW
+# build, scripts/qt-windows.sh) and, beside it, Qt's DLLs and theirs
+# (scripts/package-windows.sh gathers them); FERROLIST_QT_WINDOWS names the
+# Qt folder, and Debian's own Qt tools (moc, rcc, lrelease) serve as the host
+# side:
+#   cmake ... -DFERROLIST_QT_WINDOWS="$(bash scripts/qt-windows.sh)" -DFERROLIST_APP=ON
 # Tests run under Wine when it is installed (wine64 as Debian places it),
 # quietly and in a Wine prefix of the build's own (wine-prefix/).
 set(CMAKE_SYSTEM_NAME Windows)
