@@ -18,6 +18,7 @@ wineserver=/usr/lib/wine/wineserver
 wine_session() {
     export WINEPREFIX="$1" WINEDEBUG=-all LC_ALL=C.UTF-8
     unset WINEPATH
+    if [ -d "$WINEPREFIX" ]; then "$wineserver" -k 2>/dev/null || true; fi
     rm -rf "$WINEPREFIX"
     "$wine" cmd /c "exit 0" </dev/null >/dev/null 2>&1
     "$wineserver" -w
