@@ -1,6 +1,7 @@
 #include "dropped_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -15,12 +16,16 @@ bool HasSuffix(const QString& path, const char* suffix) {
 
 QString Tr(const char* text) { return QCoreApplication::translate("ferrolist::app::TForm1", text); }
 
+// A path in a message, with the system's separators, as the file layer's
+// messages name files.
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
 // Takes path as the file of its kind, or says why not.
 void Take(QString& slot, const QString& path, const char* secondOfKind, QStringList& refused) {
     if (slot.isEmpty()) {
         slot = path;
     } else {
-        refused << Tr(secondOfKind).arg(path, slot);
+        refused << Tr(secondOfKind).arg(Shown(path), Shown(slot));
     }
 }
 
@@ -43,7 +48,7 @@ TFilesToOpen SortFilesToOpen(const QStringList& paths) {
             files.refused << Tr(QT_TRANSLATE_NOOP(
                                     "ferrolist::app::TForm1",
                                     "\"%1\" is neither a DAT file (.dat) nor a TREE file (.tree)."))
-                                 .arg(path);
+                                 .arg(Shown(path));
         }
     }
     return files;

@@ -887,7 +887,7 @@ void TForm1::OpenFiles(const QStringList& paths) {
         if (!Guarded([&] { LoadDat(files.dat); })) {
             if (!files.tree.isEmpty())
                 ShowErrorText(tr("\"%1\" was not loaded, because the DAT file did not load.")
-                                  .arg(files.tree));
+                                  .arg(QDir::toNativeSeparators(files.tree)));
             return;
         }
     }
@@ -895,7 +895,7 @@ void TForm1::OpenFiles(const QStringList& paths) {
     if (!BtnLdTr->isEnabled()) {
         ShowErrorText(tr("\"%1\" was not loaded: a TREE file loads once a DAT file has been "
                          "loaded.")
-                          .arg(files.tree));
+                          .arg(QDir::toNativeSeparators(files.tree)));
         return;
     }
     ODT.fileName = files.tree;

@@ -3,20 +3,51 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
-#include <cstdio>
 
 #include "app_icon.h"
 #include "command_line.h"
 #include "dialogs.h"
+#include "file_system.h"
 #include "form1.h"
 #include "translations.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
-void Print(std::FILE* to, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
-    std::fflush(to);
+using ferrolist::os::TStandardStream;
+
+#ifdef _WIN32
+// A window program started from a console, its output not redirected, has no
+// standard handles: what it prints goes to that console.
+void UseParentConsole() {
+    const auto missing = [](DWORD which) {
+        const HANDLE handle = GetStdHandle(which);
+        return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    };
+    if (!missing(STD_OUTPUT_HANDLE) && !missing(STD_ERROR_HANDLE)) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return;
+    for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        if (missing(which)) SetStdHandle(which, console);
+    }
+}
+#endif
+
+// As the command line prints: UTF-8 bytes, which a Windows console gets as
+// characters, and lines that end in a line feed alone.
+void Print(TStandardStream stream, const QString& text) {
+#ifdef _WIN32
+    UseParentConsole();
+#endif
+    const QByteArray bytes = text.toUtf8();
+    (void)ferrolist::os::WriteStandard(stream, bytes.constData(),
+                                       static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -34,7 +65,7 @@ int main(int argc, char** argv) {
         const TCommandLine line = ferrolist::app::ParseCommandLine(QCoreApplication::arguments());
         if (line.action == TCommandLine::Action::Help ||
             line.action == TCommandLine::Action::Version) {
-            Print(stdout, line.text);
+            Print(TStandardStream::Output, line.text);
             return 0;
         }
     }
@@ -47,7 +78,7 @@ int main(int argc, char** argv) {
     // Qt has taken its own options (-platform, -style ...) off the arguments.
     const TCommandLine line = ferrolist::app::ParseCommandLine(QApplication::arguments());
     if (line.action == TCommandLine::Action::Error) {
-        Print(stderr, line.text);
+        Print(TStandardStream::Error, line.text);
         return ferrolist::app::kUsageErrorStatus;
     }
 

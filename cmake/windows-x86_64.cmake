@@ -3,7 +3,13 @@
 # library need):
 #   cmake -S . -B build-windows -G Ninja \
 #       -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake
-# Everything is linked statically, so an .exe needs no DLL beside it.
+# Everything is linked statically, so the command line needs no DLL beside
+# it. The window needs Qt 6 for Windows (the DLLs and CMake files of a MinGW
+# build, scripts/qt-windows.sh) and, beside it, Qt's DLLs and theirs
+# (scripts/package-windows.sh gathers them); FERROLIST_QT_WINDOWS names the
+# Qt folder, and Debian's own Qt tools (moc, rcc, lrelease) serve as the host
+# side:
+#   cmake ... -DFERROLIST_QT_WINDOWS="$(bash scripts/qt-windows.sh)" -DFERROLIST_APP=ON
 # Tests run under Wine when it is installed (wine64 as Debian places it),
 # quietly and in a Wine prefix of the build's own (wine-prefix/).
 set(CMAKE_SYSTEM_NAME Windows)
@@ -15,6 +21,14 @@ set(CMAKE_CXX_COMPILER ${mingw_prefix}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw_prefix}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix})
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES FERROLIST_QT_WINDOWS)
+if(FERROLIST_QT_WINDOWS)
+    # The Qt folder is a root of its own, found through its lib/cmake.
+    list(PREPEND CMAKE_FIND_ROOT_PATH ${FERROLIST_QT_WINDOWS})
+    list(PREPEND CMAKE_PREFIX_PATH ${FERROLIST_QT_WINDOWS}/lib/cmake)
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -859,7 +859,7 @@ void* AllocateLarge(std::size_t bytes) {
     return block;
 }
 
-void ReleaseLarge(void* block, std::size_t bytes) noexcept {
+void ReleaseLarge(void* block, std::size_t /*bytes*/) noexcept {
     (void)VirtualFree(block, 0, MEM_RELEASE);
 }
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the Windows build of the command line needs, when any of it
-# is missing: the MinGW-w64 cross compiler (posix threads), Wine to run its
-# tests, and GoogleTest's sources. Run as root (or with sudo available).
+# Installs what the Windows build needs, when any of it is missing: the
+# MinGW-w64 cross compiler (posix threads), Wine with its fonts to run the
+# tests and Xvfb to show the window, GoogleTest's sources, and Debian's Qt
+# tools (moc, rcc, lrelease) and Qt's German translation, the host side of the
+# window's build against Qt for Windows (scripts/qt-windows.sh). Run as root
+# (or with sudo available).
 set -euo pipefail
 
-packages=(g++-mingw-w64-x86-64-posix wine64 googletest cmake ninja-build)
+packages=(g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb xauth googletest cmake ninja-build
+    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,41 +21,6 @@
 using namespace ferrolist::app;
 using namespace ferrolist::app::testing;
 
-namespace {
-
-// Runs check on the modal widget once it is open, then closes it by close.
-void WhenModalOpens(std::function<void(QWidget*)> check) {
-    QTimer::singleShot(0, [check] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr) {
-            WhenModalOpens(check);  // not open yet
-            return;
-        }
-        check(modal);
-    });
-}
-
-// A file name that draws a message of its own when a box takes it for
-// markup.
-const QString kMarkupName =
-    QStringLiteral("list<br><font size=6 color=green>The list was saved.<br>");
-
-// How a message box shows its text: the format of the box and of the label
-// that draws it, and the text.
-struct TBoxText {
-    Qt::TextFormat box = Qt::AutoText;
-    Qt::TextFormat label = Qt::AutoText;
-    QString text;
-};
-
-TBoxText TextOf(const QMessageBox* box) {
-    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    return {box->textFormat(), label != nullptr ? label->textFormat() : Qt::AutoText,
-            label != nullptr ? label->text() : QString()};
-}
-
-}  // namespace
-
 class TErrorBoxTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
@@ -69,7 +34,6 @@ class TErrorBoxTest : public QObject {
     void handlerErrorReachesTheBox();
     void realDialogsEndToEnd_data();
     void realDialogsEndToEnd();
-    void fileDialogBoxesShowNamesAsText();
 };
 
 void TErrorBoxTest::messageRule_data() {
@@ -243,10 +207,9 @@ void TErrorBoxTest::handlerErrorReachesTheBox() {
     TWindow window;
     const QString missing = window.PathOf(QStringLiteral("gone.dat"));
     window.LoadDat(missing);
-    QCOMPARE(
-        window.dialogs.errors,
-        QStringList{
-            QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing)});
+    QCOMPARE(window.dialogs.errors,
+             QStringList{QStringLiteral("Cannot open file \"%1\". ").arg(Shown(missing)) +
+                         NoSuchFile()});
     QVERIFY(window.form().isVisible());
     QVERIFY(window.form().BtnLdDt->isEnabled());
 }
@@ -289,50 +252,11 @@ void TErrorBoxTest::realDialogsEndToEnd() {
 
     QCOMPARE(boxTitle, QStringLiteral("Ferrolist"));
     QCOMPARE(shown.text,
-             QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
+             QStringLiteral("Cannot open file \"%1\". ").arg(Shown(missing)) + NoSuchFile(name));
     QCOMPARE(shown.box, Qt::PlainText);
     QCOMPARE(shown.label, Qt::PlainText);
     QCOMPARE(form.ODD.fileName, missing);
     QVERIFY(!form.BtnLdTr->isEnabled());
-}
-
-// The file dialog's own box, asking before it replaces a file, names the
-// file as it is too.
-void TErrorBoxTest::fileDialogBoxesShowNamesAsText() {
-    QTemporaryDir folder;
-    const QString existing = folder.filePath(kMarkupName + QStringLiteral(".dvb"));
-    {
-        QFile file(existing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    TBoxText asked;
-    WhenModalOpens([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog == nullptr) return modal->close(), void();
-        WhenModalOpens([&asked, dialog](QWidget* next) {
-            if (next == dialog) return;  // the box is not open yet
-            if (auto* box = qobject_cast<QMessageBox*>(next)) {
-                asked = TextOf(box);
-                box->button(QMessageBox::Yes)->click();
-            } else {
-                next->close();
-            }
-        });
-        dialog->selectFile(existing);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    TFileDialog settings{TFileDialog::Kind::Save,
-                         QStringLiteral("DVB98 (*.dvb)"),
-                         QStringLiteral("dvb"),
-                         QStringLiteral("NewList"),
-                         {}};
-    TQtDialogs dialogs;
-    QVERIFY(dialogs.Execute(nullptr, settings));
-
-    QCOMPARE(asked.box, Qt::PlainText);
-    QCOMPARE(asked.label, Qt::PlainText);
-    QVERIFY2(asked.text.startsWith(kMarkupName + QStringLiteral(".dvb")), qPrintable(asked.text));
-    QCOMPARE(settings.fileName, existing);
 }
 
 QTEST_MAIN(TErrorBoxTest)

@@ -1,7 +1,5 @@
 // Loading DAT and TREE files through the window's buttons and by drops,
 // relinking the tree after a new DAT load, and saving the tree's selection.
-#include <sys/stat.h>
-
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -186,8 +184,8 @@ class TLoadTest : public QObject {
     void datCancelChangesNothing();
     void failedDatLoad_data();
     void failedDatLoad();
-    void onlyRegularFilesAreOpened_data();
-    void onlyRegularFilesAreOpened();
+    void foldersAreNotOpened_data();
+    void foldersAreNotOpened();
 
     void treeLoadBuildsTheTree();
     void treeButtonsWaitForAGroup_data();
@@ -332,7 +330,7 @@ void TLoadTest::failedDatLoad_data() {
     for (bool afterALoad : {false, true}) {
         const char* when = afterALoad ? " after a load" : " as the first load";
         QTest::addRow("missing file%s", when)
-            << false << Bytes{} << "Cannot open file \"%1\". No such file or directory."
+            << false << Bytes{} << QStringLiteral("Cannot open file \"%1\". ") + NoSuchFile()
             << afterALoad;
         QTest::addRow("negative count%s", when)
             << true << DatFileWithCount(-1, {}) << "Range check error." << afterALoad;
@@ -368,7 +366,8 @@ void TLoadTest::failedDatLoad() {
 
     window_->LoadDat(path);
 
-    QCOMPARE(window_->dialogs.errors, QStringList{error.contains("%1") ? error.arg(path) : error});
+    QCOMPARE(window_->dialogs.errors,
+             QStringList{error.contains("%1") ? error.arg(Shown(path)) : error});
     QCOMPARE(window_->Rows(), rows);
     QCOMPARE(window_->SelectedRows(), selectedRows);
     QCOMPARE(window_->TopRow(), topRow);
@@ -382,35 +381,19 @@ void TLoadTest::failedDatLoad() {
     if (afterALoad) QCOMPARE(NodeLinks(form()), kFavouriteLinks);
 }
 
-// A FIFO nobody writes to would keep the window waiting for good; it, a
-// device and a folder are refused at once, and the lists stay as they were.
-void TLoadTest::onlyRegularFilesAreOpened_data() {
-    QTest::addColumn<QString>("kind");
+// A folder is refused at once, and the lists stay as they were (FIFOs and
+// devices: posix_files_test.cpp).
+void TLoadTest::foldersAreNotOpened_data() {
     QTest::addColumn<bool>("tree");
-    QTest::addColumn<QString>("reason");
-    for (const bool tree : {false, true}) {
-        const char* side = tree ? "TREE" : "DAT";
-        QTest::addRow("FIFO without a writer, %s", side)
-            << "fifo" << tree << "It is not a regular file";
-        QTest::addRow("character device, %s", side)
-            << "device" << tree << "It is not a regular file";
-        QTest::addRow("folder, %s", side) << "folder" << tree << "Is a directory";
-    }
+    QTest::newRow("DAT") << false;
+    QTest::newRow("TREE") << true;
 }
 
-void TLoadTest::onlyRegularFilesAreOpened() {
-    QFETCH(QString, kind);
+void TLoadTest::foldersAreNotOpened() {
     QFETCH(bool, tree);
-    QFETCH(QString, reason);
     LoadFavourites();
-    QString path = window_->PathOf(kind);
-    if (kind == "fifo") {
-        QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
-    } else if (kind == "device") {
-        path = QStringLiteral("/dev/zero");
-    } else {
-        QVERIFY(QDir().mkdir(path));
-    }
+    const QString path = window_->PathOf(QStringLiteral("folder"));
+    QVERIFY(QDir().mkdir(path));
     const QStringList rowsBefore = window_->Rows();
 
     if (tree) {
@@ -419,8 +402,9 @@ void TLoadTest::onlyRegularFilesAreOpened() {
         window_->LoadDat(path);
     }
 
-    QCOMPARE(window_->dialogs.errors,
-             QStringList{QStringLiteral("Cannot open file \"%1\". %2.").arg(path, reason)});
+    QCOMPARE(
+        window_->dialogs.errors,
+        QStringList{QStringLiteral("Cannot open file \"%1\". ").arg(Shown(path)) + IsAFolder()});
     QCOMPARE(NodeTexts(form()), kFavouriteNodes);
     QCOMPARE(NodeLinks(form()), kFavouriteLinks);
     if (tree) QCOMPARE(window_->Rows(), rowsBefore);
@@ -500,10 +484,9 @@ void TLoadTest::treeOpenFailureOrCancelKeepsTheTree() {
         window_->LoadTree(missing);
     }
     QCOMPARE(window_->dialogs.errors,
-             cancel
-                 ? QStringList{}
-                 : QStringList{QStringLiteral("Cannot open file \"%1\". No such file or directory.")
-                                   .arg(missing)});
+             cancel ? QStringList{}
+                    : QStringList{QStringLiteral("Cannot open file \"%1\". ").arg(Shown(missing)) +
+                                  NoSuchFile()});
     QCOMPARE(NodeTexts(form()), kFavouriteNodes);
     QCOMPARE(NodeLinks(form()), kFavouriteLinks);
 }
@@ -808,8 +791,8 @@ void TLoadTest::saveIntoAMissingFolderShowsTheError() {
     const QString out = window_->PathOf(QStringLiteral("no/such/folder/out.dvb"));
     window_->Save(out);
     QCOMPARE(window_->dialogs.errors,
-             QStringList{
-                 QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(out)});
+             QStringList{QStringLiteral("Cannot create file \"%1\". ").arg(Shown(out)) +
+                         NoSuchFolder()});
     // The window goes on as it was.
     QCOMPARE(window_->SelectedNodes().size(), kFavouriteNodes.size());
     QVERIFY(form().BtnSvDt->isEnabled());
@@ -886,6 +869,14 @@ QStringList InFolder(const TWindow& window, QStringList texts) {
     return texts;
 }
 
+// The same in the window's messages, which name files with the system's
+// separators (the texts hold no slash but those of paths).
+QStringList ShownInFolder(const TWindow& window, const QStringList& texts) {
+    QStringList shown = InFolder(window, texts);
+    for (QString& text : shown) text = Shown(text);
+    return shown;
+}
+
 const QString kNotLoaded =
     QStringLiteral("Nothing was loaded: one DAT file and one TREE file can be loaded together.\n");
 
@@ -898,7 +889,7 @@ void TLoadTest::ExpectLoaded(const QStringList& rows, const QStringList& nodes,
     QCOMPARE(window_->Rows(), rows);
     QCOMPARE(NodeTexts(form()), nodes);
     if (!nodes.isEmpty()) QCOMPARE(NodeLinks(form()), kFavouriteLinks);
-    QCOMPARE(window_->dialogs.errors, InFolder(*window_, errors));
+    QCOMPARE(window_->dialogs.errors, ShownInFolder(*window_, errors));
 }
 
 void TLoadTest::drop_data() {
@@ -946,7 +937,7 @@ void TLoadTest::drop_data() {
                        "\"@/favourites.tree\"."};
     QTest::newRow("a .tree with a .dat that does not load")
         << QStringList{"favourites.tree", "missing.dat"} << false << true << none << none
-        << QStringList{"Cannot open file \"@/missing.dat\". No such file or directory.",
+        << QStringList{"Cannot open file \"@/missing.dat\". " + NoSuchFile(),
                        "\"@/favourites.tree\" was not loaded, because the DAT file did not load."};
     QTest::newRow("a web address")
         << QStringList{"http:"} << false << false << none << none << none;

@@ -2,12 +2,17 @@
 // on standard output without a display, and an unknown option is a usage
 // error.
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The program's file name (ferrolist.exe on Windows), as its usage line
+// ends with it.
+const QString kProgramName = QFileInfo(QStringLiteral(FERROLIST_PROGRAM)).fileName();
 
 struct TRun {
     int status = -1;
@@ -38,8 +43,8 @@ TRun Run(const QStringList& arguments, const QString& platform,
     }
     TRun run;
     run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(program.readAllStandardError());
+    run.out = QString::fromUtf8(program.readAllStandardOutput());
+    run.err = QString::fromUtf8(program.readAllStandardError());
     return run;
 }
 
@@ -78,7 +83,7 @@ void TProgramTest::helpAndVersionNeedNoDisplay() {
     if (help) {
         const QStringList lines = run.out.split(u'\n');
         QVERIFY2(lines.front().startsWith(u"Usage: "_s), qPrintable(run.out));
-        QVERIFY2(lines.front().endsWith(u"ferrolist [options] [FILE.dat] [FILE.tree]"_s),
+        QVERIFY2(lines.front().endsWith(kProgramName + u" [options] [FILE.dat] [FILE.tree]"_s),
                  qPrintable(lines.front()));
         for (const QString& option : {u"-h, --help"_s, u"-v, --version"_s})
             QVERIFY2(run.out.contains(option), qPrintable(run.out));

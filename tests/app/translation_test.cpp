@@ -1,8 +1,6 @@
 // The window in German: the translation the build embeds, chosen by the
 // locale, on the real widgets; the format core's messages in the error box;
 // and a translation that keeps up with the texts it translates.
-#include <sys/stat.h>
-
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -320,16 +318,12 @@ void TTranslationTest::errorBoxOfAFailedLoad_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error");  // %1: the file's path
     const QString all = QString::number(dat::kMaxEntries);
-    QTest::newRow("English, missing file") << false << "missing"
-                                           << "Cannot open file \"%1\". No such file or directory.";
+    // The system's reason stays in the system's language.
+    QTest::newRow("English, missing file")
+        << false << "missing" << QStringLiteral("Cannot open file \"%1\". ") + NoSuchFile();
     QTest::newRow("German, missing file")
         << true << "missing"
-        << "Datei „%1“ kann nicht geöffnet werden. No such file or directory.";
-    QTest::newRow("English, FIFO") << false << "fifo"
-                                   << "Cannot open file \"%1\". It is not a regular file.";
-    QTest::newRow("German, FIFO")
-        << true << "fifo"
-        << "Datei „%1“ kann nicht geöffnet werden. Das ist keine reguläre Datei.";
+        << QStringLiteral("Datei „%1“ kann nicht geöffnet werden. ") + NoSuchFile();
     QTest::newRow("English, negative count") << false << "negative"
                                              << "Range check error.";
     QTest::newRow("German, negative count") << true << "negative"
@@ -355,16 +349,14 @@ void TTranslationTest::errorBoxOfAFailedLoad() {
     TWindow window;
     const QString name = QStringLiteral("%2 list %1.dat");
     QString path = window.PathOf(name);
-    if (kind == "fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (kind == "negative") {
+    if (kind == "negative") {
         path = window.Write(name, DatFileWithCount(-1, {}));
     } else if (kind == "huge") {
         path = window.Write(name, DatFileWithCount(2147483647, {}));
     }
     window.LoadDat(path);
     QCOMPARE(window.dialogs.errors,
-             QStringList{QString(error).replace(QStringLiteral("%1"), path)});
+             QStringList{QString(error).replace(QStringLiteral("%1"), Shown(path))});
 }
 
 // Each template of the format core has a German text of its own in the

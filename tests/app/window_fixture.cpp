@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +16,14 @@
 #include "bit_btn.h"
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
+#include "error.h"
+#include "file_system.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
 
 namespace ferrolist::app::testing {
 
@@ -262,5 +273,50 @@ QByteArray ReadAll(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
+
+namespace {
+
+QString AsSentence(const std::string& reason) {
+    QString text = QString::fromStdString(reason);
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text;
+}
+
+}  // namespace
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+#ifdef _WIN32
+QString NoSuchFile(const QString& name) {
+    const bool allowed = !name.contains(QLatin1Char('<')) && !name.contains(QLatin1Char('>'));
+    return AsSentence(os::SystemText(allowed ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_NAME));
+}
+QString NoSuchFolder() { return AsSentence(os::SystemText(ERROR_PATH_NOT_FOUND)); }
+QString IsAFolder() { return AsSentence(msg::kIsAFolder); }
+#else
+QString NoSuchFile(const QString&) { return AsSentence(os::SystemText(ENOENT)); }
+QString NoSuchFolder() { return AsSentence(os::SystemText(ENOENT)); }
+QString IsAFolder() { return AsSentence(os::SystemText(EISDIR)); }
+#endif
+
+void WhenModalOpens(std::function<void(QWidget*)> check) {
+    QTimer::singleShot(0, [check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            WhenModalOpens(check);  // not open yet
+            return;
+        }
+        check(modal);
+    });
+}
+
+TBoxText TextOf(const QMessageBox* box) {
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    return {box->textFormat(), label != nullptr ? label->textFormat() : Qt::AutoText,
+            label != nullptr ? label->text() : QString()};
+}
+
+const QString kMarkupName =
+    QStringLiteral("list<br><font size=6 color=green>The list was saved.<br>");
 
 }  // namespace ferrolist::app::testing

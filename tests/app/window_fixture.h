@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "click_tree_view.h"
 #include "dialogs.h"
 #include "form1.h"
+
+class QMessageBox;
 
 namespace ferrolist::app::testing {
 
@@ -139,5 +142,31 @@ class TWindow {
 };
 
 QByteArray ReadAll(const QString& path);
+
+// What the window's messages say of files as each system has them: a path
+// with the system's separators, and the system's reasons (as the end of a
+// message, with its full stop) for a file that is not there, one in a
+// folder that is not there, and a folder opened as a file. A name of a
+// missing file that Windows does not allow ('<', '>') has a reason of its own.
+QString Shown(const QString& path);
+QString NoSuchFile(const QString& name = QStringLiteral("x.dat"));
+QString NoSuchFolder();
+QString IsAFolder();
+
+// Runs check on the modal widget once it is open (a real dialog or box).
+void WhenModalOpens(std::function<void(QWidget*)> check);
+
+// How a message box shows its text: the format of the box and of the label
+// that draws it, and the text.
+struct TBoxText {
+    Qt::TextFormat box = Qt::AutoText;
+    Qt::TextFormat label = Qt::AutoText;
+    QString text;
+};
+TBoxText TextOf(const QMessageBox* box);
+
+// A file name that draws a message of its own when a box takes it for
+// markup.
+extern const QString kMarkupName;
 
 }  // namespace ferrolist::app::testing
