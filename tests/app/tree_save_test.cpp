@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
-#include <cerrno>
 #include <memory>
 
 #include "fault_injection.h"
+#include "file_system.h"
 #include "window_fixture.h"
 
 using namespace ferrolist;
@@ -339,11 +339,12 @@ void TTreeSaveTest::saveUnderEveryFault() {
         window_->dialogs.errors.clear();
         std::vector<os::TCall> seen;
         {
-            const TFaultScope faults(FailCall(seen, k, EIO));
+            const TFaultScope faults(FailCall(seen, k, os::kInputOutputError));
             saveTo(target);
         }
         QVERIFY2(window_->dialogs.errors.size() == 1, trace.constData());
-        QVERIFY2(window_->dialogs.errors[0].contains(QStringLiteral("Input/output error")),
+        QVERIFY2(window_->dialogs.errors[0].contains(
+                     QString::fromStdString(os::SystemText(os::kInputOutputError))),
                  qPrintable(window_->dialogs.errors[0]));
         const QByteArray now = ReadAll(target);
         QVERIFY2(now == kOldBytes || now == fresh, trace.constData());
