@@ -258,8 +258,11 @@ bool TWindow::ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
             return;
         }
         ++next;
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                          menu->actionGeometry(action).center());
+        // Chosen with the keyboard, as a user can: where a real pointer rests
+        // over the menu (an X server's), a click's own move could make
+        // another item the active one first.
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, action->menu() != nullptr ? Qt::Key_Right : Qt::Key_Return);
     });
     timer.start(kTickMs);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
