@@ -267,8 +267,10 @@ TEST_F(EditTest, ASavedTreeLoadsAsItWasEdited) {
 
     TChannelList again;
     LoadDat(again, {kA, kB, kC, kD, kE});
-    TFileReadStream file(path);
-    again.LoadTree(file);
+    {
+        TFileReadStream file(path);  // closed before the folder goes
+        again.LoadTree(file);
+    }
     EXPECT_EQ(SnapshotOf(again).treeFile, saved.treeFile);
     EXPECT_EQ(Outline(again),
               (std::vector<std::string>{"0:T", "1:G1", "2:D->3", "2:A->0", "2:B->1", "2:C->2",
