@@ -8,12 +8,12 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
-#include <QGuiApplication>
 #include <QTest>
 #include <memory>
 
@@ -581,10 +581,6 @@ void TEditTest::sortReordersTheNodes_data() {
 // From the tree's Sort menu, on the current group; the order is the nodes'
 // own, undone in one step.
 void TEditTest::sortReordersTheNodes() {
-    // Under Wine, Qt's windows platform opens the Sort submenu for the first
-    // choices of a run only; the offscreen platform runs every row there.
-    if (QGuiApplication::platformName() == QStringLiteral("windows"))
-        QSKIP("the Sort submenu under Wine's windows platform");
     QFETCH(bool, every);
     QFETCH(int, key);
     QFETCH(QString, outline);

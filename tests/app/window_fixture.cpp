@@ -239,19 +239,29 @@ bool TWindow::ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
     };
     qsizetype next = 0;
     bool refused = false;
-    int ticks = 0;
-    constexpr int kTickMs = 10, kMaxTicks = 300;
+    int ticks = 0, waiting = 0;
+    constexpr int kTickMs = 10, kMaxTicks = 300, kPatience = 30;
+    // The submenu the last choice opens: some platforms (Wine's windows)
+    // do not make it the active popup, and one opens it late or not at all.
+    QMenu* submenu = nullptr;
+    QPoint submenuAt;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        auto* menu =
+            submenu != nullptr ? submenu : qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr) return;
         if (++ticks > kMaxTicks || next >= path.size()) {
             refused = true;
+            if (submenu != nullptr) submenu->close();
             closeMenus();
             return;
         }
+        if (submenu != nullptr && !submenu->isVisible()) {
+            if (++waiting == kPatience) submenu->popup(submenuAt);
+            return;
+        }
         QAction* action = path[next];
-        if (!menu->actions().contains(action)) return;  // its submenu is not open yet
+        if (!menu->actions().contains(action)) return;
         if (!action->isEnabled() || !action->isVisible()) {
             refused = true;
             closeMenus();
@@ -262,6 +272,11 @@ bool TWindow::ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
         // over the menu (an X server's), a click's own move could make
         // another item the active one first.
         menu->setActiveAction(action);
+        if (action->menu() != nullptr) {
+            submenu = action->menu();
+            submenuAt = menu->mapToGlobal(menu->actionGeometry(action).topRight());
+            waiting = 0;
+        }
         QTest::keyClick(menu, action->menu() != nullptr ? Qt::Key_Right : Qt::Key_Return);
     });
     timer.start(kTickMs);
