@@ -87,11 +87,7 @@ void AppendUnicodeEscape(std::string& out, char16_t unit) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(unit >> shift) & 0xF];
 }
 
-std::string Utf8Text(std::u16string_view utf16) {
-    std::string out;
-    ForEachCharacter(utf16, [&](const TCharacter& c) { AppendUtf8(out, CharacterOf(c)); });
-    return out;
-}
+std::string Utf8Text(std::u16string_view utf16) { return Utf8Of(utf16); }
 
 std::string ReadableText(std::u16string_view utf16) {
     std::string out;
