@@ -364,7 +364,8 @@ std::vector<std::int32_t> SpreadChannels(const ferrolist::TChannelTree& tree) {
     constexpr std::size_t kPicks = 1000, kEvery = 8;
     std::vector<std::int32_t> nodes;
     for (std::size_t k = 0, seen = 0; k < tree.Size() && nodes.size() < kPicks; ++k) {
-        if (tree.IsChannel(k) && seen++ % kEvery == 0) nodes.push_back(static_cast<std::int32_t>(k));
+        if (tree.IsChannel(k) && seen++ % kEvery == 0)
+            nodes.push_back(static_cast<std::int32_t>(k));
     }
     return nodes;
 }

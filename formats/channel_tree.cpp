@@ -342,8 +342,8 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
             } else if (childNext) {
                 const auto c = static_cast<std::size_t>(child);
                 const TStoredRef& stored = refs_[static_cast<std::size_t>(item_[c])];
-                newIndex[c] = place(node, at, Restore(stored), stored.tail(), plan.nodeLinks[channel],
-                                    EditOf(c));
+                newIndex[c] = place(node, at, Restore(stored), stored.tail(),
+                                    plan.nodeLinks[channel], EditOf(c));
                 ++channel;
                 child = NextSibling(c);
             } else {
