@@ -6,6 +6,8 @@
 #   scripts/configure.sh run    keeps the tests as the folder has them (off in
 #                               a new folder: GoogleTest may be missing)
 #   scripts/configure.sh test   with the tests
+#
+# FERROLIST_WERROR  ON: every warning is an error (CI); unset: as the folder has it
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
@@ -19,4 +21,7 @@ case "${1:-}" in
         exit 2
         ;;
 esac
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" >/dev/null
+# CI sets FERROLIST_WERROR=ON: there a warning fails the build.
+werror=()
+[ -z "${FERROLIST_WERROR:-}" ] || werror=(-DFERROLIST_WERROR="$FERROLIST_WERROR")
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" "${werror[@]}" >/dev/null

@@ -14,7 +14,10 @@ bash scripts/deps.sh deb
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 
 build=$root/build-deb
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERROLIST_TESTS=OFF \
+# CI sets FERROLIST_WERROR=ON: there a warning fails the build.
+werror=()
+[ -z "${FERROLIST_WERROR:-}" ] || werror=(-DFERROLIST_WERROR="$FERROLIST_WERROR")
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERROLIST_TESTS=OFF "${werror[@]}" \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j"$(nproc)"

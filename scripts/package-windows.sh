@@ -21,9 +21,12 @@ bash scripts/deps-windows.sh
 qt=$(bash scripts/qt-windows.sh "$@")
 
 build=$root/build-windows-release
+# CI sets FERROLIST_WERROR=ON: there a warning fails the build.
+werror=()
+[ -z "${FERROLIST_WERROR:-}" ] || werror=(-DFERROLIST_WERROR="$FERROLIST_WERROR")
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DFERROLIST_QT_WINDOWS="$qt" -DFERROLIST_APP=ON \
-    -DFERROLIST_TESTS=OFF >/dev/null
+    -DFERROLIST_TESTS=OFF "${werror[@]}" >/dev/null
 cmake --build "$build" --target ferrolist ferrolist-cli
 
 version=$(sed -n 's/^project(Ferrolist VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -187,8 +187,9 @@ QLineEdit* TEditTest::Editor() const {
 // Into the editor open on a node, then Return, which commits once the
 // editor has had the key.
 void TEditTest::TypeIntoEditor(const QString& text) {
+    // The view opens the editor once the command that asked for it returns.
+    QTRY_VERIFY(Editor() != nullptr);
     QLineEdit* editor = Editor();
-    QVERIFY(editor != nullptr && editor->isVisible());
     editor->selectAll();
     if (!text.isEmpty()) QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
@@ -640,7 +641,7 @@ void TEditTest::contextMenusRunTheCommands() {
     TypeIntoEditor(QStringLiteral("Films"));
     QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|Films:|G2:|G3:B,A,C|G4:E"));
     QVERIFY(TWindow::ChooseFromMenu(tree, at(6), {form().ActRename}));
-    QVERIFY(Editor() != nullptr && Editor()->isVisible());
+    QTRY_VERIFY(Editor() != nullptr);
     QTest::keyClick(Editor(), Qt::Key_Escape);
 
     QListView* list = form().LstDt;

@@ -45,7 +45,7 @@ TreeRef ShortRef(std::uint16_t sid) {
 // The table and the findings, gathered as `ferrolist-cli check` gathers them:
 // one load of each file with its check attached. What a reader refuses ends
 // the load with its Error, as it ends the command (see the program's own
-// tests at the readers' limits in end_to_end_test.cpp).
+// tests at the readers' limits in posix_end_to_end_test.cpp).
 struct Checked {
     TChannelTable table;
     TCheckReport report;
