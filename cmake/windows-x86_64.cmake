@@ -11,7 +11,8 @@
 # side:
 #   cmake ... -DFERROLIST_QT_WINDOWS="$(bash scripts/qt-windows.sh)" -DFERROLIST_APP=ON
 # Tests run under Wine when it is installed (wine64 as Debian places it),
-# quietly and in a Wine prefix of the build's own (wine-prefix/).
+# quietly unless WINEDEBUG names channels, and in a Wine prefix of the
+# build's own (wine-prefix/).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -38,6 +39,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(FERROLIST_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(FERROLIST_WINE)
+    # Wine says nothing of its own unless the caller names its debug channels
+    # in WINEDEBUG (CI's windows-platform pass asks for its errors, which a
+    # test's output then holds when the test fails).
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix ${FERROLIST_WINE})
+        sh -c "WINEDEBUG=\${WINEDEBUG:--all} WINEPREFIX='${CMAKE_BINARY_DIR}/wine-prefix' exec \"\$0\" \"\$@\""
+        ${FERROLIST_WINE})
 endif()
