@@ -645,11 +645,11 @@ void TEditTest::contextMenusRunTheCommands() {
 
     QListView* list = form().LstDt;
     const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
-    QVERIFY(TWindow::ChooseFromMenu(list, row, {form().ActUndo}));
+    // The new group and its name are one step.
     QVERIFY(TWindow::ChooseFromMenu(list, row, {form().ActUndo}));
     QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|G2:|G3:B,A,C|G4:E"));
     QVERIFY(TWindow::ChooseFromMenu(list, row, {form().ActRedo}));
-    QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|New group:|G2:|G3:B,A,C|G4:E"));
+    QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|Films:|G2:|G3:B,A,C|G4:E"));
     QVERIFY(window_->dialogs.errors.isEmpty());
 }
 
@@ -786,10 +786,11 @@ void TEditTest::undoAllGivesTheStartRedoAllTheEnd() {
     QCOMPARE(end, QStringLiteral("T|G1:B,C,D|Mine:C,E|G2:B,D,F|G3:A,A,B,C,F"));
     const QByteArray endBytes = window_->SavedAll(QStringLiteral("end.dvb"));
 
-    QCOMPARE(UndoAll(), 8);
+    // The new group and its name are one step.
+    QCOMPARE(UndoAll(), 7);
     QCOMPARE(window_->Outline(), kStart);
     QCOMPARE(window_->SavedAll(QStringLiteral("undone.dvb")), startBytes);
-    QCOMPARE(RedoAll(), 8);
+    QCOMPARE(RedoAll(), 7);
     QCOMPARE(window_->Outline(), end);
     QCOMPARE(window_->SavedAll(QStringLiteral("redone.dvb")), endBytes);
     QVERIFY(window_->dialogs.errors.isEmpty());
