@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -264,11 +265,21 @@ void TForm1::SelectTouched() {
 void TForm1::EditsChanged() { UpdateStatus(); }
 
 // The editor of a node's label, with the keyboard's focus, so that what is
-// typed next names it.
+// typed next names it. A menu that ran the command gives the focus back to
+// the tree as it closes, and its window may become active again only later:
+// the editor takes the focus again once that is over.
 void TForm1::EditLabelOf(const QModelIndex& node) {
     TreeTr->setFocus(Qt::OtherFocusReason);
     TreeTr->edit(node);
     if (QWidget* editor = TreeTr->indexWidget(node)) editor->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this, node = QPersistentModelIndex(node)] {
+        if (!node.isValid()) return;
+        if (!TreeTr->Editing()) {
+            TreeTr->setFocus(Qt::OtherFocusReason);
+            TreeTr->edit(node);
+        }
+        if (QWidget* editor = TreeTr->indexWidget(node)) editor->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 // --- The nodes the commands apply to ----------------------------------------
@@ -376,7 +387,7 @@ void TForm1::MoveDownClick() {
 
 void TForm1::RenameClick() {
     const QModelIndex current = TreeTr->currentIndex();
-    if (current.isValid()) TreeTr->edit(current);
+    if (current.isValid()) EditLabelOf(current);
 }
 
 void TForm1::SortClick(bool everyGroup, TChannelList::TSortKey key) {

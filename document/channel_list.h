@@ -135,7 +135,8 @@ class TChannelList {
     // only puts channels in another order within their groups, names none.
 
     // A tree of a title and one empty group, in place of the tree; a new
-    // history. Its TREE file has layout 107.
+    // history. Its TREE file has layout 107. Until the next change of the
+    // tree, a rename of the group is part of the new tree, no step.
     void NewTree(std::u16string title, std::u16string groupName);
     // A new empty group after the group of node (the group itself, or the
     // group of a channel node), or after the last group for kNone; the tree

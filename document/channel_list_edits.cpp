@@ -316,6 +316,7 @@ void TChannelList::NewTree(std::u16string title, std::u16string groupName) {
     delta.cause = TTreeDelta::TCause::NewTree;
     delta.replaced = true;
     TellChanged(delta);
+    naming_ = 1;  // the group
     TellEditsChanged();
 }
 
@@ -550,13 +551,15 @@ bool TChannelList::Rename(std::size_t flatIndex, std::u16string label) {
 
 // The name the group of the last step gets is part of that step: its undo
 // takes the group away, its redo makes it with this name.
+// The group of a new tree is named as part of the new tree, no step.
 bool TChannelList::NameNewGroup(std::size_t flatIndex, std::u16string label) {
-    auto* splice = done_ == history_.size() && done_ > 0
-                       ? std::get_if<TSplice>(&history_.back().edit)
-                       : nullptr;
-    if (splice == nullptr || splice->groupsIn.size() != 1 || !splice->groupsOut.empty())
-        throw std::logic_error("NameNewGroup: the last step made no group");
-    splice->groupsIn.front().group.label = label;
+    if (!history_.empty()) {
+        auto* splice =
+            done_ == history_.size() ? std::get_if<TSplice>(&history_.back().edit) : nullptr;
+        if (splice == nullptr || splice->groupsIn.size() != 1 || !splice->groupsOut.empty())
+            throw std::logic_error("NameNewGroup: the last step made no group");
+        splice->groupsIn.front().group.label = label;
+    }
     Perform(TRelabel{PlacesOf(tree_)[flatIndex], std::nullopt, std::move(label)},
             TTreeDelta::TCause::Edit, TReorder::No);
     TellEditsChanged();
