@@ -10,8 +10,10 @@
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "bit_btn.h"
@@ -266,19 +268,29 @@ void TForm1::EditsChanged() { UpdateStatus(); }
 
 // The editor of a node's label, with the keyboard's focus, so that what is
 // typed next names it. A menu that ran the command gives the focus back to
-// the tree as it closes, and its window may become active again only later:
-// the editor takes the focus again once that is over.
+// the tree as it closes, and its window may become active again only later,
+// which closes the editor on its lost focus: it opens again once that is
+// over. An editor that Return or Escape closed stays closed.
 void TForm1::EditLabelOf(const QModelIndex& node) {
     TreeTr->setFocus(Qt::OtherFocusReason);
     TreeTr->edit(node);
-    if (QWidget* editor = TreeTr->indexWidget(node)) editor->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(0, this, [this, node = QPersistentModelIndex(node)] {
+    const QPointer<QWidget> editor = TreeTr->indexWidget(node);
+    if (editor == nullptr) return;
+    editor->setFocus(Qt::OtherFocusReason);
+    const auto lostFocus = std::make_shared<bool>(false);
+    const auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(TreeTr->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                     [editor, lostFocus](QWidget* closed, QAbstractItemDelegate::EndEditHint hint) {
+                         if (closed == editor) *lostFocus = hint == QAbstractItemDelegate::NoHint;
+                     });
+    QTimer::singleShot(0, this, [this, node = QPersistentModelIndex(node), lostFocus, watch] {
+        disconnect(*watch);
         if (!node.isValid()) return;
-        if (!TreeTr->Editing()) {
+        if (!TreeTr->Editing() && *lostFocus) {
             TreeTr->setFocus(Qt::OtherFocusReason);
             TreeTr->edit(node);
         }
-        if (QWidget* editor = TreeTr->indexWidget(node)) editor->setFocus(Qt::OtherFocusReason);
+        if (QWidget* open = TreeTr->indexWidget(node)) open->setFocus(Qt::OtherFocusReason);
     });
 }
 
