@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <algorithm>
+#include <utility>
 
 #include "channel_details.h"
 #include "drag_data.h"
@@ -21,18 +22,22 @@ TChannelListModel::TChannelListModel(TChannelList& list, QObject* parent)
 
 TChannelListModel::~TChannelListModel() { list_.RemoveListener(this); }
 
-void TChannelListModel::BeforeTableChange(const std::vector<std::int32_t>&, std::size_t) {
-    beginResetModel();
+void TChannelListModel::TreeAboutToChange(TChangeAhead ahead) {
+    resetting_ = ahead == TChangeAhead::TableAndTree;
+    if (resetting_) beginResetModel();
 }
 
-void TChannelListModel::AfterTableChange(const std::vector<std::int32_t>&) { endResetModel(); }
-
-// Which channels a node holds has changed for every row. A dataChanged over
-// every row would make QListView lay them all out again, though a mark
-// changes no row's size: the views repaint instead.
-void TChannelListModel::AfterTreeChange() { Q_EMIT marksChanged(); }
-
-void TChannelListModel::AfterTreeEdit(const std::vector<std::int32_t>&) { Q_EMIT marksChanged(); }
+// Which channels a node holds may have changed for every row. A dataChanged
+// over every row would make QListView lay them all out again, though a mark
+// changes no row's size: the views repaint instead. A new label changes no
+// mark.
+void TChannelListModel::TreeChanged(const TTreeDelta& delta) {
+    if (std::exchange(resetting_, false)) {
+        endResetModel();
+    } else if (delta.renamed.empty()) {
+        Q_EMIT marksChanged();
+    }
+}
 
 bool TChannelListModel::InNoGroup(std::size_t row) const {
     if (filter_ == nullptr) return false;

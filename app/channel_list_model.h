@@ -38,14 +38,13 @@ class TChannelListModel final : public QAbstractListModel, private TChannelListL
     void marksChanged();
 
   private:
-    void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
-    void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
-    void AfterTreeChange() override;
-    void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override;
+    void TreeAboutToChange(TChangeAhead ahead) override;
+    void TreeChanged(const TTreeDelta& delta) override;
     bool InNoGroup(std::size_t row) const;
 
     TChannelList& list_;
     const TViewFilter* filter_ = nullptr;
+    bool resetting_ = false;  // a new table is coming
 };
 
 }  // namespace ferrolist::app

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -33,88 +34,75 @@ void ForEachRun(const TChannelTree& tree, std::int32_t first, Marked marked, OnR
     if (runStart >= 0) onRun(runStart, row - 1);
 }
 
-// Internal ids, as the header describes them.
-static_assert(sizeof(quintptr) >= 8, "an internal id holds two rows");
-constexpr int kRowBits = 32;
-constexpr quintptr kRowMask = (quintptr{1} << kRowBits) - 1;
-constexpr quintptr kTopId = 0;  // the id of a root, the title
-
-// Qt hashes an index by its row plus its id. With plain rows in the id, the
-// channels of different groups would share a few hash values, and every
-// persistent index (a selection, an expanded node) would cost a long search
-// each time rows go; multiplied by an odd number, the rows spread.
-constexpr std::uint32_t kScramble = 0x9E3779B1u;
-constexpr std::uint32_t InverseOf(std::uint32_t odd) {
-    std::uint32_t inverse = odd;  // right in the lowest 3 bits; each step doubles them
-    for (int step = 0; step < 4; ++step) inverse *= 2u - odd * inverse;
-    return inverse;
-}
-constexpr std::uint32_t kUnscramble = InverseOf(kScramble);
-static_assert(kScramble * kUnscramble == 1u);
-
-// The id of the children of the node in row row under the parent that id names.
-quintptr ChildrenId(quintptr id, int row) {
-    return id << kRowBits | quintptr{kScramble * (static_cast<std::uint32_t>(row) + 1u)};
-}
-// Only a title and a group leave room in their children's ids for a row.
-bool HasRoomForChildren(quintptr id) { return id >> kRowBits == 0; }
-quintptr ParentId(quintptr id) { return id >> kRowBits; }
-int ParentRow(quintptr id) {
-    return static_cast<int>(static_cast<std::uint32_t>(id & kRowMask) * kUnscramble - 1u);
-}
 }  // namespace
 
 TChannelTreeModel::TChannelTreeModel(TChannelList& list, QObject* parent)
     : QAbstractItemModel(parent), list_(list), tree_(list.Tree()) {
+    NumberAfresh();
     list_.AddListener(this);
 }
 
 TChannelTreeModel::~TChannelTreeModel() { list_.RemoveListener(this); }
 
+// --- Keys -------------------------------------------------------------------
+
+// Key k for the node at flat index k: nothing refers to a key now.
+void TChannelTreeModel::NumberAfresh() {
+    keyOf_.resize(tree_.Size());
+    flatOf_.resize(tree_.Size());
+    for (std::size_t k = 0; k < tree_.Size(); ++k) {
+        keyOf_[k] = static_cast<TKey>(k);
+        flatOf_[k] = static_cast<std::int32_t>(k);
+    }
+    freeKeys_.clear();
+}
+
+// A node that stays keeps its key; the keys of nodes that went are free for
+// new nodes.
+void TChannelTreeModel::MapKeys(const std::vector<std::int32_t>& newIndexOf) {
+    if (newIndexOf.size() != keyOf_.size())
+        throw std::logic_error("a change of the tree names another number of nodes");
+    constexpr TKey kNoKey = static_cast<TKey>(-1);
+    std::vector<TKey> keyOf(tree_.Size(), kNoKey);
+    for (std::size_t old = 0; old < newIndexOf.size(); ++old) {
+        const TKey key = keyOf_[old];
+        if (newIndexOf[old] == kGone) {
+            flatOf_[key] = kGone;
+            freeKeys_.push_back(key);
+            continue;
+        }
+        keyOf.at(static_cast<std::size_t>(newIndexOf[old])) = key;
+    }
+    for (std::size_t k = 0; k < keyOf.size(); ++k) {
+        if (keyOf[k] == kNoKey) {
+            if (freeKeys_.empty()) {
+                keyOf[k] = static_cast<TKey>(flatOf_.size());
+                flatOf_.push_back(kGone);
+            } else {
+                keyOf[k] = freeKeys_.back();
+                freeKeys_.pop_back();
+            }
+        }
+        flatOf_[keyOf[k]] = static_cast<std::int32_t>(k);
+    }
+    keyOf_ = std::move(keyOf);
+}
+
 // --- Nodes and rows ---------------------------------------------------------
 
-std::int32_t TChannelTreeModel::ChildOf(std::int32_t parentNode, int storedRow) const {
-    return tree_.Child(parentNode, storedRow);
-}
-
-int TChannelTreeModel::StoredRow(std::int32_t parentNode, int row) const {
-    if (hidden_.empty()) return row;
-    const auto found = hidden_.find(parentNode);
-    if (found == hidden_.end()) return row;
-    const std::vector<THiddenRun>& runs = found->second;
-    const auto after = std::upper_bound(runs.begin(), runs.end(), row,
-                                        [](int r, const THiddenRun& run) { return r < run.first; });
-    return after == runs.begin() ? row : row + std::prev(after)->skipped;
-}
-
-int TChannelTreeModel::HiddenRows(std::int32_t parentNode) const {
-    if (hidden_.empty()) return 0;
-    const auto found = hidden_.find(parentNode);
-    return found == hidden_.end() || found->second.empty() ? 0 : found->second.back().skipped;
-}
-
-// The flat index of the parent of the indices that carry id.
-std::int32_t TChannelTreeModel::ParentNodeOf(quintptr id) const {
-    if (id == kTopId) return kNoParent;
-    const std::int32_t grandparent = ParentNodeOf(ParentId(id));
-    return ChildOf(grandparent, StoredRow(grandparent, ParentRow(id)));
-}
-
 std::size_t TChannelTreeModel::NodeOf(const QModelIndex& index) const {
-    const std::int32_t parent = ParentNodeOf(index.internalId());
-    return static_cast<std::size_t>(ChildOf(parent, StoredRow(parent, index.row())));
+    const std::int32_t flat = flatOf_.at(static_cast<std::size_t>(index.internalId() - 1));
+    if (flat == kGone) throw std::logic_error("an index of a node that went");
+    return static_cast<std::size_t>(flat);
 }
 
-// By the node's own row: right for any node none of whose siblings is being
-// removed.
+QModelIndex TChannelTreeModel::IndexOf(std::size_t flatIndex, int column) const {
+    return createIndex(tree_.Row(flatIndex), column, quintptr{keyOf_[flatIndex]} + 1);
+}
+
 QModelIndex TChannelTreeModel::IndexOfNode(std::size_t flatIndex) const {
     if (flatIndex >= tree_.Size()) return {};
-    const std::int32_t row = tree_.Row(flatIndex);
-    const std::int32_t parentNode = tree_.Parent(flatIndex);
-    if (parentNode == kNoParent) return createIndex(row, 0, kTopId);
-    const QModelIndex parent = IndexOfNode(static_cast<std::size_t>(parentNode));
-    if (!parent.isValid() || !HasRoomForChildren(parent.internalId())) return {};
-    return createIndex(row, 0, ChildrenId(parent.internalId(), parent.row()));
+    return IndexOf(flatIndex, 0);
 }
 
 QItemSelection TChannelTreeModel::SelectionOf(const std::vector<bool>& nodes) const {
@@ -130,9 +118,7 @@ QItemSelection TChannelTreeModel::SelectionOf(const std::vector<bool>& nodes) co
     };
     if (!tree_.Roots().empty()) addChildren(QModelIndex(), tree_.Roots().front());
     for (std::size_t k = 0; k < tree_.Size(); ++k) {
-        if (tree_.Count(k) == 0) continue;
-        if (const QModelIndex parent = IndexOfNode(k); parent.isValid())
-            addChildren(parent, tree_.FirstChild(k));
+        if (tree_.Count(k) > 0) addChildren(IndexOfNode(k), tree_.FirstChild(k));
     }
     return selection;
 }
@@ -144,117 +130,87 @@ QItemSelection TChannelTreeModel::AllNodes() const {
 std::vector<bool> TChannelTreeModel::SelectedNodes(const QItemSelection& selection) const {
     std::vector<bool> selected(tree_.Size(), false);
     for (const QItemSelectionRange& range : selection) {
-        if (range.model() != this) continue;
+        if (range.model() != this || !range.isValid()) continue;
         const QModelIndex parentIndex = range.parent();
         const std::int32_t parent =
             parentIndex.isValid() ? static_cast<std::int32_t>(NodeOf(parentIndex)) : kNoParent;
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            selected[static_cast<std::size_t>(ChildOf(parent, StoredRow(parent, row)))] = true;
+            selected[static_cast<std::size_t>(tree_.Child(parent, row))] = true;
         }
     }
     return selected;
 }
 
-// --- Relinking --------------------------------------------------------------
+// --- Changes of the tree ----------------------------------------------------
 
-void TChannelTreeModel::BeforeTableChange(const std::vector<std::int32_t>& going,
-                                          std::size_t returning) {
-    if (returning > 0) {
-        resetting_ = true;
-        beginResetModel();
-        return;
+void TChannelTreeModel::TreeAboutToChange(TChangeAhead ahead) {
+    switch (ahead) {
+        case TChangeAhead::Label:
+            told_ = TTold::Nothing;
+            return;
+        case TChangeAhead::WholeTree:
+            told_ = TTold::Reset;
+            beginResetModel();
+            return;
+        case TChangeAhead::Tree:
+        case TChangeAhead::TableAndTree:
+            break;
     }
-    staying_ = StayingSelection(going, selection_);
-    if (!staying_.empty()) selection_->clearSelection();
-    RemoveRowsOf(going);
+    told_ = TTold::Layout;
+    currentBefore_ = kGone;
+    if (selection_ != nullptr && selection_->currentIndex().isValid())
+        currentBefore_ = static_cast<std::int32_t>(NodeOf(selection_->currentIndex()));
+    Q_EMIT layoutAboutToBeChanged();
 }
 
-void TChannelTreeModel::AfterTableChange(const std::vector<std::int32_t>&) {
-    hidden_.clear();  // the tree has dropped the rows the views saw go
-    if (resetting_) {
-        resetting_ = false;
+void TChannelTreeModel::TreeChanged(const TTreeDelta& delta) {
+    const TTold told = std::exchange(told_, TTold::Nothing);
+    if (told == TTold::Reset) {
+        NumberAfresh();
         endResetModel();
         return;
     }
-    if (!staying_.empty()) selection_->select(SelectionOf(staying_), QItemSelectionModel::Select);
-    staying_.clear();
-    ShowChannelTexts();
-}
-
-// Also after a change of the table that failed half way: the tree is as it
-// was, and the views start again from it.
-void TChannelTreeModel::BeforeTreeChange() {
-    if (!resetting_) beginResetModel();
-    resetting_ = true;
-}
-
-void TChannelTreeModel::AfterTreeChange() {
-    hidden_.clear();
-    staying_.clear();
-    resetting_ = false;
-    endResetModel();
-}
-
-// The views forget every node and start again from the edited tree;
-// TTreeViewState gives them back what they showed.
-void TChannelTreeModel::BeforeTreeEdit() { beginResetModel(); }
-
-void TChannelTreeModel::AfterTreeEdit(const std::vector<std::int32_t>&) {
-    hidden_.clear();
-    endResetModel();
-}
-
-void TChannelTreeModel::NodeTextChanged(std::size_t flatIndex) {
-    const QModelIndex node = IndexOfNode(flatIndex);
-    Q_EMIT dataChanged(
-        node, node,
-        {Qt::DisplayRole, Qt::EditRole, kFullTextRole, Qt::DecorationRole, Qt::ToolTipRole});
-}
-
-// The tree still holds every node; the nodes that stay keep their order.
-TChannelTreeModel::TStayingSelection TChannelTreeModel::StayingSelection(
-    const std::vector<std::int32_t>& going, const QItemSelectionModel* selection) const {
-    TStayingSelection staying;
-    if (going.empty() || selection == nullptr || !selection->hasSelection()) return staying;
-    const std::vector<bool> selected = SelectedNodes(selection->selection());
-    staying.reserve(tree_.Size() - going.size());
-    auto next = going.begin();
-    for (std::size_t k = 0; k < tree_.Size(); ++k) {
-        if (next != going.end() && static_cast<std::size_t>(*next) == k) {
-            ++next;
-            continue;
+    if (told == TTold::Layout) {
+        const QModelIndexList from = persistentIndexList();
+        MapKeys(delta.newIndexOf);
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& index : from) {
+            const std::int32_t flat = flatOf_[static_cast<std::size_t>(index.internalId() - 1)];
+            to.append(flat == kGone ? QModelIndex()
+                                    : IndexOf(static_cast<std::size_t>(flat), index.column()));
         }
-        staying.push_back(selected[k]);
+        changePersistentIndexList(from, to);
+        Q_EMIT layoutChanged();
+        if (selection_ != nullptr && currentBefore_ != kGone &&
+            !selection_->currentIndex().isValid()) {
+            const std::int32_t near = StayingNear(currentBefore_, delta.newIndexOf);
+            if (near != kGone)
+                selection_->setCurrentIndex(IndexOfNode(static_cast<std::size_t>(near)),
+                                            QItemSelectionModel::NoUpdate);
+        }
+        currentBefore_ = kGone;
     }
-    return staying;
+    for (const std::int32_t node : delta.renamed) {
+        const QModelIndex index = IndexOfNode(static_cast<std::size_t>(node));
+        Q_EMIT dataChanged(
+            index, index,
+            {Qt::DisplayRole, Qt::EditRole, kFullTextRole, Qt::DecorationRole, Qt::ToolTipRole});
+    }
+    if (delta.tableChanged) ShowChannelTexts();
 }
 
-// Each run of neighbouring rows goes in one step, while the tree still holds
-// them all; hidden_ tells the views' rows from the tree's until it drops
-// them. Runs come in flat order, so under each parent after the ones before.
-void TChannelTreeModel::RemoveRowsOf(const std::vector<std::int32_t>& going) {
-    for (std::size_t i = 0; i < going.size();) {
-        const auto node = static_cast<std::size_t>(going[i]);
-        Q_ASSERT(tree_.Count(node) == 0);  // channel nodes are leaves
-        const std::int32_t parent = tree_.Parent(node);
-        const int first = tree_.Row(node);
-        int last = first;
-        std::size_t next = i + 1;
-        while (next < going.size()) {
-            const auto after = static_cast<std::size_t>(going[next]);
-            if (tree_.Parent(after) != parent || tree_.Row(after) != last + 1) break;
-            ++last;
-            ++next;
-        }
-        std::vector<THiddenRun>& runs = hidden_[parent];
-        const int skipped = runs.empty() ? 0 : runs.back().skipped;
-        const int shownFirst = first - skipped;
-        beginRemoveRows(IndexOfNode(static_cast<std::size_t>(parent)), shownFirst,
-                        shownFirst + (last - first));
-        runs.push_back({shownFirst, skipped + (last - first + 1)});
-        endRemoveRows();
-        i = next;
+// The node itself, or the first after it that stays, or the last before it.
+std::int32_t TChannelTreeModel::StayingNear(std::int32_t oldFlat,
+                                            const std::vector<std::int32_t>& newIndexOf) const {
+    const auto old = static_cast<std::size_t>(oldFlat);
+    for (std::size_t k = old; k < newIndexOf.size(); ++k) {
+        if (newIndexOf[k] != kGone) return newIndexOf[k];
     }
+    for (std::size_t k = std::min(old, newIndexOf.size()); k-- > 0;) {
+        if (newIndexOf[k] != kGone) return newIndexOf[k];
+    }
+    return kGone;
 }
 
 // A channel node shows its entry's name, and the table's names changed in
@@ -278,22 +234,23 @@ void TChannelTreeModel::ShowChannelTexts() {
 
 QModelIndex TChannelTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (!hasIndex(row, column, parent)) return {};
-    if (!parent.isValid()) return createIndex(row, column, kTopId);
-    return createIndex(row, column, ChildrenId(parent.internalId(), parent.row()));
+    const std::int32_t parentNode =
+        parent.isValid() ? static_cast<std::int32_t>(NodeOf(parent)) : kNoParent;
+    const std::int32_t child = tree_.Child(parentNode, row);
+    return createIndex(row, column, quintptr{keyOf_[static_cast<std::size_t>(child)]} + 1);
 }
 
 QModelIndex TChannelTreeModel::parent(const QModelIndex& child) const {
-    if (!child.isValid() || child.internalId() == kTopId) return {};
-    const quintptr id = child.internalId();
-    return createIndex(ParentRow(id), 0, ParentId(id));
+    if (!child.isValid()) return {};
+    const std::int32_t parentNode = tree_.Parent(NodeOf(child));
+    if (parentNode == kNoParent) return {};
+    return IndexOf(static_cast<std::size_t>(parentNode), 0);
 }
 
 int TChannelTreeModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() > 0) return 0;
     if (!parent.isValid()) return static_cast<int>(tree_.Roots().size());
-    if (!HasRoomForChildren(parent.internalId())) return 0;  // a channel node
-    const auto node = static_cast<std::int32_t>(NodeOf(parent));
-    return tree_.Count(static_cast<std::size_t>(node)) - HiddenRows(node);
+    return tree_.Count(NodeOf(parent));
 }
 
 int TChannelTreeModel::columnCount(const QModelIndex&) const { return 1; }
@@ -375,9 +332,10 @@ bool TChannelTreeModel::setData(const QModelIndex& index, const QVariant& value,
 Qt::ItemFlags TChannelTreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::ItemIsDropEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    if (!HasRoomForChildren(index.internalId()))
+    const std::int32_t level = tree_.Level(NodeOf(index));
+    if (level == TChannelTree::kChannelLevel)
         return flags | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
-    if (index.internalId() != kTopId) flags |= Qt::ItemIsDragEnabled;  // a group
+    if (level == TChannelTree::kGroupLevel) flags |= Qt::ItemIsDragEnabled;
     return flags | Qt::ItemIsDropEnabled;
 }
 

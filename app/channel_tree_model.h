@@ -1,12 +1,10 @@
-// The channel tree as a Qt item model; the tree itself stays the format
-// core's.
+// The channel tree as a Qt item model; the tree itself stays the document's.
 //
-// A model index carries, as its internal id, the rows that lead from the top
-// to its parent: 0 for the title, S(r + 1) for a group under the title in
-// row r, S(r + 1) << 32 | S(g + 1) for a channel under group row g, where S
-// multiplies by an odd number modulo 2^32. Removing channel nodes renumbers
-// the nodes after them in the tree, but never changes the rows of a title or
-// a group, so the indices the views keep stay right.
+// A model index carries, as its internal id, a key of its node that stays
+// the same while the node lives, wherever an edit moves it: the document
+// has no node objects, so the model keeps a key per node, by flat index and
+// back, and maps them anew from each change's newIndexOf (as
+// QSortFilterProxyModel maps its source). A new node gets a fresh key.
 #pragma once
 
 #include <QAbstractItemModel>
@@ -15,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "channel_list.h"
@@ -24,13 +21,14 @@
 
 namespace ferrolist::app {
 
-// Follows every change of the list's tree. A new tree resets the views: they
-// forget its nodes, their selection and what was expanded. A new table whose
-// matching only takes nodes away removes their rows: every other node keeps
-// its place, expansion and, in the selection model given, its selected
-// state, and shows the name of its new entry unless the user renamed it. A
-// new table that gives nodes back resets the views (TTreeViewState keeps
-// what they showed), and so does an edit of the tree.
+// Follows every change of the list's tree, and alone turns it into Qt's
+// signals. A new tree (a TREE load, New TREE) resets the views: they forget
+// its nodes, their selection and what was expanded. An edit, an undo, a redo
+// and a DAT load change the layout: every persistent index (a selected, an
+// expanded, a hidden or the current node) follows its node, and one of a
+// node that went becomes invalid; the views keep everything else themselves.
+// A new label changes the node's data only, as a new table changes the text
+// of every channel node the user did not rename.
 //
 // Groups and channel nodes drag as their flat indices. The title takes
 // groups dropped on it or between groups; a group takes channels dropped on
@@ -56,8 +54,9 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
     // list must outlive the model.
     explicit TChannelTreeModel(TChannelList& list, QObject* parent = nullptr);
     ~TChannelTreeModel() override;
-    // The selection that a removal of rows keeps.
-    void KeepSelectionOf(QItemSelectionModel* selection) { selection_ = selection; }
+    // The selection model whose current node, when it goes, passes to the
+    // node after it that stays (or the last before), as when rows go.
+    void PassCurrentOf(QItemSelectionModel* selection) { selection_ = selection; }
     // Makes the edit a drop asks for; true when it took the drop.
     using TDropHandler = std::function<bool(const TTreeDrop&)>;
     void OnDrop(TDropHandler handler) { onDrop_ = std::move(handler); }
@@ -99,38 +98,21 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
                       const QModelIndex& parent) override;
 
   private:
-    void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override;
-    void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override;
-    void BeforeTreeChange() override;
-    void AfterTreeChange() override;
-    void NodeTextChanged(std::size_t flatIndex) override;
-    void BeforeTreeEdit() override;
-    void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override;
+    void TreeAboutToChange(TChangeAhead ahead) override;
+    void TreeChanged(const TTreeDelta& delta) override;
     std::optional<TTreeDrop> DropOf(const QMimeData* data, int row,
                                     const QModelIndex& parent) const;
     bool Holds(const std::vector<std::int32_t>& nodes, std::int32_t level) const;
 
-    // While a new table removes nodes, the tree still holds them and the
-    // views have already seen some of them go. From row first on, the rows
-    // a view sees under the parent stand skipped rows further on in the tree.
-    struct THiddenRun {
-        int first;
-        int skipped;
-    };
+    // Keys: an internal id is a key plus one, so that no node has id 0.
+    using TKey = std::uint32_t;
     static constexpr std::int32_t kNoParent = -1;
-
-    // The selection of the nodes that stay, by their flat index after the
-    // change, kept while Qt would split a selected range at every
-    // removed row; empty: the selection stays as it is.
-    using TStayingSelection = std::vector<bool>;
-
-    std::int32_t ParentNodeOf(quintptr id) const;
-    std::int32_t ChildOf(std::int32_t parentNode, int storedRow) const;
-    int StoredRow(std::int32_t parentNode, int row) const;
-    int HiddenRows(std::int32_t parentNode) const;
-    TStayingSelection StayingSelection(const std::vector<std::int32_t>& going,
-                                       const QItemSelectionModel* selection) const;
-    void RemoveRowsOf(const std::vector<std::int32_t>& going);
+    static constexpr std::int32_t kGone = TChannelTree::kNone;
+    QModelIndex IndexOf(std::size_t flatIndex, int column) const;
+    void NumberAfresh();
+    void MapKeys(const std::vector<std::int32_t>& newIndexOf);
+    std::int32_t StayingNear(std::int32_t oldFlat,
+                             const std::vector<std::int32_t>& newIndexOf) const;
     void ShowChannelTexts();
     QVariant ToolTip(std::size_t flatIndex) const;
     std::optional<QString> SavedTextIfOther(std::size_t flatIndex) const;
@@ -138,9 +120,12 @@ class TChannelTreeModel final : public QAbstractItemModel, private TChannelListL
     TChannelList& list_;
     const TChannelTree& tree_;
     QItemSelectionModel* selection_ = nullptr;
-    std::unordered_map<std::int32_t, std::vector<THiddenRun>> hidden_;  // by parent node
-    TStayingSelection staying_;
-    bool resetting_ = false;
+    std::vector<TKey> keyOf_;           // by flat index
+    std::vector<std::int32_t> flatOf_;  // by key: the flat index, or kGone
+    std::vector<TKey> freeKeys_;
+    // Between TreeAboutToChange and TreeChanged: how the views were told.
+    enum class TTold { Nothing, Reset, Layout } told_ = TTold::Nothing;
+    std::int32_t currentBefore_ = kGone;  // the flat index of the current node then
     TDropHandler onDrop_;
 };
 

@@ -15,7 +15,6 @@
 #include <QListView>
 #include <QMimeData>
 #include <QResizeEvent>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -45,7 +44,6 @@
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
-#include "tree_view_state.h"
 
 namespace ferrolist::app {
 
@@ -159,7 +157,6 @@ TForm1::~TForm1() {
     list_.RemoveListener(this);
     delete TreeTr;
     delete LstDt;
-    treeViewState_.reset();
     delete treeModel_;
     delete listModel_;
 }
@@ -239,11 +236,9 @@ void TForm1::SetUpViews() {
     LstDt->setDragDropMode(QAbstractItemView::DragOnly);
     LstDt->setDefaultDropAction(Qt::CopyAction);
 
-    treeViewState_ = std::make_unique<TTreeViewState>(list_, *TreeTr);
     treeModel_ = new TChannelTreeModel(list_, this);
-    treeViewState_->SetModel(treeModel_);
     TreeTr->setModel(treeModel_);
-    treeModel_->KeepSelectionOf(TreeTr->selectionModel());
+    treeModel_->PassCurrentOf(TreeTr->selectionModel());
     TreeTr->setHeaderHidden(true);
     TreeTr->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TreeTr->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -336,16 +331,16 @@ void TForm1::BtnLdDtClick() {
 // mirrors what stays selected.
 void TForm1::LoadDat(const QString& path) {
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    {
-        const QScopedValueRollback<bool> command(inCommand_, true);
+    const QString before = std::exchange(datName_, QFileInfo(path).fileName());
+    try {
         list_.LoadDat(file, file.FullPath());
+    } catch (...) {
+        datName_ = before;
+        throw;
     }
-    datName_ = QFileInfo(path).fileName();
     for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
     RememberFolder(path);
     FilterBar->SetPositions(SatellitePositions(list_.Table()));
-    ApplyFilter(TRowsKnown::No);
-    SyncListSelection();
 }
 
 void TForm1::BtnLdTrClick() {
@@ -358,23 +353,14 @@ void TForm1::BtnLdTrClick() {
 // mirrors the new tree, in which nothing is selected.
 void TForm1::LoadTree(const QString& path) {
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    const QScopedValueRollback<bool> command(inCommand_, true);
     treeName_ = QFileInfo(path).fileName();
     const auto groupDone = [this] {
         BtnSlTr->setEnabled(true);
         BtnClTr->setEnabled(true);
     };
     newTree_ = false;
-    try {
-        list_.LoadTree(file, groupDone);
-    } catch (...) {
-        ApplyFilter(TRowsKnown::No);
-        SyncListSelection();
-        throw;
-    }
+    list_.LoadTree(file, groupDone);
     STr.fileName = path;
-    ApplyFilter(TRowsKnown::No);
-    SyncListSelection();
     RememberFolder(path);
 }
 
@@ -428,7 +414,6 @@ void TForm1::BtnClDtClick() {
 
 void TForm1::BtnSlTrClick() {
     Guarded([this] {
-        const QScopedValueRollback<bool> command(inCommand_, true);
         QItemSelectionModel* selection = TreeTr->selectionModel();
         if (list_.Tree().Empty()) {
             selection->clearSelection();
@@ -445,7 +430,6 @@ void TForm1::BtnSlTrClick() {
 
 void TForm1::BtnClTrClick() {
     Guarded([this] {
-        const QScopedValueRollback<bool> command(inCommand_, true);
         TreeTr->selectionModel()->clearCurrentIndex();
         TreeTr->selectionModel()->clearSelection();
         SyncListSelection();
@@ -577,7 +561,6 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 // A change of the tree's selection by the keyboard mirrors as a click does.
 void TForm1::TreeTrSelectionMoved() {
-    if (inCommand_) return;
     Guarded([this] { SyncListSelection(); });
 }
 
@@ -777,7 +760,6 @@ void TForm1::SelectGroupClick() {
         QModelIndex group = TreeTr->currentIndex();
         if (!treeModel_->IsGroup(group)) group = group.parent();
         if (!treeModel_->IsGroup(group)) return;
-        const QScopedValueRollback<bool> command(inCommand_, true);
         QItemSelection selection(group, group);
         if (const int rows = treeModel_->rowCount(group); rows > 0)
             selection.select(treeModel_->index(0, 0, group), treeModel_->index(rows - 1, 0, group));

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "channel_list.h"
@@ -34,7 +33,6 @@ class TChannelListModel;
 class TChannelTreeModel;
 class TClickTreeView;
 class TLinkLabel;
-class TTreeViewState;
 struct TTreeDrop;
 
 class TForm1 final : public QWidget, private TChannelListListener {
@@ -190,7 +188,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     // does (see Guarded); the window then shows what it did.
     template <class Edit>
     bool RunEdit(Edit&& edit);
-    void ShowEdited();
+    void SelectTouched();
+    void EditLabelOf(const QModelIndex& node);
     void UpdateEditActions(const std::vector<bool>& selected);
     bool TriggerKeyOf(QWidget* scope, const QKeyEvent* event);
     bool DropOnTree(const TTreeDrop& drop);
@@ -204,8 +203,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     // Whether the tree's edits may go: none unsaved, or the user saved or
     // discarded them.
     bool MayDropEdits();
-    void BeforeTreeEdit() override;
-    void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override;
+    // Every change of the tree comes here, once the models have followed it.
+    void TreeChanged(const TTreeDelta& delta) override;
     void EditsChanged() override;
 
     TDialogs& dialogs_;
@@ -213,12 +212,9 @@ class TForm1 final : public QWidget, private TChannelListListener {
     TChannelList list_{TChannelList::TNameFits::AsRead};
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
-    std::unique_ptr<TTreeViewState> treeViewState_;
     bool centred_ = false;
     QString datName_, treeName_;  // the files loaded last, as the status line names them
     bool newTree_ = false;        // the tree is a New TREE that no file holds yet
-    bool edited_ = false;         // an edit has rebuilt the tree since the window showed one
-    bool inCommand_ = false;      // a command mirrors and updates the status itself
     TViewFilter filter_{list_};
     std::vector<bool> shownNodes_;  // by flat index, as the filter left the tree
     std::vector<bool> rowShown_;    // by row, as the filter left the list
@@ -226,8 +222,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     bool filterShown_ = false;  // the views show the filter's rows
     // What was expanded before the filter opened the groups it shows.
     QList<QPersistentModelIndex> expandedBeforeFilter_;
-    // The same by flat index, while an edit's reset takes the indices away.
-    std::vector<std::size_t> expandedNodesBeforeFilter_;
 };
 
 }  // namespace ferrolist::app

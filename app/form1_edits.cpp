@@ -10,8 +10,10 @@
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
-#include <QScopedValueRollback>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "bit_btn.h"
@@ -209,77 +211,87 @@ void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
 
 // --- Running an edit ------------------------------------------------------------
 
+// The window follows the edit in TreeChanged, as it follows every change of
+// the tree.
 template <class Edit>
 bool TForm1::RunEdit(Edit&& edit) {
     bool changed = false;
     Guarded([&] {
         TreeTr->CommitEdit();
-        {
-            const QScopedValueRollback<bool> command(inCommand_, true);
-            changed = edit();
-        }
-        if (changed) ShowEdited();
+        changed = edit();
     });
     return changed;
 }
 
-// The tree view has its nodes back (TTreeViewState) with what the edit
-// touched selected; a new label only changed a text, and its node is
-// selected here. The filters hide again what they hide, and the list
+// The one place where the window follows a change of the tree; the views
+// have kept what they showed of every node that stays (what is open,
+// selected, current and in view). After an edit, an undo or a redo what it
+// touched is selected; the filters hide again what they hide, and the list
 // mirrors the selection.
-void TForm1::ShowEdited() {
-    const QScopedValueRollback<bool> command(inCommand_, true);
-    if (!edited_) {
-        const TChannelTree& tree = list_.Tree();
-        std::vector<bool> touched(tree.Size(), false);
-        for (const std::int32_t node : list_.Touched())
-            touched[static_cast<std::size_t>(node)] = true;
-        if (!list_.Touched().empty()) {
-            const QModelIndex first =
-                treeModel_->IndexOfNode(static_cast<std::size_t>(list_.Touched().front()));
-            for (QModelIndex up = first.parent(); up.isValid(); up = up.parent())
-                TreeTr->expand(up);
-            QItemSelectionModel* selection = TreeTr->selectionModel();
-            selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-            selection->select(treeModel_->SelectionOf(touched),
-                              QItemSelectionModel::ClearAndSelect);
+void TForm1::TreeChanged(const TTreeDelta& delta) {
+    Guarded([&] {
+        using TCause = TTreeDelta::TCause;
+        const bool edit = delta.cause == TCause::Edit || delta.cause == TCause::Undo ||
+                          delta.cause == TCause::Redo;
+        if (edit) SelectTouched();
+        ApplyFilter(TRowsKnown::No);
+        SyncListSelection();
+        if (edit && !list_.Touched().empty()) TreeTr->scrollTo(TreeTr->currentIndex());
+    });
+}
+
+// The nodes an edit made or moved (or renamed) are the selection, the first
+// of them current, and the groups that hold them open. An edit that touched
+// none (a deletion, a sort) leaves the selection as the view kept it.
+void TForm1::SelectTouched() {
+    const std::vector<std::int32_t>& touched = list_.Touched();
+    if (touched.empty()) return;
+    const TChannelTree& tree = list_.Tree();
+    std::vector<bool> marked(tree.Size(), false);
+    std::int32_t opened = kNone;
+    for (const std::int32_t node : touched) {
+        marked[static_cast<std::size_t>(node)] = true;
+        const std::int32_t parent = tree.Parent(static_cast<std::size_t>(node));
+        if (parent == opened) continue;
+        opened = parent;
+        for (std::int32_t up = parent; up != kNone; up = tree.Parent(static_cast<std::size_t>(up)))
+            TreeTr->expand(treeModel_->IndexOfNode(static_cast<std::size_t>(up)));
+    }
+    QItemSelectionModel* selection = TreeTr->selectionModel();
+    selection->setCurrentIndex(treeModel_->IndexOfNode(static_cast<std::size_t>(touched.front())),
+                               QItemSelectionModel::NoUpdate);
+    selection->select(treeModel_->SelectionOf(marked), QItemSelectionModel::ClearAndSelect);
+}
+
+// What can be undone and redone, and whether edits are unsaved.
+void TForm1::EditsChanged() { UpdateStatus(); }
+
+// The editor of a node's label, with the keyboard's focus, so that what is
+// typed next names it. A menu that ran the command gives the focus back to
+// the tree as it closes, and its window may become active again only later,
+// which closes the editor on its lost focus: it opens again once that is
+// over. An editor that Return or Escape closed stays closed.
+void TForm1::EditLabelOf(const QModelIndex& node) {
+    TreeTr->setFocus(Qt::OtherFocusReason);
+    TreeTr->edit(node);
+    const QPointer<QWidget> editor = TreeTr->indexWidget(node);
+    if (editor == nullptr) return;
+    editor->setFocus(Qt::OtherFocusReason);
+    const auto lostFocus = std::make_shared<bool>(false);
+    const auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(TreeTr->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                     [editor, lostFocus](QWidget* closed, QAbstractItemDelegate::EndEditHint hint) {
+                         if (closed == editor) *lostFocus = hint == QAbstractItemDelegate::NoHint;
+                     });
+    QTimer::singleShot(0, this, [this, node = QPersistentModelIndex(node), lostFocus, watch] {
+        disconnect(*watch);
+        if (!node.isValid()) return;
+        if (!TreeTr->Editing() && *lostFocus) {
+            TreeTr->setFocus(Qt::OtherFocusReason);
+            TreeTr->edit(node);
         }
-    }
-    if (edited_) {
-        expandedBeforeFilter_.clear();
-        for (const std::size_t node : expandedNodesBeforeFilter_)
-            expandedBeforeFilter_ << treeModel_->IndexOfNode(node);
-        expandedNodesBeforeFilter_.clear();
-    }
-    edited_ = false;
-    ApplyFilter(TRowsKnown::No);
-    SyncListSelection();
-}
-
-// What was open before a filter opened the groups it shows comes back once
-// the filter is off, also after edits: the nodes pass the reset by their
-// flat indices.
-void TForm1::BeforeTreeEdit() {
-    expandedNodesBeforeFilter_.clear();
-    for (const QPersistentModelIndex& node : std::as_const(expandedBeforeFilter_)) {
-        if (node.isValid()) expandedNodesBeforeFilter_.push_back(treeModel_->NodeOf(node));
-    }
-}
-
-void TForm1::AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) {
-    edited_ = true;
-    std::vector<std::size_t> now;
-    for (const std::size_t node : expandedNodesBeforeFilter_) {
-        if (node < newIndexOf.size() && newIndexOf[node] != kNone)
-            now.push_back(static_cast<std::size_t>(newIndexOf[node]));
-    }
-    expandedNodesBeforeFilter_ = std::move(now);
-}
-
-// A label edited in place is an edit no command runs.
-void TForm1::EditsChanged() {
-    if (inCommand_) return;
-    ShowEdited();
+        if (QWidget* open = TreeTr->indexWidget(node)) open->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 // --- The nodes the commands apply to ----------------------------------------
@@ -336,24 +348,22 @@ std::int32_t TForm1::GroupToAddTo() const {
 // --- The commands -------------------------------------------------------------
 
 // A title and one empty group, in place of the tree, so that a list can be
-// made from a DAT file alone; its group is current, for Add to group.
+// made from a DAT file alone; its group is current, for Add to group, and
+// open for its name.
 void TForm1::NewTreeClick() {
     Guarded([this] {
         if (!list_.HasTable() || !MayDropEdits()) return;
-        {
-            const QScopedValueRollback<bool> command(inCommand_, true);
-            list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
-        }
         treeName_.clear();
         newTree_ = true;
         STr.fileName = tr(kNewTreeFileName);
+        list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
         BtnSlTr->setEnabled(true);
         BtnClTr->setEnabled(true);
         const QModelIndex group = treeModel_->IndexOfNode(1);
         TreeTr->expand(group.parent());
         TreeTr->selectionModel()->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
-        ApplyFilter(TRowsKnown::No);
-        SyncListSelection();
+        UpdateStatus();
+        EditLabelOf(group);
     });
 }
 
@@ -365,7 +375,7 @@ void TForm1::NewGroupClick() {
         group = list_.NewGroup(tr(kNewGroupName).toStdU16String(), CurrentNode());
         return true;
     });
-    if (made) TreeTr->edit(treeModel_->IndexOfNode(static_cast<std::size_t>(group)));
+    if (made) EditLabelOf(treeModel_->IndexOfNode(static_cast<std::size_t>(group)));
 }
 
 void TForm1::AddToGroupClick() {
@@ -389,7 +399,7 @@ void TForm1::MoveDownClick() {
 
 void TForm1::RenameClick() {
     const QModelIndex current = TreeTr->currentIndex();
-    if (current.isValid()) TreeTr->edit(current);
+    if (current.isValid()) EditLabelOf(current);
 }
 
 void TForm1::SortClick(bool everyGroup, TChannelList::TSortKey key) {
@@ -448,10 +458,7 @@ bool TForm1::SaveTreeFile() {
             tr("Save \"%1\" anyway?").arg(QDir::toNativeSeparators(STr.fileName));
         if (!dialogs_.Confirm(this, question)) return false;
     }
-    {
-        const QScopedValueRollback<bool> command(inCommand_, true);
-        list_.SaveTree(LocalPath(STr.fileName));
-    }
+    list_.SaveTree(LocalPath(STr.fileName));
     treeName_ = QFileInfo(STr.fileName).fileName();
     newTree_ = false;
     ODT.fileName = STr.fileName;

@@ -46,13 +46,21 @@ class TViewFilter final : private TChannelListListener {
     const std::vector<bool>& InNoGroup() const;
 
   private:
-    void BeforeTableChange(const std::vector<std::int32_t>&, std::size_t) override { Forget(); }
-    void AfterTableChange(const std::vector<std::int32_t>&) override { Forget(); }
-    void BeforeTreeChange() override { Forget(); }
-    void AfterTreeChange() override { Forget(); }
     // An edit changes which channels the tree holds, not the table's texts.
-    void BeforeTreeEdit() override { ForgetTree(); }
-    void AfterTreeEdit(const std::vector<std::int32_t>&) override { ForgetTree(); }
+    void TreeAboutToChange(TChangeAhead ahead) override {
+        if (ahead == TChangeAhead::TableAndTree) {
+            Forget();
+        } else {
+            ForgetTree();
+        }
+    }
+    void TreeChanged(const TTreeDelta& delta) override {
+        if (delta.tableChanged) {
+            Forget();
+        } else {
+            ForgetTree();
+        }
+    }
     void Forget();
     void ForgetTree();
     void WorkOutKeys() const;

@@ -83,14 +83,18 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
     }
     const TChannelTree::TRematch plan = PlanRelink(tree_, next);
     // Nothing has changed so far; from here on nothing a file can cause fails.
-    Tell([&](TChannelListListener& l) { l.BeforeTableChange(plan.going, plan.returning); });
-    std::vector<std::int32_t> newIndexOf;
+    naming_ = TChannelTree::kNone;
+    TellAhead(TChangeAhead::TableAndTree);
+    TTreeDelta delta;
+    delta.cause = TTreeDelta::TCause::DatLoad;
     try {
-        newIndexOf = tree_.ApplyRematch(plan);
+        delta.newIndexOf = tree_.ApplyRematch(plan);
     } catch (...) {
-        // The tree is as it was, and the views have been told otherwise.
-        Tell([](TChannelListListener& l) { l.BeforeTreeChange(); });
-        TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
+        // The tree is as it was.
+        delta.newIndexOf.resize(tree_.Size());
+        for (std::size_t k = 0; k < tree_.Size(); ++k)
+            delta.newIndexOf[k] = static_cast<std::int32_t>(k);
+        TellChanged(delta);
         throw;
     }
     std::swap(table_, spare_);
@@ -101,28 +105,45 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
     hasTable_ = true;
     factsValid_ = false;
     index_.reset();
-    TellBackwards([&](TChannelListListener& l) { l.AfterTableChange(newIndexOf); });
+    delta.tableChanged = true;
+    delta.made = NewNodes(delta.newIndexOf, tree_.Size());
+    TellChanged(delta);
 }
 
 void TChannelList::LoadTree(TReadStream& stream, const TGroupCallback& onGroupDone,
                             TTreeObserver* observer) {
-    Tell([](TChannelListListener& l) { l.BeforeTreeChange(); });
+    TellAhead(TChangeAhead::WholeTree);
     tree_.Clear();
     treeHeader_ = {};
     hasTree_ = true;
     factsValid_ = false;
     ForgetHistory();
+    TTreeDelta delta;
+    delta.cause = TTreeDelta::TCause::TreeLoad;
+    delta.replaced = true;
     try {
         ReadTreeFile(
             stream, table_, tree_, onGroupDone ? onGroupDone : [] {}, nullptr, observer,
             &treeHeader_);
     } catch (...) {
-        TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
-        TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+        TellChanged(delta);
+        TellEditsChanged();
         throw;
     }
-    TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
-    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+    TellChanged(delta);
+    TellEditsChanged();
+}
+
+std::vector<std::int32_t> NewNodes(const std::vector<std::int32_t>& newIndexOf, std::size_t size) {
+    std::vector<bool> old(size, false);
+    for (const std::int32_t now : newIndexOf) {
+        if (now != TChannelTree::kNone) old.at(static_cast<std::size_t>(now)) = true;
+    }
+    std::vector<std::int32_t> made;
+    for (std::size_t k = 0; k < size; ++k) {
+        if (!old[k]) made.push_back(static_cast<std::int32_t>(k));
+    }
+    return made;
 }
 
 TNodeCounts TChannelList::Nodes() const {

@@ -22,34 +22,49 @@
 
 namespace ferrolist {
 
-// Learns of every change of the table or the tree, before and after it is
-// made, so that a view of them can follow. Listeners learn of a change in the
-// order they were added, and that it is over in the reverse order. Each hook
-// does nothing unless overridden.
-class TChannelListListener {
-  public:
-    virtual ~TChannelListListener() = default;
-    // A DAT load has read its whole file, and its table is about to take the
-    // old one's place; the tree still stands as it was. going: the channel
-    // nodes that match nothing in the new table, in increasing flat order;
-    // returning: how many kept references match there and become nodes.
-    virtual void BeforeTableChange(const std::vector<std::int32_t>& /*going*/,
-                                   std::size_t /*returning*/) {}
-    // newIndexOf[k] is the flat index now of the node that had flat index k,
-    // or TChannelTree::kNone for a node that went.
-    virtual void AfterTableChange(const std::vector<std::int32_t>& /*newIndexOf*/) {}
-    // A TREE load replaces the tree.
-    virtual void BeforeTreeChange() {}
-    virtual void AfterTreeChange() {}
-    // The node shows another text.
-    virtual void NodeTextChanged(std::size_t /*flatIndex*/) {}
-    // An edit, an undo or a redo changes the tree's nodes: the tree still
-    // stands as it was.
-    virtual void BeforeTreeEdit() {}
+// One change of the tree, as the listeners learn of it once it is made.
+struct TTreeDelta {
+    enum class TCause { Edit, Undo, Redo, DatLoad, TreeLoad, NewTree };
+    TCause cause = TCause::Edit;
     // newIndexOf[k] is the flat index now of the node that had flat index k
     // (a node that moved keeps its identity), or TChannelTree::kNone for a
     // node that went. Nodes not named there are new.
-    virtual void AfterTreeEdit(const std::vector<std::int32_t>& /*newIndexOf*/) {}
+    std::vector<std::int32_t> newIndexOf;
+    // The whole tree was replaced (a TREE load, New TREE): every old node
+    // went, and newIndexOf is empty.
+    bool replaced = false;
+    // The table is another (a DAT load): a channel node that shows its
+    // entry's name may show another text.
+    bool tableChanged = false;
+    // By flat index now, in increasing order: the nodes that came in new,
+    // the nodes an edit put in another place, and the nodes that show
+    // another label. A replaced tree names none.
+    std::vector<std::int32_t> made, moved, renamed;
+};
+
+// The nodes of a tree of size nodes that no old node became, by newIndexOf
+// (see TTreeDelta), in increasing order.
+std::vector<std::int32_t> NewNodes(const std::vector<std::int32_t>& newIndexOf, std::size_t size);
+
+// What is about to change, told before anything has.
+enum class TChangeAhead {
+    Label,         // one node shows another label
+    Tree,          // nodes come, go or move
+    TableAndTree,  // a DAT load: the table too
+    WholeTree,     // a TREE load or New TREE: every node goes
+};
+
+// Learns of every change of the table or the tree, before and after it is
+// made, so that a view of them can follow. Listeners learn of each in the
+// order they were added: a window added after its models finds them up to
+// date. Each hook does nothing unless overridden.
+class TChannelListListener {
+  public:
+    virtual ~TChannelListListener() = default;
+    // Nothing has changed yet; TreeChanged follows, also when the change
+    // fails half way.
+    virtual void TreeAboutToChange(TChangeAhead /*ahead*/) {}
+    virtual void TreeChanged(const TTreeDelta& /*delta*/) {}
     // What can be undone or redone, or whether the tree has unsaved edits,
     // may have changed.
     virtual void EditsChanged() {}
@@ -116,14 +131,17 @@ class TChannelList {
     // --- Edits. Each is one step of undo. Flat indices name nodes of the
     // tree as it stands; an edit that would change nothing is no step and
     // returns false. After an edit, an undo or a redo, Touched() names the
-    // nodes it made, moved or renamed.
+    // nodes it made, moved or renamed, which a view selects; a sort, which
+    // only puts channels in another order within their groups, names none.
 
     // A tree of a title and one empty group, in place of the tree; a new
-    // history. Its TREE file has layout 107.
+    // history. Its TREE file has layout 107. Until the next change of the
+    // tree, a rename of the group is part of the new tree, no step.
     void NewTree(std::u16string title, std::u16string groupName);
     // A new empty group after the group of node (the group itself, or the
     // group of a channel node), or after the last group for kNone; the tree
-    // must have a title. Returns its flat index.
+    // must have a title. Returns its flat index. Until the next change of
+    // the tree, a rename of that group is part of the same step.
     std::int32_t NewGroup(std::u16string name, std::int32_t node = TChannelTree::kNone);
     // Channel nodes for the table's entries, in that order, put under group
     // before its child in row (at the end for row -1 or past the last). Each
@@ -189,8 +207,14 @@ class TChannelList {
         TEdit edit;
         TEditName name;
     };
-    // Applies the edit to the tree, tells the listeners and sets Touched.
-    void Perform(const TEdit& edit);
+    // Applies the edit to the tree, tells the listeners and sets Touched;
+    // a reorder (a sort) touches nothing.
+    enum class TReorder { No, Yes };
+    void Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder reorder);
+    static TReorder ReorderOf(const TEditName& name) {
+        return name.kind == TEditName::TKind::Sort ? TReorder::Yes : TReorder::No;
+    }
+    bool NameNewGroup(std::size_t flatIndex, std::u16string label);
     // Performs a new step, in place of what could be redone.
     void Record(TEdit edit, TEditName name);
     void ForgetHistory();
@@ -204,14 +228,14 @@ class TChannelList {
     template <class OnEntry>
     void ForEachEntry(const std::vector<bool>& selected, OnEntry onEntry) const;
     bool Misplaced(std::size_t flatIndex, std::uint8_t facts, std::int32_t lastGroupEntry) const;
-    template <class Change>
-    void Tell(const Change& change) {
-        for (TChannelListListener* listener : listeners_) change(*listener);
+    void TellAhead(TChangeAhead ahead) {
+        for (TChannelListListener* listener : listeners_) listener->TreeAboutToChange(ahead);
     }
-    // The listeners that were told first of a change learn last that it is over.
-    template <class Change>
-    void TellBackwards(const Change& change) {
-        for (auto l = listeners_.rbegin(); l != listeners_.rend(); ++l) change(**l);
+    void TellChanged(const TTreeDelta& delta) {
+        for (TChannelListListener* listener : listeners_) listener->TreeChanged(delta);
+    }
+    void TellEditsChanged() {
+        for (TChannelListListener* listener : listeners_) listener->EditsChanged();
     }
 
     // The room of the table before is kept for the next DAT load up to this
@@ -232,6 +256,9 @@ class TChannelList {
     std::size_t saved_ = 0;  // done_ when a TREE file last held the tree; kNever for none
     static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
     std::vector<std::int32_t> touched_;
+    // The group the last step made, while that step is the last change of
+    // the tree: its name joins the step.
+    std::int32_t naming_ = TChannelTree::kNone;
     // Matches against the table of the moment; made on the first edit that
     // needs it after each DAT load.
     std::unique_ptr<TChannelIndex> index_;

@@ -210,7 +210,10 @@ std::int32_t TChannelList::NodeAt(const TRefPlace& place) const {
     return found == places.end() ? kNone : static_cast<std::int32_t>(found - places.begin());
 }
 
-void TChannelList::Perform(const TEdit& edit) {
+void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder reorder) {
+    naming_ = kNone;
+    TTreeDelta delta;
+    delta.cause = cause;
     // A new label of a node changes only its text.
     if (const auto* relabel = std::get_if<TRelabel>(&edit)) {
         if (const std::int32_t node = NodeAt(relabel->at); node != kNone) {
@@ -218,6 +221,7 @@ void TChannelList::Perform(const TEdit& edit) {
             const std::optional<std::u16string> now =
                 tree_.Edited(n) ? std::optional<std::u16string>(tree_.Text(n)) : std::nullopt;
             if (now != relabel->before) throw std::logic_error("a rename of another label");
+            TellAhead(TChangeAhead::Label);
             if (relabel->after) {
                 tree_.SetText(n, *relabel->after);
             } else {
@@ -225,7 +229,11 @@ void TChannelList::Perform(const TEdit& edit) {
             }
             factsValid_ = false;
             touched_ = {node};
-            Tell([&](TChannelListListener& l) { l.NodeTextChanged(n); });
+            delta.newIndexOf.resize(tree_.Size());
+            for (std::size_t k = 0; k < tree_.Size(); ++k)
+                delta.newIndexOf[k] = static_cast<std::int32_t>(k);
+            delta.renamed = {node};
+            TellChanged(delta);
             return;
         }
     }
@@ -233,9 +241,9 @@ void TChannelList::Perform(const TEdit& edit) {
     std::vector<TRefPlace> cameIn =
         Apply(edit, outline, [this](const TChannelRef& ref) { return MatchNow(ref); });
     TChannelTree next;
-    const std::vector<std::int32_t> newIndexOf = BuildTree(outline, tree_, next);
+    delta.newIndexOf = BuildTree(outline, tree_, next);
     // Nothing has changed so far.
-    Tell([](TChannelListListener& l) { l.BeforeTreeEdit(); });
+    TellAhead(TChangeAhead::Tree);
     tree_ = std::move(next);
     factsValid_ = false;
     std::sort(cameIn.begin(), cameIn.end());
@@ -245,22 +253,27 @@ void TChannelList::Perform(const TEdit& edit) {
         if (std::binary_search(cameIn.begin(), cameIn.end(), places[k]))
             touched_.push_back(static_cast<std::int32_t>(k));
     }
-    TellBackwards([&](TChannelListListener& l) { l.AfterTreeEdit(newIndexOf); });
+    delta.made = NewNodes(delta.newIndexOf, tree_.Size());
+    std::set_difference(touched_.begin(), touched_.end(), delta.made.begin(), delta.made.end(),
+                        std::back_inserter(delta.moved));
+    if (reorder == TReorder::Yes) touched_.clear();
+    TellChanged(delta);
 }
 
 void TChannelList::Record(TEdit edit, TEditName name) {
-    Perform(edit);
+    Perform(edit, TTreeDelta::TCause::Edit, ReorderOf(name));
     history_.resize(done_);
     if (saved_ != kNever && saved_ > done_) saved_ = kNever;
     history_.push_back({std::move(edit), name});
     ++done_;
-    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+    TellEditsChanged();
 }
 
 void TChannelList::ForgetHistory() {
     history_.clear();
     done_ = saved_ = 0;
     touched_.clear();
+    naming_ = kNone;
 }
 
 std::optional<TEditName> TChannelList::UndoName() const {
@@ -277,20 +290,20 @@ void TChannelList::Undo() {
     if (!CanUndo()) throw std::logic_error("Undo: nothing to undo");
     const TEdit inverse =
         std::visit([](const auto& e) -> TEdit { return e.Inverse(); }, history_[done_ - 1].edit);
-    Perform(inverse);
+    Perform(inverse, TTreeDelta::TCause::Undo, ReorderOf(history_[done_ - 1].name));
     --done_;
-    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+    TellEditsChanged();
 }
 
 void TChannelList::Redo() {
     if (!CanRedo()) throw std::logic_error("Redo: nothing to redo");
-    Perform(history_[done_].edit);
+    Perform(history_[done_].edit, TTreeDelta::TCause::Redo, ReorderOf(history_[done_].name));
     ++done_;
-    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+    TellEditsChanged();
 }
 
 void TChannelList::NewTree(std::u16string title, std::u16string groupName) {
-    Tell([](TChannelListListener& l) { l.BeforeTreeChange(); });
+    TellAhead(TChangeAhead::WholeTree);
     tree_.Clear();
     tree_.LinkTo(table_);
     treeHeader_ = {};
@@ -299,8 +312,12 @@ void TChannelList::NewTree(std::u16string title, std::u16string groupName) {
     factsValid_ = false;
     ForgetHistory();
     tree_.AddChild(tree_.AddRoot(title), groupName);
-    TellBackwards([](TChannelListListener& l) { l.AfterTreeChange(); });
-    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+    TTreeDelta delta;
+    delta.cause = TTreeDelta::TCause::NewTree;
+    delta.replaced = true;
+    TellChanged(delta);
+    naming_ = 1;  // the group
+    TellEditsChanged();
 }
 
 std::int32_t TChannelList::NewGroup(std::u16string name, std::int32_t node) {
@@ -314,7 +331,8 @@ std::int32_t TChannelList::NewGroup(std::u16string name, std::int32_t node) {
     TSplice splice;
     splice.groupsIn.push_back({at, TEditGroup{std::move(name), std::nullopt, {}}, -1});
     Record(std::move(splice), {TEditName::TKind::NewGroup, 1, 0});
-    return touched_.front();
+    naming_ = touched_.front();
+    return naming_;
 }
 
 bool TChannelList::AddChannels(const std::vector<std::int32_t>& entries, std::int32_t group,
@@ -521,11 +539,30 @@ bool TChannelList::Rename(std::size_t flatIndex, std::u16string label) {
         tree_.Edited(flatIndex) ? std::optional<std::u16string>(tree_.Text(flatIndex))
                                 : std::nullopt;
     if (TextUpToNul(tree_.Text(flatIndex)) == label) return false;
+    if (naming_ != kNone && static_cast<std::size_t>(naming_) == flatIndex)
+        return NameNewGroup(flatIndex, std::move(label));
     const TRefPlace at = PlacesOf(tree_)[flatIndex];
     const std::int32_t level = tree_.Level(flatIndex);
     Record(TRelabel{at, before, std::move(label)},
            {TEditName::TKind::Rename, level == TChannelTree::kGroupLevel ? 1u : 0u,
             level == TChannelTree::kChannelLevel ? 1u : 0u});
+    return true;
+}
+
+// The name the group of the last step gets is part of that step: its undo
+// takes the group away, its redo makes it with this name.
+// The group of a new tree is named as part of the new tree, no step.
+bool TChannelList::NameNewGroup(std::size_t flatIndex, std::u16string label) {
+    if (!history_.empty()) {
+        auto* splice =
+            done_ == history_.size() ? std::get_if<TSplice>(&history_.back().edit) : nullptr;
+        if (splice == nullptr || splice->groupsIn.size() != 1 || !splice->groupsOut.empty())
+            throw std::logic_error("NameNewGroup: the last step made no group");
+        splice->groupsIn.front().group.label = label;
+    }
+    Perform(TRelabel{PlacesOf(tree_)[flatIndex], std::nullopt, std::move(label)},
+            TTreeDelta::TCause::Edit, TReorder::No);
+    TellEditsChanged();
     return true;
 }
 
@@ -582,7 +619,7 @@ void TChannelList::WriteTree(TWriteStream& out) const { WriteTreeFile(tree_, tre
 void TChannelList::SaveTree(const std::string& path) {
     SaveTreeFile(path, tree_, treeHeader_);
     saved_ = done_;
-    TellBackwards([](TChannelListListener& l) { l.EditsChanged(); });
+    TellEditsChanged();
 }
 
 std::uint64_t TChannelList::RenamedChannels() const {

@@ -146,14 +146,16 @@ const EditCase kEdits[] = {
       "kept 1/2 99"},
      {8},
      {K::Rename, 1, 0}},
-    // By name, case aside; the kept reference goes after the channels.
+    // By name, case aside; the kept reference goes after the channels. A
+    // sort only puts channels in another order: it touches none, and a view
+    // keeps its selection.
     {"SortEveryGroupByName",
      [](TChannelList& l) {
          return l.Rename(2, u"z") && l.Sort(kNone, TChannelList::TSortKey::Name);
      },
      {"0:T", "1:G1", "2:B->1", "2:C->2", "2:z->0", "1:G2", "2:B->1", "2:D->3", "1:G3",
       "kept 1/3 99"},
-     {2, 3, 6},
+     {},
      {K::Sort, 3, 3}},
 };
 
@@ -310,29 +312,161 @@ TEST(ChannelListEdits, AddedChannelsAreReferencedAsTheFileReferencesChannels) {
     EXPECT_EQ(list.UndoName()->kind, K::Add);
 }
 
-// What listeners learn of an edit: before, then after with where each old
-// node went, then that the history changed; a rename of a node only its text.
+// What listeners learn of an edit: that the tree is about to change, then
+// the change with where each old node went and what it made, moved or
+// renamed, then that the history changed; a rename of a node only its text.
+struct TDeltaLog final : TChannelListListener {
+    std::vector<std::string> lines;
+    std::vector<TTreeDelta> deltas;
+    void TreeAboutToChange(TChangeAhead ahead) override {
+        lines.push_back(ahead == TChangeAhead::Label ? "label ahead" : "ahead");
+    }
+    void TreeChanged(const TTreeDelta& delta) override {
+        std::string line = "changed:";
+        for (const std::int32_t n : delta.newIndexOf) line += " " + std::to_string(n);
+        const auto add = [&](const char* name, const std::vector<std::int32_t>& nodes) {
+            if (nodes.empty()) return;
+            line += std::string(", ") + name;
+            for (const std::int32_t n : nodes) line += " " + std::to_string(n);
+        };
+        add("made", delta.made);
+        add("moved", delta.moved);
+        add("renamed", delta.renamed);
+        lines.push_back(line);
+        deltas.push_back(delta);
+    }
+    void EditsChanged() override { lines.push_back("edits"); }
+};
+
 TEST_F(EditTest, ListenersLearnOfEachEdit) {
-    struct TLog final : TChannelListListener {
-        std::vector<std::string> lines;
-        void BeforeTreeEdit() override { lines.push_back("before"); }
-        void AfterTreeEdit(const std::vector<std::int32_t>& newIndexOf) override {
-            std::string line = "after:";
-            for (const std::int32_t n : newIndexOf) line += " " + std::to_string(n);
-            lines.push_back(line);
-        }
-        void EditsChanged() override { lines.push_back("edits"); }
-        void NodeTextChanged(std::size_t node) override {
-            lines.push_back("text " + std::to_string(node));
-        }
-    } log;
+    TDeltaLog log;
     list.AddListener(&log);
     ASSERT_TRUE(list.MoveNodes({5}, 0, 0));  // G2 first
     ASSERT_TRUE(list.Rename(1, u"Two"));
     list.Undo();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"before", "after: 0 4 5 6 7 1 2 3 8", "edits",
-                                                   "text 1", "edits", "text 1", "edits"}));
+    ASSERT_NE(list.NewGroup(u"N"), kNone);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "ahead", "changed: 0 4 5 6 7 1 2 3 8, moved 1", "edits", "label ahead",
+                             "changed: 0 1 2 3 4 5 6 7 8, renamed 1", "edits", "label ahead",
+                             "changed: 0 1 2 3 4 5 6 7 8, renamed 1", "edits", "ahead",
+                             "changed: 0 1 2 3 4 5 6 7 8, made 9", "edits"}));
     list.RemoveListener(&log);
+}
+
+// The nodes as a listener sees them through the deltas alone: each keeps an
+// identity from the change that made it to the one that takes it away.
+struct TFollower final : TChannelListListener {
+    explicit TFollower(const TChannelList& list) : list(list), ids(list.Tree().Size()) {
+        for (std::size_t k = 0; k < ids.size(); ++k) ids[k] = next++;
+        texts = Texts();
+    }
+    std::vector<std::u16string> Texts() const {
+        std::vector<std::u16string> out;
+        for (std::size_t k = 0; k < list.Tree().Size(); ++k) out.emplace_back(list.Tree().Text(k));
+        return out;
+    }
+    void TreeChanged(const TTreeDelta& delta) override {
+        const std::size_t size = list.Tree().Size();
+        std::vector<int> nowIds(size, -1);
+        std::vector<std::u16string> nowTexts(size);
+        ASSERT_EQ(delta.newIndexOf.size(), ids.size());
+        for (std::size_t old = 0; old < ids.size(); ++old) {
+            const std::int32_t now = delta.newIndexOf[old];
+            if (now == kNone) {
+                gone.push_back(ids[old]);
+                continue;
+            }
+            ASSERT_LT(static_cast<std::size_t>(now), size);
+            ASSERT_EQ(nowIds[static_cast<std::size_t>(now)], -1) << "two nodes in one place";
+            nowIds[static_cast<std::size_t>(now)] = ids[old];
+            nowTexts[static_cast<std::size_t>(now)] = texts[old];
+        }
+        std::vector<std::int32_t> made;
+        for (std::size_t k = 0; k < size; ++k) {
+            if (nowIds[k] != -1) continue;
+            made.push_back(static_cast<std::int32_t>(k));
+            nowIds[k] = next++;
+            nowTexts[k] = list.Tree().Text(k);
+        }
+        EXPECT_EQ(delta.made, made);
+        for (const std::int32_t k : delta.moved)
+            EXPECT_FALSE(std::binary_search(made.begin(), made.end(), k));
+        for (const std::int32_t k : delta.renamed)
+            nowTexts[static_cast<std::size_t>(k)] = list.Tree().Text(static_cast<std::size_t>(k));
+        // A node the delta does not name as renamed shows the text it showed.
+        EXPECT_EQ(nowTexts, Texts());
+        ids = std::move(nowIds);
+        texts = std::move(nowTexts);
+    }
+    const TChannelList& list;
+    std::vector<int> ids;  // by flat index
+    std::vector<std::u16string> texts;
+    std::vector<int> gone;  // the identities of nodes that went
+    int next = 0;
+};
+
+// A sequence of every edit: through its deltas, undoing them all brings
+// every node that never went back to its place, and redoing them all every
+// node that stays to where the edits put it.
+TEST_F(EditTest, DeltasComposeThroughUndoAllAndRedoAll) {
+    TFollower follower(list);
+    list.AddListener(&follower);
+    const std::vector<int> startIds = follower.ids;
+    ASSERT_NE(list.NewGroup(u"N", 3), kNone);   // after G1
+    ASSERT_TRUE(list.AddChannels({4, 0}, 5));   // E, A into N
+    ASSERT_TRUE(list.MoveNodes({6, 7}, 1, 0));  // both to the top of G1
+    ASSERT_TRUE(list.MoveByOne({1}, 1));        // G1 after N
+    ASSERT_TRUE(list.Rename(2, u"Ny"));         // a channel of N
+    ASSERT_TRUE(list.Sort(kNone, TChannelList::TSortKey::Name));
+    const TChannelTree& tree = list.Tree();
+    ASSERT_TRUE(list.DeleteNodes({tree.Child(0, tree.Count(0) - 2)}));  // G2 with its channels
+    const std::vector<int> endIds = follower.ids;
+    const auto endOutline = Outline(list);
+
+    while (list.CanUndo()) list.Undo();
+    EXPECT_EQ(SnapshotOf(list), start);
+    // A node that went and came back with an undo is a new one.
+    const auto wentOnce = [&](int id) {
+        return std::find(follower.gone.begin(), follower.gone.end(), id) != follower.gone.end();
+    };
+    for (std::size_t k = 0; k < startIds.size(); ++k) {
+        if (!wentOnce(startIds[k])) {
+            EXPECT_EQ(follower.ids[k], startIds[k]) << "node " << k << " came back as another";
+        }
+    }
+    EXPECT_FALSE(follower.gone.empty());
+
+    while (list.CanRedo()) list.Redo();
+    EXPECT_EQ(Outline(list), endOutline);
+    // The redo makes again what the edits made; every other node is the one
+    // that stood there after the edits.
+    for (std::size_t k = 0; k < endIds.size(); ++k) {
+        if (!wentOnce(endIds[k])) {
+            EXPECT_EQ(follower.ids[k], endIds[k]) << "node " << k;
+        }
+    }
+    EXPECT_EQ(follower.ids.size(), endIds.size());
+    list.RemoveListener(&follower);
+}
+
+// A new group's name, typed into its editor, is part of the step that made
+// it: one undo takes the named group away, one redo makes it with its name.
+TEST_F(EditTest, ANewGroupAndItsNameAreOneStep) {
+    const std::int32_t group = list.NewGroup(u"New group");
+    ASSERT_TRUE(list.Rename(static_cast<std::size_t>(group), u"Fav"));
+    EXPECT_EQ(list.UndoName()->kind, K::NewGroup);
+    EXPECT_EQ(list.Touched(), std::vector<std::int32_t>{group});
+    const TSnapshot named = SnapshotOf(list);
+    list.Undo();
+    EXPECT_EQ(SnapshotOf(list), start);
+    EXPECT_FALSE(list.CanUndo());
+    list.Redo();
+    EXPECT_EQ(SnapshotOf(list), named);
+    // Once anything else happened, a rename is a step of its own.
+    ASSERT_TRUE(list.Rename(static_cast<std::size_t>(group), u"Favs"));
+    EXPECT_EQ(list.UndoName()->kind, K::Rename);
+    list.Undo();
+    EXPECT_EQ(SnapshotOf(list), named);
 }
 
 // Random edits on a random list, with DAT loads among them: undoing every

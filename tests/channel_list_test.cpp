@@ -26,25 +26,37 @@ using testing::TreeFile;
 using testing::TreeRef;
 using namespace testing::lettered;
 
+// A change as a line: "edit: 0 -1 1, made 2, moved 0, renamed 1",
+// "tree load, replaced" or "dat load, table: 0 1".
+std::string DeltaLine(const TTreeDelta& delta) {
+    static const char* const kCauses[] = {"edit",     "undo",      "redo",
+                                          "dat load", "tree load", "new tree"};
+    std::string line = kCauses[static_cast<int>(delta.cause)];
+    if (delta.replaced) return line + ", replaced";
+    line += delta.tableChanged ? ", table:" : ":";
+    for (const std::int32_t node : delta.newIndexOf) line += " " + std::to_string(node);
+    const auto add = [&](const char* name, const std::vector<std::int32_t>& nodes) {
+        if (nodes.empty()) return;
+        line += std::string(", ") + name;
+        for (const std::int32_t node : nodes) line += " " + std::to_string(node);
+    };
+    add("made", delta.made);
+    add("moved", delta.moved);
+    add("renamed", delta.renamed);
+    return line;
+}
+
 // Records what the list tells its listeners, in order.
 class TRecorder final : public TChannelListListener {
   public:
     explicit TRecorder(std::string name, std::vector<std::string>& log)
         : name_(std::move(name)), log_(log) {}
-    void BeforeTableChange(const std::vector<std::int32_t>& going, std::size_t returning) override {
-        std::string line = name_ + " before table, going";
-        for (std::int32_t node : going) line += " " + std::to_string(node);
-        log_.push_back(line + ", returning " + std::to_string(returning));
+    void TreeAboutToChange(TChangeAhead ahead) override {
+        static const char* const kAhead[] = {"label", "tree", "table", "whole tree"};
+        log_.push_back(name_ + " ahead " + kAhead[static_cast<int>(ahead)]);
     }
-    void AfterTableChange(const std::vector<std::int32_t>& newIndexOf) override {
-        std::string line = name_ + " after table:";
-        for (std::int32_t node : newIndexOf) line += " " + std::to_string(node);
-        log_.push_back(line);
-    }
-    void BeforeTreeChange() override { log_.push_back(name_ + " before tree"); }
-    void AfterTreeChange() override { log_.push_back(name_ + " after tree"); }
-    void NodeTextChanged(std::size_t node) override {
-        log_.push_back(name_ + " text " + std::to_string(node));
+    void TreeChanged(const TTreeDelta& delta) override {
+        log_.push_back(name_ + " " + DeltaLine(delta));
     }
 
   private:
@@ -144,9 +156,8 @@ TEST(ChannelList, NodesWhoseChannelIsMissingComeBackWithTheirLabels) {
     EXPECT_EQ(Written(list, All(list)), written);
 }
 
-// Listeners learn of a change in the order they were added and that it is
-// over in the reverse order, with the nodes that go and where every node
-// is now.
+// Listeners learn of a change before and after it, in the order they were
+// added, with where every node is now and which nodes are new.
 TEST(ChannelList, ListenersFollowEveryChange) {
     TChannelList list;
     std::vector<std::string> log;
@@ -159,24 +170,26 @@ TEST(ChannelList, ListenersFollowEveryChange) {
     LoadDat(list, {kA, kC, kD});                // both B nodes go
     LoadDat(list, {kA, kB, kC, kD, kNowhere});  // both come back, and X with them
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "1 before table, going, returning 0",
-                       "2 before table, going, returning 0",
-                       "2 after table:",
-                       "1 after table:",
-                       "1 before tree",
-                       "2 before tree",
-                       "2 after tree",
-                       "1 after tree",
-                       "1 text 1",
-                       "2 text 1",
-                       "1 before table, going 3 7, returning 0",
-                       "2 before table, going 3 7, returning 0",
-                       "2 after table: 0 1 2 -1 3 4 5 -1 6",
-                       "1 after table: 0 1 2 -1 3 4 5 -1 6",
-                       "1 before table, going, returning 3",
-                       "2 before table, going, returning 3",
-                       "2 after table: 0 1 2 5 6 7 9",
-                       "1 after table: 0 1 2 5 6 7 9",
+                       "1 ahead table",
+                       "2 ahead table",
+                       "1 dat load, table:",
+                       "2 dat load, table:",
+                       "1 ahead whole tree",
+                       "2 ahead whole tree",
+                       "1 tree load, replaced",
+                       "2 tree load, replaced",
+                       "1 ahead label",
+                       "2 ahead label",
+                       "1 edit: 0 1 2 3 4 5 6 7 8, renamed 1",
+                       "2 edit: 0 1 2 3 4 5 6 7 8, renamed 1",
+                       "1 ahead table",
+                       "2 ahead table",
+                       "1 dat load, table: 0 1 2 -1 3 4 5 -1 6",
+                       "2 dat load, table: 0 1 2 -1 3 4 5 -1 6",
+                       "1 ahead table",
+                       "2 ahead table",
+                       "1 dat load, table: 0 1 2 5 6 7 9, made 3 4 8",
+                       "2 dat load, table: 0 1 2 5 6 7 9, made 3 4 8",
                    }));
 }
 

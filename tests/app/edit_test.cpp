@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "channel_tree_model.h"
@@ -81,6 +82,13 @@ class TEditTest : public QObject {
     void filterGivesBackWhatWasOpenAfterEdits();
     void newTreeFromADatFileAlone();
     void editErrorsShowInTheErrorBox();
+    void newTreeTakesTheTypedName();
+    void aNewGroupAndItsNameAreOneStep_data();
+    void aNewGroupAndItsNameAreOneStep();
+    void sortKeepsTheSelection_data();
+    void sortKeepsTheSelection();
+    void viewKeepsWhatItShows_data();
+    void viewKeepsWhatItShows();
 
   private:
     TForm1& form() const { return window_->form(); }
@@ -96,6 +104,11 @@ class TEditTest : public QObject {
     QString UndoText() const { return form().ActUndo->text(); }
     int UndoAll();
     int RedoAll();
+    void TypeWhereTheFocusIs(const QString& text);
+    QList<std::size_t> SelectedAfterSort(const QList<int>& nodes, QAction* sort);
+    struct TShown;
+    TShown Shown() const;
+    void CompareKept(const TShown& before, bool selectsTouched) const;
     std::unique_ptr<TWindow> window_;
     std::unique_ptr<TTranslations> german_;
 };
@@ -187,8 +200,8 @@ QLineEdit* TEditTest::Editor() const {
 // Into the editor open on a node, then Return, which commits once the
 // editor has had the key.
 void TEditTest::TypeIntoEditor(const QString& text) {
-    // The view opens the editor once the command that asked for it returns.
-    QTRY_VERIFY(Editor() != nullptr);
+    // A menu's command opens it once the menu has closed.
+    QTRY_VERIFY(Editor() != nullptr && Editor()->isVisible());
     QLineEdit* editor = Editor();
     editor->selectAll();
     if (!text.isEmpty()) QTest::keyClicks(editor, text);
@@ -641,16 +654,16 @@ void TEditTest::contextMenusRunTheCommands() {
     TypeIntoEditor(QStringLiteral("Films"));
     QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|Films:|G2:|G3:B,A,C|G4:E"));
     QVERIFY(TWindow::ChooseFromMenu(tree, at(6), {form().ActRename}));
-    QTRY_VERIFY(Editor() != nullptr);
+    QTRY_VERIFY(Editor() != nullptr && Editor()->isVisible());
     QTest::keyClick(Editor(), Qt::Key_Escape);
 
     QListView* list = form().LstDt;
     const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
-    QVERIFY(TWindow::ChooseFromMenu(list, row, {form().ActUndo}));
+    // The new group and its name are one step.
     QVERIFY(TWindow::ChooseFromMenu(list, row, {form().ActUndo}));
     QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|G2:|G3:B,A,C|G4:E"));
     QVERIFY(TWindow::ChooseFromMenu(list, row, {form().ActRedo}));
-    QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|New group:|G2:|G3:B,A,C|G4:E"));
+    QCOMPARE(window_->Outline(), QStringLiteral("T|G1:A,B,C,D|Films:|G2:|G3:B,A,C|G4:E"));
     QVERIFY(window_->dialogs.errors.isEmpty());
 }
 
@@ -787,10 +800,11 @@ void TEditTest::undoAllGivesTheStartRedoAllTheEnd() {
     QCOMPARE(end, QStringLiteral("T|G1:B,C,D|Mine:C,E|G2:B,D,F|G3:A,A,B,C,F"));
     const QByteArray endBytes = window_->SavedAll(QStringLiteral("end.dvb"));
 
-    QCOMPARE(UndoAll(), 8);
+    // The new group and its name are one step.
+    QCOMPARE(UndoAll(), 7);
     QCOMPARE(window_->Outline(), kStart);
     QCOMPARE(window_->SavedAll(QStringLiteral("undone.dvb")), startBytes);
-    QCOMPARE(RedoAll(), 8);
+    QCOMPARE(RedoAll(), 7);
     QCOMPARE(window_->Outline(), end);
     QCOMPARE(window_->SavedAll(QStringLiteral("redone.dvb")), endBytes);
     QVERIFY(window_->dialogs.errors.isEmpty());
@@ -889,6 +903,296 @@ void TEditTest::editErrorsShowInTheErrorBox() {
     TWindow::Press(form().LstDt, QKeyCombination(Qt::Key_Return));
     form().TreeTr->expandAll();
     QCOMPARE(window_->Outline(), QStringLiteral("T|G:A"));
+}
+
+// --- Findings of a first use ---------------------------------------------------
+
+// What a user types goes where the keyboard's focus is, then Return.
+void TEditTest::TypeWhereTheFocusIs(const QString& text) {
+    // As a user waits for the editor to show.
+    QTRY_VERIFY(form().TreeTr->Editing() && form().focusWidget() != form().TreeTr);
+    QWidget* focus = form().focusWidget();
+    QVERIFY(focus != nullptr);
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(form().focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!form().TreeTr->Editing());
+}
+
+// New TREE opens its group's name with the focus: what the user types next
+// names the group, as part of the new tree (nothing to undo).
+void TEditTest::newTreeTakesTheTypedName() {
+    window_->LoadDat(window_->Write(QStringLiteral("lettered.dat"), DatFile(Lettered())));
+    QVERIFY(TWindow::ChooseFromMenu(form().TreeTr, QPoint(10, 10), {form().ActNewTree}));
+    TypeWhereTheFocusIs(QStringLiteral("Favoriten"));
+    QCOMPARE(window_->Outline(), QStringLiteral("Channel list|Favoriten:"));
+    QVERIFY(!form().ActUndo->isEnabled());
+    SelectRows({0});
+    TWindow::Press(form().LstDt, QKeyCombination(Qt::Key_Return));
+    QCOMPARE(window_->Outline(), QStringLiteral("Channel list|Favoriten:A"));
+}
+
+void TEditTest::aNewGroupAndItsNameAreOneStep_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("Insert") << false;
+    QTest::newRow("context menu") << true;
+}
+
+// A new group, named as its editor opens, is one step of undo: one Ctrl+Z
+// takes the named group away, one Ctrl+Y gives it back with its name.
+void TEditTest::aNewGroupAndItsNameAreOneStep() {
+    QFETCH(bool, byMenu);
+    LoadLettered();
+    window_->ClickNode(6);  // G2
+    if (byMenu) {
+        QVERIFY(TWindow::ChooseFromMenu(form().TreeTr,
+                                        form().TreeTr->visualRect(window_->Node(6)).center(),
+                                        {form().ActNewGroup}));
+    } else {
+        TWindow::Press(form().TreeTr, QKeyCombination(Qt::Key_Insert));
+    }
+    TypeWhereTheFocusIs(QStringLiteral("Fav"));
+    const QString named = QStringLiteral("T|G1:A,B,C,D|G2:|Fav:|G3:B,F,A,C|G4:E");
+    QCOMPARE(window_->Outline(), named);
+    QCOMPARE(UndoAll(), 1);
+    QCOMPARE(window_->Outline(), kStart);
+    QCOMPARE(RedoAll(), 1);
+    QCOMPARE(window_->Outline(), named);
+    QCOMPARE(window_->SelectedNodes(), QList<std::size_t>{7});
+}
+
+// Selects nodes by clicks, sorts by the menu, and gives the selection after.
+QList<std::size_t> TEditTest::SelectedAfterSort(const QList<int>& nodes, QAction* sort) {
+    SelectNodes(nodes);
+    const QPoint at =
+        form().TreeTr->visualRect(window_->Node(static_cast<std::size_t>(nodes.back()))).center();
+    if (!TWindow::ChooseFromMenu(form().TreeTr, at, {form().MnSort->menuAction(), sort})) return {};
+    return window_->SelectedNodes();
+}
+
+void TEditTest::sortKeepsTheSelection_data() {
+    QTest::addColumn<bool>("everyGroup");
+    QTest::newRow("every group") << true;
+    QTest::newRow("this group") << false;
+}
+
+// A sort only puts channels in another order: the selection stays on the
+// nodes it held, wherever they are now, and so does the current node. Save
+// then writes what was selected, groups included.
+void TEditTest::sortKeepsTheSelection() {
+    QFETCH(bool, everyGroup);
+    LoadLettered();
+    // G3 with B and C: sorted, G3 is A, B, C, F.
+    const QList<std::size_t> selected =
+        SelectedAfterSort({7, 8, 11}, everyGroup ? form().ActSortEvery[0] : form().ActSortGroup[0]);
+    QCOMPARE(window_->Outline(), everyGroup ? QStringLiteral("T|G1:A,B,C,D|G2:|G3:A,B,C,F|G4:E")
+                                            : QStringLiteral("T|G1:A,B,C,D|G2:|G3:A,B,C,F|G4:E"));
+    QCOMPARE(selected, (QList<std::size_t>{7, 9, 10}));
+    QCOMPARE(form().TreeTr->currentIndex(), window_->Node(10));  // C, clicked last
+    TWindow::Press(form().TreeTr, QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+    QCOMPARE(window_->SelectedNodes(), (QList<std::size_t>{7, 8, 11}));
+    QCOMPARE(form().TreeTr->currentIndex(), window_->Node(11));
+}
+
+// --- What the view keeps ---------------------------------------------------------
+
+// What the tree view shows of its nodes, as persistent indices.
+struct TEditTest::TShown {
+    QList<QPersistentModelIndex> expanded, selected;
+    QPersistentModelIndex current, top;
+};
+
+TEditTest::TShown TEditTest::Shown() const {
+    TShown shown;
+    const TChannelTree& tree = form().ChannelTree();
+    QTreeView* view = form().TreeTr;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        const QModelIndex node = window_->Node(k);
+        if (tree.Count(k) > 0 && view->isExpanded(node)) shown.expanded << node;
+        if (view->selectionModel()->isSelected(node)) shown.selected << node;
+    }
+    shown.current = view->currentIndex();
+    shown.top = view->indexAt(QPoint(2, 2));
+    return shown;
+}
+
+// Every group that was open and stays is open; the nodes the change
+// touched are the selection, or, when it touched none, every selected node
+// that stays is selected and the current node is current; the top row stays.
+void TEditTest::CompareKept(const TShown& before, bool selectsTouched) const {
+    QTreeView* view = form().TreeTr;
+    for (const QPersistentModelIndex& node : before.expanded) {
+        if (node.isValid()) QVERIFY2(view->isExpanded(node), qPrintable(node.data().toString()));
+    }
+    const std::vector<std::int32_t>& touched = form().ChannelList().Touched();
+    if (selectsTouched && !touched.empty()) {
+        QList<std::size_t> expected;
+        for (const std::int32_t node : touched) expected << static_cast<std::size_t>(node);
+        QCOMPARE(window_->SelectedNodes(), expected);
+        QCOMPARE(view->currentIndex(), window_->Node(expected.front()));
+    } else {
+        for (const QPersistentModelIndex& node : before.selected) {
+            if (node.isValid())
+                QVERIFY2(view->selectionModel()->isSelected(node),
+                         qPrintable(node.data().toString()));
+        }
+        if (before.current.isValid()) QCOMPARE(view->currentIndex(), QModelIndex(before.current));
+    }
+    if (before.top.isValid()) QCOMPARE(view->indexAt(QPoint(2, 2)), QModelIndex(before.top));
+}
+
+namespace {
+
+// How a row of viewKeepsWhatItShows makes its change: first what the user
+// selects, then the change itself.
+enum class TChange {
+    NewGroup,
+    Add,
+    MoveByDrag,
+    MoveUp,
+    MoveDown,
+    Delete,
+    Rename,
+    Sort,
+    DatLoad,
+    TreeLoad
+};
+
+}  // namespace
+
+void TEditTest::viewKeepsWhatItShows_data() {
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("filtered");
+    const struct {
+        const char* name;
+        TChange change;
+    } changes[] = {{"new group", TChange::NewGroup},      {"add", TChange::Add},
+                   {"move by drag", TChange::MoveByDrag}, {"move up", TChange::MoveUp},
+                   {"move down", TChange::MoveDown},      {"delete", TChange::Delete},
+                   {"rename", TChange::Rename},           {"sort", TChange::Sort},
+                   {"DAT load", TChange::DatLoad},        {"TREE load", TChange::TreeLoad}};
+    for (const auto& c : changes) {
+        for (const bool filtered : {false, true}) {
+            QTest::addRow("%s, %s", c.name, filtered ? "filtered" : "no filter")
+                << static_cast<int>(c.change) << filtered;
+        }
+    }
+}
+
+// Each change, then its undo and its redo, by keys, clicks and drags, with
+// the filter on (it shows the nodes of A: 0 T, 1 G1, 2 A, 7 G3, 10 A) and
+// off, G4 closed: the view keeps what it showed of every node that stays.
+void TEditTest::viewKeepsWhatItShows() {
+    QFETCH(int, change);
+    QFETCH(bool, filtered);
+    LoadLettered();
+    QTreeView* tree = form().TreeTr;
+    const auto press = [&](QKeyCombination key) { TWindow::Press(tree, key); };
+    window_->ClickNode(12);
+    press(QKeyCombination(Qt::Key_Left));  // G4 closes
+    QVERIFY(!tree->isExpanded(window_->Node(12)));
+    if (filtered) QTest::keyClicks(form().FilterBar->EdFind, QStringLiteral("A"));
+
+    const QString datPath =
+        window_->Write(QStringLiteral("fewer.dat"),
+                       DatFile({Lettered()[0], Lettered()[2], Lettered()[3], Lettered()[4]}));
+    const QString treePath = window_->PathOf(QStringLiteral("lettered.tree"));
+    bool undoes = true;
+    std::function<void()> make;
+    switch (static_cast<TChange>(change)) {
+        case TChange::NewGroup:
+            window_->ClickNode(1);
+            make = [&] {
+                press(QKeyCombination(Qt::Key_Insert));
+                TypeIntoEditor(QStringLiteral("N"));
+            };
+            break;
+        case TChange::Add:
+            window_->ClickNode(7);
+            SelectRows({0});
+            make = [&] { TWindow::Press(form().LstDt, QKeyCombination(Qt::Key_Return)); };
+            break;
+        case TChange::MoveByDrag:
+            window_->ClickNode(2);
+            make = [&] {
+                const auto mime = TreeNodesMime();
+                QVERIFY(DragOntoTree(*mime, Qt::MoveAction, 7, TPlace::OnItem).dropAccepted);
+            };
+            break;
+        case TChange::MoveUp:
+            window_->ClickNode(10);
+            make = [&] { press(QKeyCombination(Qt::ControlModifier, Qt::Key_Up)); };
+            break;
+        case TChange::MoveDown:
+            window_->ClickNode(2);
+            make = [&] { press(QKeyCombination(Qt::ControlModifier, Qt::Key_Down)); };
+            break;
+        case TChange::Delete:
+            SelectNodes({10, 1});
+            make = [&] { press(QKeyCombination(Qt::Key_Delete)); };
+            break;
+        case TChange::Rename:
+            window_->ClickNode(7);
+            make = [&] {
+                press(QKeyCombination(Qt::Key_F2));
+                TypeIntoEditor(QStringLiteral("Three"));
+            };
+            break;
+        case TChange::Sort:
+            SelectNodes({10, 2});
+            make = [&] {
+                QVERIFY(
+                    TWindow::ChooseFromMenu(tree, tree->visualRect(window_->Node(2)).center(),
+                                            {form().MnSort->menuAction(), form().ActSortEvery[0]}));
+            };
+            break;
+        case TChange::DatLoad:
+            SelectNodes({10, 2});
+            undoes = false;
+            make = [&] { window_->LoadDat(datPath); };
+            break;
+        case TChange::TreeLoad:
+            SelectNodes({10, 2});
+            undoes = false;
+            make = [&] { window_->LoadTree(treePath); };
+            break;
+    }
+    const bool edit = undoes;
+    const bool couldUndo = form().ActUndo->isEnabled();
+    TShown before = Shown();
+    make();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(window_->dialogs.errors.isEmpty());
+    CompareKept(before, edit);
+    if (QTest::currentTestFailed()) return;
+    if (undoes) {
+        before = Shown();
+        press(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+        CompareKept(before, true);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(form().ActUndo->isEnabled(), couldUndo);
+        before = Shown();
+        press(QKeyCombination(Qt::ControlModifier, Qt::Key_Y));
+        CompareKept(before, true);
+        if (QTest::currentTestFailed()) return;
+    }
+    if (!filtered) return;
+    // Without the filter, what was open before it opens again.
+    before = Shown();
+    QTest::mouseClick(form().FilterBar->EdFind, Qt::LeftButton);
+    QTest::keyClick(form().FilterBar->EdFind, Qt::Key_Escape);
+    QVERIFY(form().FilterBar->EdFind->text().isEmpty());
+    const TChannelTree& nodes = form().ChannelTree();
+    for (std::size_t k = 0; k < nodes.Size(); ++k) {
+        if (nodes.Level(k) != TChannelTree::kGroupLevel || nodes.Count(k) == 0) continue;
+        const QString group = window_->Node(k).data().toString();
+        if (group == QStringLiteral("G4"))
+            QVERIFY2(!tree->isExpanded(window_->Node(k)) ||
+                         static_cast<TChange>(change) == TChange::TreeLoad,
+                     "G4 was closed before the filter");
+    }
+    for (const QPersistentModelIndex& node : before.selected) {
+        if (node.isValid()) QVERIFY(tree->selectionModel()->isSelected(node));
+    }
 }
 
 QTEST_MAIN(TEditTest)

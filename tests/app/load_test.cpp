@@ -147,7 +147,8 @@ class TModelSignals {
         }
         return removed;
     }
-    qsizetype Resets() const { return resets_.size() + layouts_.size(); }
+    qsizetype Resets() const { return resets_.size(); }
+    qsizetype Layouts() const { return layouts_.size(); }
 
   private:
     QSignalSpy removed_, resets_, layouts_;
@@ -591,6 +592,7 @@ void TLoadTest::failedDatLoadLeavesTheTreeAsItWas() {
     if (QTest::currentTestFailed()) return;
     QCOMPARE(changes.Removed(), QStringList{});
     QCOMPARE(changes.Resets(), 0);
+    QCOMPARE(changes.Layouts(), 0);
 
     const QString out = window_->PathOf(QStringLiteral("out.dvb"));
     window_->Save(out);
@@ -601,7 +603,8 @@ void TLoadTest::failedDatLoadLeavesTheTreeAsItWas() {
 }
 
 // B and C are gone from the new list, A is renamed and the others move.
-// Their four nodes leave as removed rows; every other node keeps its place,
+// Their four nodes leave in one change of the layout, no reset; the
+// persistent indices of the four become invalid; every other node keeps its place,
 // expansion and selection, takes the new name of its channel unless the
 // user renamed it, and the list mirrors the selection that is left.
 void TLoadTest::datLoadRemovesOnlyTheNodesThatGo() {
@@ -609,6 +612,9 @@ void TLoadTest::datLoadRemovesOnlyTheNodesThatGo() {
     QAbstractItemModelTester tester(form().TreeTr->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     const TModelSignals changes(form().TreeTr->model());
+    std::vector<QPersistentModelIndex> goneBefore;
+    for (std::size_t k = 0; k < form().ChannelTree().Size(); ++k)
+        goneBefore.emplace_back(window_->Node(k));
     DatChannel a = Lettered()[0];
     a.name = u"A new";
     const std::vector<DatChannel> next = {Lettered()[5], Lettered()[3], a, Lettered()[4]};
@@ -616,8 +622,14 @@ void TLoadTest::datLoadRemovesOnlyTheNodesThatGo() {
     window_->LoadDat(window_->Write(QStringLiteral("next.dat"), DatFile(next)));
 
     QVERIFY(window_->dialogs.errors.isEmpty());
-    QCOMPARE(changes.Removed(), (QStringList{"G1:1-2", "G3:0-0", "G3:2-2"}));
+    QCOMPARE(changes.Removed(), QStringList{});
     QCOMPARE(changes.Resets(), 0);
+    QCOMPARE(changes.Layouts(), 1);
+    QList<std::size_t> wentAt;
+    for (std::size_t k = 0; k < goneBefore.size(); ++k) {
+        if (!goneBefore[k].isValid()) wentAt << k;
+    }
+    QCOMPARE(wentAt, (QList<std::size_t>{3, 4, 8, 11}));  // B, C of G1; B, C of G3
     TTreeState expected;
     expected.texts = QStringList{"T", "G1", "A new", "D", "G2", "G3", "F", "My A", "G4", "E"};
     expected.links = QList<int>{-1, -1, 2, 1, -1, -1, 0, 2, -1, 3};

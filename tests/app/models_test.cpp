@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QListView>
 #include <QTest>
+#include <map>
 
 #include "channel_details.h"
 #include "channel_list.h"
@@ -218,11 +219,11 @@ void TModelsTest::relinkRemovesRowsAndKeepsTheOthers_data() {
                                         << QStringList{"T", "G1", "G2", "G3", "G4"};
 }
 
-// Rows go one run at a time, each step consistent for the views (the
-// tester checks the rows around each removal); every index kept before
-// stays on its own node or, for a node that went, becomes invalid. A
-// selection of every node stays one of every node, in as few ranges as
-// before: Qt would leave a selected range split at each removed row.
+// The views learn of a new table as one change of the layout, consistent
+// for them (the tester checks it): every index kept before stays on its own
+// node or, for a node that went, becomes invalid, by runs of the rows the
+// nodes had. A selection of every node stays one of every node, in as few
+// ranges as before.
 void TModelsTest::relinkRemovesRowsAndKeepsTheOthers() {
     QFETCH(QList<int>, next);
     QFETCH(QStringList, removed);
@@ -232,33 +233,63 @@ void TModelsTest::relinkRemovesRowsAndKeepsTheOthers() {
     Load(DatFile(Lettered()), TreeFile(LetteredTree()), list);
     TChannelTreeModel model(list);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    std::vector<std::pair<QPersistentModelIndex, QString>> kept;
-    for (std::size_t k = 0; k < tree.Size(); ++k)
-        kept.emplace_back(model.IndexOfNode(k), Identity(tree, k));
+    struct TKept {
+        QPersistentModelIndex index;
+        QString identity;
+        QString parent;
+        int row;
+    };
+    std::vector<TKept> kept;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        const QModelIndex index = model.IndexOfNode(k);
+        kept.push_back({index, Identity(tree, k), index.parent().data().toString(), index.row()});
+    }
     QItemSelectionModel selection(&model);
-    model.KeepSelectionOf(&selection);
+    model.PassCurrentOf(&selection);
     selection.select(model.AllNodes(), QItemSelectionModel::Select);
-    QStringList signalled;
-    connect(
-        &model, &QAbstractItemModel::rowsRemoved, this,
-        [&](const QModelIndex& parent, int first, int last) {
-            signalled
-                << QStringLiteral("%1:%2-%3").arg(parent.data().toString()).arg(first).arg(last);
-        });
+    int layouts = 0, rowSignals = 0;
+    connect(&model, &QAbstractItemModel::layoutChanged, this, [&] { ++layouts; });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, [&] { ++rowSignals; });
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++rowSignals; });
 
     std::vector<DatChannel> channels;
     for (int c : next) channels.push_back(Lettered()[static_cast<std::size_t>(c)]);
     LoadDat(DatFile(channels), list);
 
-    QCOMPARE(signalled, removed);
+    QCOMPARE(layouts, 1);
+    QCOMPARE(rowSignals, 0);
+    // Runs of the nodes that went, each by the rows it had once the runs
+    // before it under the same parent were gone, as removals of rows say.
+    QStringList gone;
+    std::map<QString, int> goneUnder;
+    int runFirst = 0, runLength = 0;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (kept[k].index.isValid()) continue;
+        const int row = kept[k].row - goneUnder[kept[k].parent]++;
+        const bool runGoesOn = k > 0 && !kept[k - 1].index.isValid() &&
+                               kept[k - 1].parent == kept[k].parent &&
+                               kept[k - 1].row + 1 == kept[k].row;
+        if (runGoesOn) {
+            ++runLength;
+            gone.removeLast();
+        } else {
+            runFirst = row;
+            runLength = 1;
+        }
+        gone << QStringLiteral("%1:%2-%3")
+                    .arg(kept[k].parent)
+                    .arg(runFirst)
+                    .arg(runFirst + runLength - 1);
+    }
+    QCOMPARE(gone, removed);
     QStringList shown;
     for (std::size_t k = 0; k < tree.Size(); ++k) shown << model.IndexOfNode(k).data().toString();
     QCOMPARE(shown, texts);
     std::size_t valid = 0;
-    for (const auto& [index, identity] : kept) {
-        if (!index.isValid()) continue;
+    for (const TKept& k : kept) {
+        if (!k.index.isValid()) continue;
         ++valid;
-        QCOMPARE(Identity(tree, model.NodeOf(index)), identity);
+        QCOMPARE(Identity(tree, model.NodeOf(k.index)), k.identity);
     }
     QCOMPARE(valid, tree.Size());
     QCOMPARE(model.SelectedNodes(selection.selection()), std::vector<bool>(tree.Size(), true));
