@@ -7,7 +7,7 @@
 #include "app_icon.h"
 #include "command_line.h"
 #include "dialogs.h"
-#include "file_system.h"
+#include "program_arguments.h"
 #include "form1.h"
 #include "translations.h"
 

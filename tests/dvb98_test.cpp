@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dvb98_reader.h"
 #include "error.h"
 #include "fault_injection.h"
 

@@ -16,7 +16,7 @@
 #include "dvb98.h"
 #include "error.h"
 #include "fault_injection.h"
-#include "file_system.h"
+#include "files.h"
 #include "hostile_support.h"
 #include "stream.h"
 
