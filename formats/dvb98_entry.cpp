@@ -27,10 +27,6 @@ TFieldFit FieldFit(std::u16string_view text, std::size_t width) {
     return fit;
 }
 
-TFieldFit EntryFit(std::u16string_view text, std::size_t width) {
-    return FieldFit(TextUpToNul(text), width);
-}
-
 TTextFit FitText(std::u16string_view text, std::size_t width) {
     TTextFit fit;
     fit.length = text.size();

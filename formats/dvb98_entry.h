@@ -40,8 +40,19 @@ struct TFieldFit {
 TFieldFit FieldFit(std::u16string_view text, std::size_t width);
 
 // What an entry's field of width does to text, the text as the window shows
-// it (up to its first NUL): FieldFit of that.
-TFieldFit EntryFit(std::u16string_view text, std::size_t width);
+// it (up to its first NUL): FieldFit of that, in one pass over the units the
+// field keeps, since the writer asks it of every entry it makes. A kept unit
+// lies above U+00FF exactly where the kept units' bits together do.
+inline TFieldFit EntryFit(std::u16string_view text, std::size_t width) {
+    const std::size_t limit = width < text.size() ? width : text.size();
+    std::size_t shown = 0;
+    char16_t bits = 0;
+    for (; shown < limit && text[shown] != 0; ++shown) bits |= text[shown];
+    TFieldFit fit;
+    fit.shortened = shown == width && width < text.size() && text[width] != 0;
+    fit.changed = bits > dvb::kLastWholeUnit;
+    return fit;
+}
 
 // Whether the node at flatIndex gives an entry when selected: it has no
 // children, or its first child has none.
