@@ -278,14 +278,9 @@ QVariant TChannelTreeModel::data(const QModelIndex& index, int role) const {
 // (longer than the entry keeps, or characters above U+00FF). Nothing for a
 // node that gives no entry.
 std::optional<QString> TChannelTreeModel::SavedTextIfOther(std::size_t flatIndex) const {
-    if (!Qualifies(tree_, flatIndex)) return std::nullopt;
-    const auto link = tree_.Link(flatIndex);
-    const TChannelTable& table = list_.Table();
-    if (link && static_cast<std::size_t>(*link) >= table.DtCh.size()) return std::nullopt;
-    const TEntryText entry = EntryTextOf(tree_, table, flatIndex);
-    const std::u16string written = WrittenText(entry.text, entry.width);
-    if (written == TextUpToNul(tree_.Text(flatIndex))) return std::nullopt;
-    return ToQString(written);
+    const auto written = WrittenTextIfOther(tree_, list_.Table(), flatIndex);
+    if (!written) return std::nullopt;
+    return ToQString(*written);
 }
 
 // The details of the entry the node links to, by the entry's own index, after

@@ -33,6 +33,7 @@
 #include "click_tree_view.h"
 #include "dropped_file.h"
 #include "dvb98.h"
+#include "dvb98_reader.h"
 #include "error.h"
 #include "error_box.h"
 #include "filter_bar.h"

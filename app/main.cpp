@@ -7,8 +7,8 @@
 #include "app_icon.h"
 #include "command_line.h"
 #include "dialogs.h"
-#include "file_system.h"
 #include "form1.h"
+#include "program_arguments.h"
 #include "translations.h"
 
 #ifdef _WIN32

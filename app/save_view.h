@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dvb98.h"
+#include "dvb98_reader.h"
 
 class QLabel;
 class QPushButton;

@@ -24,7 +24,7 @@
 
 #include "builders.h"
 #include "channels.h"
-#include "file_system.h"
+#include "files.h"
 #include "large_allocator.h"
 #include "lists.h"
 

@@ -77,9 +77,8 @@ void Report(std::ostream& err, std::string_view message) {
 
 void ReportDvbSummary(const TDvbSummary& summary, std::ostream& err) {
     if (summary.unmarked > 0) {
-        std::string line = std::to_string(summary.unmarked) +
-                           (summary.unmarked == 1 ? " entry lacks" : " entries lack") +
-                           " the entry marker:";
+        std::string line =
+            Counted(summary.unmarked, "entry lacks", "entries lack") + " the entry marker:";
         for (std::size_t k = 0; k < summary.firstUnmarked.size(); ++k) {
             line += (k == 0 ? " " : ", ") + std::to_string(summary.firstUnmarked[k]);
         }
@@ -129,7 +128,7 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     std::vector<bool> selected = ResolveSelection(selectList, list.Tree().Size());
     SelectGroups(args.groups, list.Tree(), selected);
     TFileWriteStream file(OpenOutput(*args.out));
-    list.Write(selected, file);
+    const TWriteSummary written = list.Write(selected, file);
     file.Commit();
     // An empty file is what the window saves without a tree too, but here it
     // is most likely a forgotten --tree: said even with --quiet.
@@ -138,7 +137,7 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     } else if (!args.quiet) {
         // The file as the user named it; standard output by its name.
         const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
-        Report(err, SummaryLine(list.Summarize(selected).write, target));
+        Report(err, SummaryLine(written, target));
     }
     return kExitOk;
 }
@@ -179,11 +178,11 @@ int RunTree(const TArguments& args, std::ostream&, std::ostream& err) {
     const TChannelTree& tree = args.jsonFile ? fromJson : list.Tree();
     const TTreeHeader& header = args.jsonFile ? jsonHeader : list.TreeHeader();
     TFileWriteStream file(OpenOutput(*args.out));
-    WriteTreeFile(tree, header, file);
+    const TTreeSummary written = WriteTreeFile(tree, header, file);
     file.Commit();
     if (!args.quiet) {
         const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
-        Report(err, TreeSummaryLine(SummaryOf(tree, header), target));
+        Report(err, TreeSummaryLine(written, target));
     }
     return kExitOk;
 }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "commands.h"
-#include "file_system.h"
 #include "output.h"
+#include "program_arguments.h"
 
 int main(int argc, char** argv) {
     namespace os = ferrolist::os;

@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "error.h"
+#include "files.h"
 
 namespace ferrolist::cli {
 

@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <vector>
 
-#include "file_system.h"
+#include "program_arguments.h"
 
 namespace ferrolist::cli {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dvb98.h"
+#include "dvb98_reader.h"
 #include "json.h"
 #include "text.h"
 #include "tree_json.h"

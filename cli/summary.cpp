@@ -15,18 +15,6 @@ std::string SummaryLine(const TWriteSummary& summary, const std::string& path) {
            std::to_string(summary.changed) + " changed";
 }
 
-TTreeSummary SummaryOf(const TChannelTree& tree, const TTreeHeader& header) {
-    const TNodeCounts nodes = CountNodes(tree);
-    TTreeSummary summary;
-    summary.groups = nodes.groups;
-    summary.unmatched = tree.KeptCount();
-    summary.references = nodes.channels + summary.unmatched;
-    summary.layoutCode = WrittenLayoutCode(header);
-    summary.bytes = tree::kHeaderSize + summary.groups * tree::kGroupHeaderSize +
-                    summary.references * tree::EntrySize(tree::LayoutFor(summary.layoutCode));
-    return summary;
-}
-
 std::string TreeSummaryLine(const TTreeSummary& summary, const std::string& path) {
     return "wrote " + Counted(summary.groups, "group", "groups") + ", " +
            Counted(summary.references, "reference", "references") + " (" +

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "error.h"
+
 namespace ferrolist::cli {
 
 namespace {
@@ -112,7 +114,7 @@ std::string QuotedText(std::u16string_view utf16) {
 }
 
 std::string Counted(std::uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return std::to_string(count) + " " + msg::PluralForm(count, one, many);
 }
 
 std::string ReadableBytes(std::string_view bytes) {

@@ -26,7 +26,8 @@ std::string ReadableLatin1(std::string_view latin1);
 // backslashes escaped by a backslash.
 std::string QuotedText(std::u16string_view utf16);
 
-// "1 entry", "2 entries": the count and the word that goes with it.
+// "1 entry", "2 entries": the count and the words that go with it. Every
+// counted text of the command line is made here.
 std::string Counted(std::uint64_t count, const char* one, const char* many);
 
 // Bytes that should be UTF-8, such as a path or a message that holds one:

@@ -13,7 +13,7 @@
 
 #include "channel_tree.h"
 #include "channels.h"
-#include "file_system.h"
+#include "files.h"
 #include "tree_reader.h"
 
 namespace ferrolist::cli {

@@ -19,7 +19,7 @@ enum TFact : std::uint8_t {
 };
 
 std::uint8_t FitFacts(std::u16string_view text, std::size_t width) {
-    const TFieldFit fit = FieldFit(TextUpToNul(text), width);
+    const TFieldFit fit = EntryFit(text, width);
     return static_cast<std::uint8_t>((fit.shortened ? kShortened : 0) |
                                      (fit.changed ? kChanged : 0));
 }
@@ -214,13 +214,9 @@ TSaveSummary TChannelList::Summarize(const std::vector<bool>& selected) const {
     TPlacement& placement = summary.placement;
     std::int32_t lastUnder = TChannelTree::kNone;
     ForEachEntry(selected, [&](std::size_t k, std::uint8_t facts, std::int32_t lastGroupEntry) {
-        write.shortened += (facts & kShortened) != 0;
-        write.changed += (facts & kChanged) != 0;
-        if (!(facts & kChannelEntry)) {
-            ++write.groups;
-            return;
-        }
-        ++write.channels;
+        const bool channelEntry = (facts & kChannelEntry) != 0;
+        write.Add(channelEntry, TFieldFit{(facts & kShortened) != 0, (facts & kChanged) != 0});
+        if (!channelEntry) return;
         if (!Misplaced(k, facts, lastGroupEntry)) return;
         if (placement.misplaced == 0 || lastUnder != lastGroupEntry) ++placement.runs;
         if (placement.misplaced == 0) placement.firstUnder = lastGroupEntry;
@@ -238,12 +234,12 @@ std::vector<bool> TChannelList::MisplacedEntries(const std::vector<bool>& select
     return misplaced;
 }
 
-void TChannelList::Write(const std::vector<bool>& selected, TWriteStream& out) const {
-    WriteDvb98(tree_, table_, selected, out);
+TWriteSummary TChannelList::Write(const std::vector<bool>& selected, TWriteStream& out) const {
+    return WriteDvb98(tree_, table_, selected, out);
 }
 
-void TChannelList::Save(const std::string& path, const std::vector<bool>& selected) const {
-    SaveDvb98File(path, tree_, table_, selected);
+TWriteSummary TChannelList::Save(const std::string& path, const std::vector<bool>& selected) const {
+    return SaveDvb98File(path, tree_, table_, selected);
 }
 
 }  // namespace ferrolist

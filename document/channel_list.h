@@ -192,15 +192,19 @@ class TChannelList {
     std::uint64_t ReferencesMatchingNothing() const { return tree_.KeptCount(); }
 
     // What Write writes for the selection; selected[k] tells whether the node
-    // at flat index k is selected.
+    // at flat index k is selected. Its entries are counted by the writer's
+    // rule (TWriteSummary::Add) from facts kept per node, so that the status
+    // line has them without writing: the same summary Write returns.
     TSaveSummary Summarize(const std::vector<bool>& selected) const;
-    void Write(const std::vector<bool>& selected, TWriteStream& out) const;
+    // Writes the selection's entries and returns what it wrote.
+    TWriteSummary Write(const std::vector<bool>& selected, TWriteStream& out) const;
     // By entry Write writes, in file order: a channel entry that follows a
     // group entry other than its own group's, or comes before any (see
     // TPlacement).
     std::vector<bool> MisplacedEntries(const std::vector<bool>& selected) const;
-    // Replaces the file only once the whole file is written.
-    void Save(const std::string& path, const std::vector<bool>& selected) const;
+    // Replaces the file only once the whole file is written; returns what
+    // it wrote.
+    TWriteSummary Save(const std::string& path, const std::vector<bool>& selected) const;
 
   private:
     struct TStep {

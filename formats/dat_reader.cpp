@@ -4,7 +4,7 @@
 
 #include "block.h"
 #include "error.h"
-#include "file_system.h"
+#include "files.h"
 #include "identity_layout.h"
 
 namespace ferrolist {

@@ -23,10 +23,6 @@ void PutBE(std::uint8_t* entry, std::size_t offset, std::uint16_t value) {
     entry[offset + 1] = static_cast<std::uint8_t>(swapped >> 8);
 }
 
-std::uint16_t GetBE(const std::uint8_t* entry, std::size_t offset) {
-    return static_cast<std::uint16_t>(entry[offset] << 8 | entry[offset + 1]);
-}
-
 // One byte per character: the low byte of each unit, zero where the text ends.
 template <class Units>
 void PutText(std::uint8_t* entry, std::size_t offset, std::size_t width, const Units& units,
@@ -38,12 +34,6 @@ void PutText(std::uint8_t* entry, std::size_t offset, std::size_t width, const U
     std::fill(entry + offset + kept, entry + offset + width, std::uint8_t{0});
 }
 
-std::string TextOf(const std::uint8_t* bytes, std::size_t width) {
-    std::size_t n = 0;
-    while (n < width && bytes[n] != 0) ++n;
-    return std::string(reinterpret_cast<const char*>(bytes), n);
-}
-
 // Links may point anywhere in a large table, and a record met at random
 // costs a trip to memory that no prefetch hides. The entries are therefore
 // made a window at a time: group entries in place, channel entries in the
@@ -51,10 +41,13 @@ std::string TextOf(const std::uint8_t* bytes, std::size_t width) {
 constexpr std::size_t kWindowEntries = std::size_t{1} << 16;
 
 // A channel entry to make: its record in the high half, its place in the
-// window in the low half.
+// window in the low half, and at the top of that whether the node was
+// renamed (its entry then takes the label, and its name is counted so).
 using TChannelJob = std::uint64_t;
 constexpr int kPlaceBits = 32;
-constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
+constexpr std::uint64_t kRenamedJob = std::uint64_t{1} << (kPlaceBits - 1);
+constexpr std::uint64_t kPlaceMask = kRenamedJob - 1;
+static_assert(kWindowEntries <= kPlaceMask);
 
 // Records in order still lie apart in a large table: asking for a record's
 // fields some jobs ahead lets them arrive while the entries before it are made.
@@ -89,17 +82,6 @@ void SortByRecord(TLargeVector<TChannelJob>& jobs, TLargeVector<TChannelJob>& sp
         for (const TChannelJob job : jobs) spare[start[digitOf(job)]++] = job;
         jobs.swap(spare);
     }
-}
-
-// The record a channel node links to. Links always designate the current
-// table (every DAT load matches the tree again): one past it is a bug of
-// the program, not something a file can cause.
-std::size_t LinkedRecord(const TChannelTable& table, std::int32_t link) {
-    const auto record = static_cast<std::size_t>(link);
-    if (link < 0 || record >= table.DtCh.size()) {
-        throw std::logic_error("a channel node links past the channel table");
-    }
-    return record;
 }
 
 // Makes the channel entry of r in the 64 bytes at e. The walk makes each in its
@@ -144,64 +126,9 @@ dvb::TEntry EncodeGroupEntry(std::u16string_view text) {
     return e;
 }
 
-TFieldFit FieldFit(std::u16string_view text, std::size_t width) {
-    TFieldFit fit;
-    fit.shortened = text.size() > width;
-    const std::size_t kept = std::min(width, text.size());
-    fit.changed = std::any_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept),
-                              [](char16_t unit) { return unit > dvb::kLastWholeUnit; });
-    return fit;
-}
-
-TTextFit FitText(std::u16string_view text, std::size_t width) {
-    TTextFit fit;
-    fit.length = text.size();
-    const TFieldFit field = FieldFit(text, width);
-    fit.shortened = field.shortened;
-    fit.changed = field.changed;
-    if (!fit.changed) return fit;
-    std::size_t position = 0;
-    bool found = false;
-    ForEachCharacter(text, [&](const TCharacter& c) {
-        // A pair whose first unit is kept loses its second one too.
-        if (!found && c.unit < width && c.value > dvb::kLastWholeUnit) {
-            found = true;
-            fit.firstChanged = c.value;
-            fit.firstChangedAt = position;
-        }
-        ++position;
-    });
-    return fit;
-}
-
-bool Qualifies(const TChannelTree& tree, std::size_t flatIndex) {
-    const std::int32_t first = tree.FirstChild(flatIndex);
-    return first < 0 || tree.Count(static_cast<std::size_t>(first)) == 0;
-}
-
-TEntryText EntryTextOf(const TChannelTree& tree, const TChannelTable& table,
-                       std::size_t flatIndex) {
-    const auto link = tree.Link(flatIndex);
-    if (!link) return {tree.Text(flatIndex), dvb::kGroupTextSize};
-    const TName& name = table.DtCh[LinkedRecord(table, *link)].Name;
-    // A renamed channel node writes its new name.
-    if (tree.Edited(flatIndex)) return {tree.Text(flatIndex), dvb::kNameSize};
-    return {std::u16string_view(name.data(), name.size()), dvb::kNameSize};
-}
-
-std::u16string WrittenText(std::u16string_view text, std::size_t width) {
-    constexpr char16_t kLowByte = 0xFF;
-    std::u16string written;
-    for (std::size_t i = 0; i < width && i < text.size(); ++i) {
-        const auto byte = static_cast<char16_t>(text[i] & kLowByte);
-        if (byte == 0) break;
-        written += byte;
-    }
-    return written;
-}
-
-void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
-                const std::vector<bool>& selected, TWriteStream& out) {
+TWriteSummary WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
+                         const std::vector<bool>& selected, TWriteStream& out) {
+    TWriteSummary summary;
     TLargeVector<std::uint8_t> window;
     TLargeVector<TChannelJob> jobs, spare;
     // Renamed channel nodes of the window, by place: their entries take the
@@ -224,11 +151,15 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
             if (k >= selected.size() || !selected[k] || !Qualifies(tree, k)) continue;
             window.resize((places + 1) * dvb::kEntrySize);
             if (const auto link = tree.Link(k)) {
-                jobs.push_back(
-                    static_cast<std::uint64_t>(LinkedRecord(table, *link)) << kPlaceBits | places);
-                if (tree.HasEdits() && tree.Edited(k)) renamed.emplace_back(places, k);
+                const bool isRenamed = tree.HasEdits() && tree.Edited(k);
+                jobs.push_back(static_cast<std::uint64_t>(LinkedRecord(table, *link))
+                                   << kPlaceBits |
+                               places | (isRenamed ? kRenamedJob : 0));
+                if (isRenamed) renamed.emplace_back(places, k);
             } else {
-                put(places, EncodeGroupEntry(tree.Text(k)));
+                const std::u16string_view text = tree.Text(k);
+                put(places, EncodeGroupEntry(text));
+                summary.Add(false, EntryFit(text, dvb::kGroupTextSize));
             }
             ++places;
         }
@@ -238,73 +169,26 @@ void WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
             const TChannels& record = table.DtCh[jobs[j] >> kPlaceBits];
             EncodeChannelEntryInto(record,
                                    window.data() + (jobs[j] & kPlaceMask) * dvb::kEntrySize);
+            if (jobs[j] & kRenamedJob) continue;
+            summary.Add(true, EntryFit({record.Name.data(), record.Name.size()}, dvb::kNameSize));
         }
         for (const auto& [place, node] : renamed) {
             const std::u16string_view label = tree.Text(node);
             PutText(window.data() + place * dvb::kEntrySize, dvb::kName, dvb::kNameSize, label,
                     label.size());
+            summary.Add(true, EntryFit(label, dvb::kNameSize));
         }
         if (!window.empty()) out.Write(window.data(), window.size());
     }
+    return summary;
 }
 
-void SaveDvb98File(const std::string& path, const TChannelTree& tree, const TChannelTable& table,
-                   const std::vector<bool>& selected) {
+TWriteSummary SaveDvb98File(const std::string& path, const TChannelTree& tree,
+                            const TChannelTable& table, const std::vector<bool>& selected) {
     TFileWriteStream file(path);
-    WriteDvb98(tree, table, selected, file);
+    const TWriteSummary summary = WriteDvb98(tree, table, selected, file);
     file.Commit();
-}
-
-std::vector<TDvbEntry> DecodeDvb98(const std::vector<std::uint8_t>& bytes,
-                                   std::size_t* trailingBytes) {
-    std::vector<TDvbEntry> entries;
-    const std::size_t count = bytes.size() / dvb::kEntrySize;
-    entries.reserve(count);
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::uint8_t* e = bytes.data() + n * dvb::kEntrySize;
-        TDvbEntry d;
-        d.validMarker = std::memcmp(e, dvb::kMarker.data(), dvb::kChannelMarkerSize) == 0;
-        // A channel entry may begin with the whole marker too (SID 0x5300,
-        // PMT PID 0x4F00), but its bytes 26-27 always hold 00 01.
-        d.isGroup = std::memcmp(e, dvb::kMarker.data(), dvb::kMarker.size()) == 0 &&
-                    GetBE(e, dvb::kOne) == 0;
-        if (d.isGroup) {
-            d.text = TextOf(e + dvb::kGroupText, dvb::kGroupTextSize);
-        } else {
-            d.text = TextOf(e + dvb::kName, dvb::kNameSize);
-            d.sid = GetBE(e, dvb::kSID);
-            d.pmtPID = GetBE(e, dvb::kPMTPID);
-            d.freqMHz = GetBE(e, dvb::kFreq);
-            d.srKsps = GetBE(e, dvb::kSR);
-            d.pol = e[dvb::kPol] != 0;
-            d.lnb = e[dvb::kLNB];
-            d.videoPID = GetBE(e, dvb::kVideoPID);
-            d.audioPID = GetBE(e, dvb::kAudioPID);
-            d.pcrPID = GetBE(e, dvb::kPCRPID);
-            d.scrambled = e[dvb::kFree] == 0;
-            d.pmcPID = GetBE(e, dvb::kPMCPID);
-            d.ttPID = GetBE(e, dvb::kTTPID);
-            d.tid = GetBE(e, dvb::kTID);
-            d.nid = GetBE(e, dvb::kNID);
-        }
-        entries.push_back(std::move(d));
-    }
-    if (trailingBytes) *trailingBytes = bytes.size() % dvb::kEntrySize;
-    return entries;
-}
-
-}  // namespace ferrolist
-
-namespace ferrolist {
-
-std::vector<TDvbEntry> ReadDvb98File(const std::string& path, std::size_t* trailingBytes) {
-    constexpr std::size_t kPieceBytes = std::size_t{4096} * dvb::kEntrySize;
-    TFileReadStream file(path, os::TInputFile::TAccept::RegularOnly);
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::uint8_t> piece(kPieceBytes);
-    while (const std::size_t got = file.Read(piece.data(), piece.size()))
-        bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
-    return DecodeDvb98(bytes, trailingBytes);
+    return summary;
 }
 
 }  // namespace ferrolist

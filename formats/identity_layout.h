@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 #include "block.h"
 #include "channels.h"
@@ -42,6 +44,25 @@ void TakeIdentity(const TBlock<N>& block, std::size_t base, TChannelIDStruct& id
     block.TakeInto(id.m_NID, base + identity::kNID);
     block.TakeInto(id.m_PCR, base + identity::kPCR);
     block.TakeInto(id.m_Freq, base + identity::kFreq);
+}
+
+// A little-endian field: value's bytes from the lowest up.
+template <class T>
+void PutLittleEndian(std::uint8_t* at, T value) {
+    static_assert(std::is_integral_v<T>);
+    const auto bits = static_cast<std::make_unsigned_t<T>>(value);
+    for (std::size_t k = 0; k < sizeof(T); ++k) at[k] = static_cast<std::uint8_t>(bits >> (8 * k));
+}
+
+// Writes id into the identity::kSize bytes at base, as TakeIdentity reads it.
+inline void PutIdentity(std::uint8_t* base, const TChannelIDStruct& id) {
+    PutLittleEndian(base + identity::kTID, id.m_TID);
+    PutLittleEndian(base + identity::kSID, id.m_SID);
+    PutLittleEndian(base + identity::kSatPosition, id.m_SatPosition);
+    PutLittleEndian(base + identity::kLNB, id.m_LNB);
+    PutLittleEndian(base + identity::kNID, id.m_NID);
+    PutLittleEndian(base + identity::kPCR, id.m_PCR);
+    PutLittleEndian(base + identity::kFreq, id.m_Freq);
 }
 
 }  // namespace ferrolist

@@ -51,7 +51,7 @@ TChannelRef RefOf(tree::Layout layout, const TBlock<tree::kIdentitySize>& block)
     } else {
         ref.kind = TChannelRef::Kind::Identity;
         // m_PCR comes along; it is kept, never compared.
-        TakeIdentity(block, 0, ref.id);
+        TakeIdentity(block, tree::kIdentity, ref.id);
     }
     return ref;
 }

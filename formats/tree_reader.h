@@ -28,6 +28,7 @@ inline constexpr std::size_t kEntryCount = 132;  // Int32
 
 // An entry's first bytes: the full identity (see identity_layout.h) or the
 // short one.
+inline constexpr std::size_t kIdentity = 0;
 inline constexpr std::size_t kIdentitySize = 16;
 // Short identity:
 inline constexpr std::size_t kShortSID = 0;

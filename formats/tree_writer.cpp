@@ -4,7 +4,6 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "channel_index.h"
@@ -24,17 +23,10 @@ constexpr std::size_t kFlushBytes = std::size_t{1} << 18;
 static_assert(tree::kGroupHeaderSize + TChannelTree::kMaxNodes * kMaxEntryBytes <=
               static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()));
 
-template <class T>
-void Put(std::uint8_t* at, T value) {
-    static_assert(std::is_integral_v<T>);
-    const auto bits = static_cast<std::make_unsigned_t<T>>(value);
-    for (std::size_t k = 0; k < sizeof(T); ++k) at[k] = static_cast<std::uint8_t>(bits >> (8 * k));
-}
-
 // A 64-unit text field: the text's first 64 units, zeros after a shorter one.
 void PutName(std::uint8_t* at, std::u16string_view text) {
     for (std::size_t u = 0; u < kNameUnits; ++u) {
-        Put<std::uint16_t>(at + 2 * u, u < text.size() ? text[u] : char16_t{0});
+        PutLittleEndian<std::uint16_t>(at + 2 * u, u < text.size() ? text[u] : char16_t{0});
     }
 }
 
@@ -55,8 +47,12 @@ class TPieces {
         if (bytes_.size() + n > kFlushBytes) Flush();
         const std::size_t at = bytes_.size();
         bytes_.resize(at + n);
+        written_ += n;
         return bytes_.data() + at;
     }
+
+    // Every byte appended so far.
+    std::uint64_t Written() const { return written_; }
 
     void Flush() {
         if (!bytes_.empty()) out_.Write(bytes_.data(), bytes_.size());
@@ -66,24 +62,26 @@ class TPieces {
   private:
     TWriteStream& out_;
     std::vector<std::uint8_t> bytes_;
+    std::uint64_t written_ = 0;
 };
 
 void PutHeader(TPieces& pieces, const TChannelTree& tree, const TTreeHeader& header,
                std::int32_t layoutCode) {
     std::uint8_t* h = pieces.Append(tree::kHeaderSize);
     std::copy(header.bytes.begin(), header.bytes.end(), h);
-    Put<std::int32_t>(h + tree::kLayoutCode, layoutCode);
-    Put<std::int32_t>(h + tree::kFirstGroup, Count(tree::kHeaderSize));
-    Put<std::int32_t>(h + tree::kGroupCount, tree.Empty() ? 0 : tree.Count(0));
+    PutLittleEndian<std::int32_t>(h + tree::kLayoutCode, layoutCode);
+    PutLittleEndian<std::int32_t>(h + tree::kFirstGroup, Count(tree::kHeaderSize));
+    PutLittleEndian<std::int32_t>(h + tree::kGroupCount, tree.Empty() ? 0 : tree.Count(0));
     PutName(h + tree::kTitle, tree.Empty() ? std::u16string_view() : tree.Text(0));
 }
 
 void PutGroupHeader(TPieces& pieces, std::u16string_view name, std::size_t references,
                     std::size_t entrySize) {
     std::uint8_t* g = pieces.Append(tree::kGroupHeaderSize);
-    Put<std::int32_t>(g + tree::kGroupSize, Count(tree::kGroupHeaderSize + references * entrySize));
+    PutLittleEndian<std::int32_t>(g + tree::kGroupSize,
+                                  Count(tree::kGroupHeaderSize + references * entrySize));
     PutName(g + tree::kGroupName, name);
-    Put<std::int32_t>(g + tree::kEntryCount, Count(references));
+    PutLittleEndian<std::int32_t>(g + tree::kEntryCount, Count(references));
 }
 
 void PutEntry(TPieces& pieces, tree::Layout layout, const TChannelRef& ref, const TRefTail& tail) {
@@ -135,18 +133,11 @@ TEntryBytes EncodeEntry(tree::Layout layout, const TChannelRef& ref, const TRefT
     TEntryBytes entry = tail;
     std::uint8_t* e = entry.data();
     if (fitted->kind == TChannelRef::Kind::Short) {
-        Put(e + tree::kShortSID, fitted->sid);
-        Put(e + tree::kShortFreqCode, fitted->freqCode);
-        Put(e + tree::kShortSatPos, fitted->satPos);
+        PutLittleEndian(e + tree::kShortSID, fitted->sid);
+        PutLittleEndian(e + tree::kShortFreqCode, fitted->freqCode);
+        PutLittleEndian(e + tree::kShortSatPos, fitted->satPos);
     } else {
-        const TChannelIDStruct& id = fitted->id;
-        Put(e + identity::kTID, id.m_TID);
-        Put(e + identity::kSID, id.m_SID);
-        Put(e + identity::kSatPosition, id.m_SatPosition);
-        Put(e + identity::kLNB, id.m_LNB);
-        Put(e + identity::kNID, id.m_NID);
-        Put(e + identity::kPCR, id.m_PCR);
-        Put(e + identity::kFreq, id.m_Freq);
+        PutIdentity(e + tree::kIdentity, fitted->id);
     }
     std::fill(entry.begin() + static_cast<std::ptrdiff_t>(tree::EntrySize(layout)), entry.end(),
               std::uint8_t{0});
@@ -155,7 +146,8 @@ TEntryBytes EncodeEntry(tree::Layout layout, const TChannelRef& ref, const TRefT
 
 // The groups and references are written as the walk meets them: the file
 // takes no memory beyond a piece of it.
-void WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteStream& out) {
+TTreeSummary WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteStream& out) {
+    TTreeSummary summary;
     const std::int32_t layoutCode = WrittenLayoutCode(header);
     const tree::Layout layout = tree::LayoutFor(layoutCode);
     const std::size_t entrySize = tree::EntrySize(layout);
@@ -168,22 +160,31 @@ void WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteSt
         tree,
         [&](std::int32_t g, std::size_t references) {
             PutGroupHeader(pieces, tree.Text(static_cast<std::size_t>(g)), references, entrySize);
+            ++summary.groups;
         },
         [&](std::int32_t c) {
             const auto ck = static_cast<std::size_t>(c);
             PutEntry(pieces, layout, *tree.Ref(ck), tree.TailBytes(tree.Tail(ck)));
+            ++summary.references;
         },
         [&](std::size_t k) {
             const TKeptRef kept = tree.Kept(k);
             PutEntry(pieces, layout, kept.ref, tree.TailBytes(kept.tail));
+            ++summary.references;
+            ++summary.unmatched;
         });
     pieces.Flush();
+    summary.layoutCode = layoutCode;
+    summary.bytes = pieces.Written();
+    return summary;
 }
 
-void SaveTreeFile(const std::string& path, const TChannelTree& tree, const TTreeHeader& header) {
+TTreeSummary SaveTreeFile(const std::string& path, const TChannelTree& tree,
+                          const TTreeHeader& header) {
     TFileWriteStream file(path);
-    WriteTreeFile(tree, header, file);
+    const TTreeSummary summary = WriteTreeFile(tree, header, file);
     file.Commit();
+    return summary;
 }
 
 }  // namespace ferrolist

@@ -38,6 +38,15 @@ std::optional<TChannelRef> RefForLayout(const TChannelRef& ref, tree::Layout lay
 using TEntryBytes = std::array<std::uint8_t, kMaxEntryBytes>;
 TEntryBytes EncodeEntry(tree::Layout layout, const TChannelRef& ref, const TRefTail& tail);
 
+// What WriteTreeFile wrote.
+struct TTreeSummary {
+    std::uint64_t groups = 0, references = 0;
+    std::uint64_t unmatched = 0;  // of the references, those that match no channel
+    std::int32_t layoutCode = 0;
+    std::uint64_t bytes = 0;
+    bool operator==(const TTreeSummary&) const = default;
+};
+
 // Writes tree as a TREE file in the layout WrittenLayoutCode(header) gives:
 // header's bytes with the layout code, the first-group offset (right after
 // the header), the group count and the title put in; each group's header,
@@ -45,11 +54,12 @@ TEntryBytes EncodeEntry(tree::Layout layout, const TChannelRef& ref, const TRefT
 // kept ones in their places. Title and group names are the nodes' texts (a
 // label the user gave, or the text as read), 64 units, cut or filled with
 // zeros. Throws std::logic_error for a reference the layout cannot hold (see
-// RefForLayout); what out throws passes through.
-void WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteStream& out);
+// RefForLayout); what out throws passes through. Returns what it wrote.
+TTreeSummary WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, TWriteStream& out);
 
 // Writes the tree to a file, replacing it only once the whole file is
-// written (see os::TFileSave).
-void SaveTreeFile(const std::string& path, const TChannelTree& tree, const TTreeHeader& header);
+// written (see os::TFileSave). Returns what it wrote.
+TTreeSummary SaveTreeFile(const std::string& path, const TChannelTree& tree,
+                          const TTreeHeader& header);
 
 }  // namespace ferrolist

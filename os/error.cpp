@@ -116,9 +116,11 @@ TMessage CountBeyondTable(const std::string& fullPath, std::int64_t count, std::
             : TMessage(kCountOfFile, {kOutOfMemory, fullPath, Number(count), Number(maxEntries)});
     if (fileBytes < 0) return text;
     const std::int64_t fit = fileBytes > headerBytes ? (fileBytes - headerBytes) / recordBytes : 0;
-    return TMessage(kFileCouldHold,
-                    {std::move(text), Number(fileBytes),
-                     TMessage(fit == 1 ? kRecord : kRecords, {Number(fit)}), Number(recordBytes)});
+    return TMessage(
+        kFileCouldHold,
+        {std::move(text), Number(fileBytes),
+         TMessage(PluralForm(static_cast<std::uint64_t>(fit), kRecord, kRecords), {Number(fit)}),
+         Number(recordBytes)});
 }
 
 TMessage CannotOpen(const std::string& fullPath, const TMessage& reason) {

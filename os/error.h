@@ -47,6 +47,13 @@ class TMessage {
     std::vector<TMessage> args_;
 };
 
+// Of two forms of a counted text, the one that English takes for count: one
+// for exactly one thing, many for any other number. The command line's
+// counted texts and the messages' counted templates all choose by it.
+constexpr const char* PluralForm(std::uint64_t count, const char* one, const char* many) {
+    return count == 1 ? one : many;
+}
+
 // The context the templates take in the window's translations.
 inline constexpr const char* kContext = "ferrolist::msg";
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "file_system.h"
+#include "large_pages.h"
 
 namespace ferrolist::large_blocks {
 

@@ -10,7 +10,7 @@
 
 #include "channel_list.h"
 #include "error.h"
-#include "file_system.h"
+#include "files.h"
 #include "lettered_list.h"
 
 namespace ferrolist {

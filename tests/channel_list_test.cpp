@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "builders.h"
 #include "channel_filter.h"
+#include "dvb98_reader.h"
 #include "error.h"
 #include "failing_stream.h"
 #include "lettered_list.h"
@@ -248,6 +250,57 @@ INSTANTIATE_TEST_SUITE_P(
                       SummaryCase{"AGroupAndChannelsOfAnother", {1, 2, 6, 7}, 1, 3, 2, 1, 1},
                       SummaryCase{"TwoGroupsEachFollowedByOthers", {1, 6, 8, 10}, 2, 2, 2, 1, 2},
                       SummaryCase{"EveryNode", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4, 6, 0, -1, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The writer's summary of what it wrote is the one the status line shows
+// without writing, and the one a reader of the written bytes counts: over
+// selections with renamed nodes whose names the entries cut or change.
+struct WrittenCase {
+    const char* label;
+    std::vector<int> selected;  // flat indices
+    std::uint64_t groups, channels, shortened, changed;
+};
+void PrintTo(const WrittenCase& c, std::ostream* os) { *os << c.label; }
+
+class WriterSummary : public ::testing::TestWithParam<WrittenCase> {};
+
+TEST_P(WriterSummary, IsTheStatusLinesAndWhatTheBytesHold) {
+    const WrittenCase& c = GetParam();
+    TChannelList list;
+    LoadDat(list, {kA, kB, kC, kD});
+    LoadTree(list, LetteredTree());  // 0 T, 1 G1: 2 A, 3 B, 4 C; 5 G2: 6 D, 7 B; 8 G3
+    list.Rename(1, u"A group name far longer than its entry keeps");
+    list.Rename(2, u"\u0130stanbul and a name longer than the entry");
+    list.Rename(6, u"D\u010Fe");
+    std::vector<bool> selected(list.Tree().Size(), false);
+    for (int k : c.selected) selected[static_cast<std::size_t>(k)] = true;
+
+    TMemoryWriteStream out;
+    const TWriteSummary written = list.Write(selected, out);
+    EXPECT_EQ(written.groups, c.groups);
+    EXPECT_EQ(written.channels, c.channels);
+    EXPECT_EQ(written.shortened, c.shortened);
+    EXPECT_EQ(written.changed, c.changed);
+    EXPECT_EQ(written, list.Summarize(selected).write);
+
+    std::size_t trailing = 0;
+    const auto entries = DecodeDvb98(out.Bytes(), &trailing);
+    EXPECT_EQ(trailing, 0u);
+    EXPECT_EQ(written.Bytes(), out.Bytes().size());
+    const auto groups = static_cast<std::uint64_t>(std::count_if(
+        entries.begin(), entries.end(), [](const TDvbEntry& e) { return e.isGroup; }));
+    EXPECT_EQ(written.groups, groups);
+    EXPECT_EQ(written.channels, entries.size() - groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, WriterSummary,
+    ::testing::Values(WrittenCase{"Nothing", {}, 0, 0, 0, 0},
+                      WrittenCase{"TheTitleAlone", {0}, 0, 0, 0, 0},
+                      WrittenCase{"ARenamedGroupWithItsChannels", {1, 2, 3, 4}, 1, 3, 2, 1},
+                      WrittenCase{"RenamedAndPlainChannels", {2, 6, 7}, 0, 3, 1, 2},
+                      WrittenCase{"AnEmptyGroup", {8}, 1, 0, 0, 0},
+                      WrittenCase{"EveryNode", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, 5, 2, 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A renamed channel node writes its new name, cut to the entry's 30 bytes

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dvb98_reader.h"
 #include "error.h"
 #include "fault_injection.h"
 
@@ -289,6 +290,37 @@ TEST(WrittenText, IsWhatTheDecoderReadsFromTheEntry) {
         ASSERT_EQ(decoded.size(), 1u);
         const std::u16string written = WrittenText(text, dvb::kGroupTextSize);
         EXPECT_EQ(std::string(written.begin(), written.end()), decoded[0].text);
+    }
+}
+
+// What a field does to a text is what the entry shows: the text as the
+// window shows it (up to its first NUL) is shortened when it is longer than
+// the field, and changed when what a reader finds differs from its kept part.
+TEST(EntryFit, SaysWhatTheWrittenFieldDoesToTheShownText) {
+    const std::u16string thirty(30, u'n');
+    const std::vector<std::u16string> texts = {
+        u"",
+        u"ZDF",
+        std::u16string(u"ZDF\0\u0141 after the end", 19),
+        thirty,
+        thirty + u"x",
+        thirty + std::u16string(1, u'\0') + u"x",
+        u"\u0141\u00F3d\u017A",
+        u"\u00C9t\u00E9",
+        thirty + u"\u0141",
+        u"\U0001F600 and more",
+        std::u16string(u"\0ZDF", 4),
+    };
+    for (const std::u16string& text : texts) {
+        for (const std::size_t width : {std::size_t{0}, std::size_t{1}, std::size_t{3},
+                                        dvb::kNameSize, dvb::kGroupTextSize}) {
+            SCOPED_TRACE(std::to_string(text.size()) + " units, width " + std::to_string(width));
+            const std::u16string_view shown = TextUpToNul(text);
+            const std::u16string_view kept = shown.substr(0, std::min(width, shown.size()));
+            const TFieldFit fit = EntryFit(text, width);
+            EXPECT_EQ(fit.shortened, shown.size() > width);
+            EXPECT_EQ(fit.changed, WrittenText(text, width) != kept);
+        }
     }
 }
 

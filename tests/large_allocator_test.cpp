@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "channels.h"
-#include "file_system.h"
+#include "large_pages.h"
 
 namespace ferrolist {
 namespace {

@@ -270,6 +270,41 @@ TEST(WriteTreeFile, KeptReferencesStandInTheirPlacesAmongTheChannelNodes) {
     }
 }
 
+// What the writer says it wrote is what a reader of its bytes counts: the
+// group count and entry counts of the headers, the layout code and the
+// length; and of the references, those the tree keeps matching nothing.
+TEST(WriteTreeFile, ReturnsWhatAReaderOfItsBytesCounts) {
+    for (const std::int32_t code : {106, 108, 110}) {
+        SCOPED_TRACE(code);
+        TreeContent content;
+        content.layoutCode = code;
+        content.title = u"T";
+        content.groups = {{u"A", {RefIn(code, 1), RefIn(code, 2), RefIn(code, 3)}},
+                          {u"B", {}},
+                          {u"C", {RefIn(code, 6), RefIn(code, 7)}}};
+        for (const std::vector<Place>& kept :
+             std::vector<std::vector<Place>>{{}, {{0, 1}}, {{0, 0}, {2, 1}}}) {
+            const TChannelTree tree = BuiltTree(content, OneChannel(), kept);
+            TMemoryWriteStream out;
+            const TTreeSummary summary = WriteTreeFile(tree, HeaderOf(code), out);
+            const Bytes& file = out.Bytes();
+            EXPECT_EQ(summary.bytes, file.size());
+            EXPECT_EQ(summary.layoutCode, I32At(file, kLayoutCodeAt));
+            const auto groups = static_cast<std::size_t>(I32At(file, kGroupCountAt));
+            EXPECT_EQ(summary.groups, groups);
+            std::uint64_t references = 0;
+            std::size_t at = static_cast<std::size_t>(I32At(file, kFirstGroupAt));
+            for (std::size_t g = 0; g < groups; ++g) {
+                references += static_cast<std::uint64_t>(I32At(file, at + kEntryCountAt));
+                at += static_cast<std::size_t>(I32At(file, at));
+            }
+            EXPECT_EQ(at, file.size());
+            EXPECT_EQ(summary.references, references);
+            EXPECT_EQ(summary.unmatched, kept.size());
+        }
+    }
+}
+
 // The bytes of an entry that are not the reference's come from its entry
 // bytes; those of the reference lie over them. A full identity keeps the
 // entry bytes' PCR place.

@@ -15,6 +15,7 @@
 #include <QTreeView>
 
 #include "dvb98.h"
+#include "dvb98_reader.h"
 #include "filter_bar.h"
 #include "group_count_delegate.h"
 #include "save_view.h"

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "fault_injection.h"
-#include "file_system.h"
+#include "files.h"
 #include "window_fixture.h"
 
 using namespace ferrolist;

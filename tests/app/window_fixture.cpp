@@ -17,7 +17,7 @@
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
 #include "error.h"
-#include "file_system.h"
+#include "files.h"
 
 #ifdef _WIN32
 #include <windows.h>

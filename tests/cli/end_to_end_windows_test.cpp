@@ -19,7 +19,7 @@
 #include "commands.h"
 #include "dat_reader.h"
 #include "dvb98.h"
-#include "file_system.h"
+#include "files.h"
 #include "stream.h"
 #include "tree_reader.h"
 

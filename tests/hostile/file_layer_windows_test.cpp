@@ -5,6 +5,7 @@
 // After windows.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,7 @@
 #include "dvb98.h"
 #include "error.h"
 #include "fault_injection.h"
-#include "file_system.h"
+#include "files.h"
 #include "hostile_support.h"
 #include "stream.h"
 
@@ -258,10 +259,21 @@ struct SaveScenario {
     // Prepares the folder; returns the target.
     std::function<std::string(const TTempDir& dir)> prepare;
     os::TSaveMethod method;
+    // The calls of the save's sequence that each must reach the fault hook.
+    std::vector<os::TCall> sequence;
 };
 void PrintTo(const SaveScenario& c, std::ostream* os) { *os << c.name; }
 
 class WindowsSaveUnderEveryFault : public ::testing::TestWithParam<SaveScenario> {};
+
+using C = os::TCall;
+const std::vector<os::TCall> kNewFileCalls = {C::Open, C::Write, C::Sync, C::Close, C::Rename};
+// Chmod is the change of attributes.
+const std::vector<os::TCall> kReplaceCalls = {C::Open, C::Chmod, C::Write,
+                                              C::Sync, C::Close, C::Rename};
+// Allocate is the reservation of space.
+const std::vector<os::TCall> kInPlaceCalls = {C::Open,     C::Read, C::Allocate, C::Write,
+                                              C::Truncate, C::Sync, C::Close};
 
 std::optional<std::string> SaveWithHook(const std::string& target, const TSaveSample& s,
                                         os::TFaultHook hook, os::TSaveMethod expected) {
@@ -291,6 +303,10 @@ TEST_P(WindowsSaveUnderEveryFault, ReportsEachFaultAndKeepsTheOldFileWithoutLitt
         ASSERT_EQ(ReadFile(os::PathOf(target)), fresh);
     }
     ASSERT_GE(calls.size(), 4u);
+    for (const os::TCall call : c.sequence) {
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end())
+            << "call kind " << static_cast<int>(call) << " passes by the fault hook";
+    }
 
     for (std::size_t k = 0; k < calls.size(); ++k) {
         SCOPED_TRACE("fault at call " + std::to_string(k) + " of " + std::to_string(calls.size()) +
@@ -320,13 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
     Methods, WindowsSaveUnderEveryFault,
     ::testing::Values(SaveScenario{"NewFile",
                                    [](const TTempDir& d) { return In(d, kGreetings + ".dvb"); },
-                                   os::TSaveMethod::Replace},
+                                   os::TSaveMethod::Replace, kNewFileCalls},
                       SaveScenario{"ReplaceAFile",
                                    [](const TTempDir& d) {
                                        WriteFile(os::PathOf(In(d, kFirst + ".dvb")), kOldBytes);
                                        return In(d, kFirst + ".dvb");
                                    },
-                                   os::TSaveMethod::Replace},
+                                   os::TSaveMethod::Replace, kReplaceCalls},
                       SaveScenario{"InPlaceOverAHardLink",
                                    [](const TTempDir& d) {
                                        const std::string target = In(d, "old.dvb");
@@ -335,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                        os::PathOf(target).c_str(), nullptr);
                                        return target;
                                    },
-                                   os::TSaveMethod::InPlace}),
+                                   os::TSaveMethod::InPlace, kInPlaceCalls}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowsLoadUnderEveryFault, EndsWithAnErrorThatNamesTheFile) {

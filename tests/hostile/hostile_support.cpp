@@ -10,7 +10,7 @@
 #include "dat_reader.h"
 #include "dvb98.h"
 #include "error.h"
-#include "file_system.h"
+#include "files.h"
 #include "stream.h"
 #include "tables.h"
 #include "tree_reader.h"

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -276,10 +277,19 @@ struct SaveScenario {
     // Prepares the folder; returns the target.
     std::function<fs::path(const fs::path& dir)> prepare;
     os::TSaveMethod method;
+    // The calls of the save's sequence that each must reach the fault hook.
+    std::vector<os::TCall> sequence;
 };
 void PrintTo(const SaveScenario& c, std::ostream* os) { *os << c.name; }
 
 class SaveUnderEveryFault : public ::testing::TestWithParam<SaveScenario> {};
+
+using C = os::TCall;
+const std::vector<os::TCall> kNewFileCalls = {C::Open, C::Write, C::Sync, C::Close, C::Rename};
+const std::vector<os::TCall> kReplaceCalls = {C::Open, C::Chmod, C::Write,
+                                              C::Sync, C::Close, C::Rename};
+const std::vector<os::TCall> kInPlaceCalls = {C::Open,     C::Read, C::Allocate, C::Write,
+                                              C::Truncate, C::Sync, C::Close};
 
 // Runs one save with the hook; returns the error, if any.
 std::optional<std::string> SaveWithHook(const fs::path& target, const TSaveSample& s,
@@ -310,6 +320,10 @@ TEST_P(SaveUnderEveryFault, ReportsEachFaultAndNeverLeavesACutFileOrLitter) {
         ASSERT_EQ(ReadFile(target), fresh);
     }
     ASSERT_GE(calls.size(), 4u);
+    for (const os::TCall call : c.sequence) {
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end())
+            << "call kind " << static_cast<int>(call) << " passes by the fault hook";
+    }
 
     for (std::size_t k = 0; k < calls.size(); ++k) {
         SCOPED_TRACE("fault at call " + std::to_string(k) + " of " + std::to_string(calls.size()) +
@@ -340,20 +354,20 @@ TEST_P(SaveUnderEveryFault, ReportsEachFaultAndNeverLeavesACutFileOrLitter) {
 INSTANTIATE_TEST_SUITE_P(
     Methods, SaveUnderEveryFault,
     ::testing::Values(SaveScenario{"NewFile", [](const fs::path& d) { return d / "new.dvb"; },
-                                   os::TSaveMethod::Replace},
+                                   os::TSaveMethod::Replace, kNewFileCalls},
                       SaveScenario{"ReplaceAFile",
                                    [](const fs::path& d) {
                                        WriteFile(d / "old.dvb", kOldBytes);
                                        return d / "old.dvb";
                                    },
-                                   os::TSaveMethod::Replace},
+                                   os::TSaveMethod::Replace, kReplaceCalls},
                       SaveScenario{"InPlaceOverAHardLink",
                                    [](const fs::path& d) {
                                        WriteFile(d / "old.dvb", kOldBytes);
                                        fs::create_hard_link(d / "old.dvb", d / "other.dvb");
                                        return d / "old.dvb";
                                    },
-                                   os::TSaveMethod::InPlace}),
+                                   os::TSaveMethod::InPlace, kInPlaceCalls}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "error.h"
-#include "file_system.h"
+#include "files.h"
+#include "program_arguments.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_system.h"
+#include "files.h"
 
 namespace ferrolist {
 

@@ -1,7 +1,6 @@
 // The file layer on POSIX systems.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <new>
-#include <random>
 
 #include "error.h"
-#include "file_system.h"
+#include "files.h"
+#include "save_calls.h"
 #include "stream.h"
 
 namespace ferrolist::os {
@@ -23,13 +21,10 @@ namespace ferrolist::os {
 namespace {
 
 namespace fs = std::filesystem;
+using save_calls::kTemporaryExtra;
 
 // How many symbolic links a target may pass through, as the kernel allows.
 constexpr int kMaxLinkHops = 40;
-// A temporary file's name: "." + the target's name + "." + random letters.
-constexpr std::size_t kRandomLetters = 6;
-constexpr std::size_t kTemporaryExtra = 2 + kRandomLetters;
-constexpr int kTemporaryTries = 100;
 constexpr long kDefaultNameMax = 255;
 constexpr mode_t kNewFileMode = 0666;  // the umask takes its part in open()
 constexpr mode_t kModeBits = 07777;
@@ -289,16 +284,6 @@ std::string CutName(const std::string& name, std::size_t limit) {
     return name.substr(0, end);
 }
 
-std::string RandomLetters() {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string letters(kRandomLetters, ' ');
-    for (char& c : letters) c = kLetters[pick(engine)];
-    return letters;
-}
-
 }  // namespace
 
 void SetFaultHook(TFaultHook hook) { Hook() = std::move(hook); }
@@ -306,25 +291,6 @@ void SetFaultHook(TFaultHook hook) { Hook() = std::move(hook); }
 std::string SystemText(int error) { return std::strerror(error); }
 const int kInputOutputError = EIO;
 bool IsBrokenPipe(int error) { return error == EPIPE; }
-
-// --- The program's side of the system ------------------------------------------
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
-
-void SetUpStandardStreams() {}
-
-int WriteStandard(TStandardStream stream, const char* data, std::size_t n) {
-    const int fd = stream == TStandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
-    while (n > 0) {
-        const ssize_t written = ::write(fd, data, n);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        if (written == 0) return EIO;
-        data += written;
-        n -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
 
 // --- Reading -----------------------------------------------------------------
 
@@ -404,44 +370,6 @@ std::size_t TInputFile::ReadSome(void* dst, std::size_t n) {
 
 // --- Saving ------------------------------------------------------------------
 
-TFileSave::TFileSave(const std::string& path) {
-    try {
-        OpenTarget(path);
-    } catch (...) {
-        Discard();
-        throw;
-    }
-}
-
-TFileSave TFileSave::StandardOutput() {
-    TFileSave save;
-    save.fullPath_ = msg::kStandardOutput;
-    save.method_ = TSaveMethod::Stream;
-    save.fd_ = STDOUT_FILENO;
-    save.owned_ = false;
-    return save;
-}
-
-TFileSave::TFileSave(TFileSave&& other) noexcept
-    : fullPath_(std::move(other.fullPath_)),
-      tempPath_(std::move(other.tempPath_)),
-      method_(other.method_),
-      fd_(other.fd_),
-      owned_(other.owned_),
-      committed_(other.committed_),
-      oldBytes_(std::move(other.oldBytes_)),
-      newBytes_(std::move(other.newBytes_)),
-      mode_(other.mode_),
-      owner_(other.owner_),
-      group_(other.group_),
-      guarded_(other.guarded_) {
-    other.fd_ = -1;
-    other.tempPath_.clear();
-    other.guarded_ = false;
-}
-
-TFileSave::~TFileSave() { Discard(); }
-
 // The kernel follows the links of a target that exists, the links of
 // /proc (/dev/stdout) included; the chain of a link to a file that does not
 // exist yet is followed here to where the file is to be made.
@@ -463,10 +391,12 @@ void TFileSave::OpenTarget(const std::string& path) {
     if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
         method_ = TSaveMethod::Stream;
         // Never wait for a reader that may not come.
-        fd_ = SysOpen(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0) refuse(errno == ENXIO ? msg::kNoReader : SystemText(errno));
-        const int flags = ::fcntl(fd_, F_GETFL);
-        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) refuse(SystemText(errno));
+        file_ = SysOpen(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        if (file_ < 0) refuse(errno == ENXIO ? msg::kNoReader : SystemText(errno));
+        const int flags = ::fcntl(file_, F_GETFL);
+        if (flags < 0 || ::fcntl(file_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            refuse(SystemText(errno));
+        }
         return;
     }
     if (S_ISREG(info.st_mode)) fullPath_ = RealPath(path);
@@ -475,13 +405,13 @@ void TFileSave::OpenTarget(const std::string& path) {
     // new file take its place.
     if (::faccessat(AT_FDCWD, fullPath_.c_str(), W_OK, AT_EACCESS) != 0) refuse(SystemText(errno));
 
-    mode_ = info.st_mode & kModeBits;
-    owner_ = info.st_uid;
-    group_ = info.st_gid;
+    identity_.mode = info.st_mode & kModeBits;
+    identity_.owner = info.st_uid;
+    identity_.group = info.st_gid;
     // A new file would leave the other names with the old bytes.
     if (info.st_nlink > 1) return OpenInPlace();
     if (!TryCreateTemporary(error)) {
-        if (error == EACCES || error == EPERM) return OpenInPlace();
+        if (save_calls::MayNotCreate(error)) return OpenInPlace();
         refuse(SystemText(error));
     }
     if (!KeepIdentity(error)) {
@@ -491,178 +421,93 @@ void TFileSave::OpenTarget(const std::string& path) {
     }
 }
 
-bool TFileSave::TryCreateTemporary(int& error) {
-    const fs::path target(fullPath_);
-    const std::string folder = target.parent_path().string();
+// --- What a save asks of the system ------------------------------------------
+
+namespace save_calls {
+
+bool IsOpen(TSystemFile file) { return file >= 0; }
+TSystemFile StandardOutput() { return STDOUT_FILENO; }
+const int kNotOpen = EBADF;
+
+std::string TemporaryStem(const std::string& target) {
+    const fs::path path(target);
+    const std::string folder = path.parent_path().string();
     long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     if (nameMax <= static_cast<long>(kTemporaryExtra)) nameMax = kDefaultNameMax;
     // Appended rather than added, which GCC 12 takes for an overlapping copy.
     std::string stem = ".";
-    stem +=
-        CutName(target.filename().string(), static_cast<std::size_t>(nameMax) - kTemporaryExtra);
-    if (!g_guardInUse) guarded_ = InstallGuard();
-    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        const std::string candidate =
-            (target.parent_path() / (stem + "." + RandomLetters())).string();
-        fd_ = SysOpen(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, kNewFileMode);
-        if (fd_ >= 0) {
-            tempPath_ = candidate;
-            if (guarded_) GuardTemporary(tempPath_);
-            return true;
-        }
-        if (errno != EEXIST) break;
-    }
-    error = errno;
-    return false;
+    stem += CutName(path.filename().string(), static_cast<std::size_t>(nameMax) - kTemporaryExtra);
+    return (path.parent_path() / stem).string();
 }
 
-// The new file takes the old one's owner, group and mode, in that order:
-// a change of owner clears the set-user-ID bit.
-bool TFileSave::KeepIdentity(int& error) {
+int CreateNew(const std::string& path, TSystemFile& file) {
+    file = SysOpen(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, kNewFileMode);
+    return file >= 0 ? 0 : errno;
+}
+
+bool NameTaken(int error) { return error == EEXIST; }
+bool MayNotCreate(int error) { return error == EACCES || error == EPERM; }
+
+int GiveIdentity(TSystemFile file, const TKeptIdentity& identity) {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        error = errno;
-        return false;
+    if (::fstat(file, &info) != 0) return errno;
+    if ((info.st_uid != identity.owner || info.st_gid != identity.group) &&
+        SysChown(file, identity.owner, identity.group) != 0) {
+        return errno;
     }
-    if ((info.st_uid != owner_ || info.st_gid != group_) && SysChown(fd_, owner_, group_) != 0) {
-        error = errno;
-        return false;
-    }
-    if (SysChmod(fd_, static_cast<mode_t>(mode_)) != 0) {
-        error = errno;
-        return false;
-    }
-    return true;
+    if (SysChmod(file, static_cast<mode_t>(identity.mode)) != 0) return errno;
+    return 0;
 }
 
-void TFileSave::OpenInPlace() {
-    method_ = TSaveMethod::InPlace;
-    fd_ = SysOpen(fullPath_.c_str(), O_RDWR | O_NOCTTY);
-    if (fd_ < 0) throw Error(msg::CannotCreate(fullPath_, SystemText(errno)));
-    if (const int error = ReadAll(fd_, oldBytes_)) {
-        throw Error(msg::CannotCreate(fullPath_, SystemText(error)));
-    }
-    if (!g_guardInUse) guarded_ = InstallGuard();
+int KeepOnClose(TSystemFile) { return 0; }
+
+int Rename(const std::string& from, const std::string& to) {
+    return SysRename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-void TFileSave::Discard() noexcept {
-    if (fd_ >= 0 && owned_) ::close(fd_);
-    fd_ = -1;
-    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
-    tempPath_.clear();
-    if (guarded_) RemoveGuard();
-    guarded_ = false;
+int SyncFolderOf(const std::string& path) {
+    return SyncFolder(fs::path(path).parent_path().string());
 }
 
-void TFileSave::FailWrite(int error) {
-    Discard();
-    throw Error(msg::CannotWrite(fullPath_, SystemText(error)));
+void Remove(const std::string& path) noexcept { ::unlink(path.c_str()); }
+
+int OpenExisting(const std::string& path, TSystemFile& file) {
+    file = SysOpen(path.c_str(), O_RDWR | O_NOCTTY);
+    return file >= 0 ? 0 : errno;
 }
 
-void TFileSave::Write(const void* src, std::size_t n) {
-    const auto* bytes = static_cast<const std::uint8_t*>(src);
-    if (method_ == TSaveMethod::InPlace) {
-        newBytes_.insert(newBytes_.end(), bytes, bytes + n);
-        return;
-    }
-    if (fd_ < 0) FailWrite(EBADF);
-    if (const int error = WriteAll(fd_, bytes, n)) FailWrite(error);
+int ReadAll(TSystemFile file, std::vector<std::uint8_t>& bytes) { return os::ReadAll(file, bytes); }
+int WriteAll(TSystemFile file, const std::uint8_t* bytes, std::size_t n) {
+    return os::WriteAll(file, bytes, n);
+}
+int WriteAllAt(TSystemFile file, const std::vector<std::uint8_t>& bytes) {
+    return os::WriteAllAt(file, bytes);
 }
 
-void TFileSave::Commit() {
-    if (fd_ < 0 || committed_) FailWrite(EBADF);
-    switch (method_) {
-        case TSaveMethod::Replace:
-            return CommitReplace();
-        case TSaveMethod::InPlace:
-            return CommitInPlace();
-        case TSaveMethod::Stream:
-            committed_ = true;
-            if (owned_) {
-                const int fd = fd_;
-                fd_ = -1;
-                if (SysClose(fd) != 0) FailWrite(errno);
-            }
-            return;
-    }
+int Truncate(TSystemFile file, std::int64_t size) {
+    return SysTruncate(file, size) == 0 ? 0 : errno;
 }
 
-// The bytes are on disk before the new file takes the old one's place, and
-// the rename is on disk once its folder is synced.
-void TFileSave::CommitReplace() {
-    if (SysSync(fd_) != 0) FailWrite(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (SysClose(fd) != 0) FailWrite(errno);
-    if (SysRename(tempPath_.c_str(), fullPath_.c_str()) != 0) FailWrite(errno);
-    committed_ = true;
-    tempPath_.clear();
-    if (guarded_) RemoveGuard();
-    guarded_ = false;
-    if (const int error = SyncFolder(fs::path(fullPath_).parent_path().string())) {
-        FailWrite(error);
-    }
+// A file system that cannot take the space ahead goes on without.
+int Reserve(TSystemFile file, std::int64_t size) {
+    const int error = SysAllocate(file, size);
+    return error == EOPNOTSUPP || error == EINVAL ? 0 : error;
 }
 
-// The space is taken before a byte changes, so a full disk changes nothing;
-// any later failure puts the old bytes back.
-void TFileSave::CommitInPlace() {
-    const auto newSize = static_cast<std::int64_t>(newBytes_.size());
-    const auto oldSize = static_cast<std::int64_t>(oldBytes_.size());
-    if (newSize > oldSize) {
-        const int error = SysAllocate(fd_, newSize);
-        if (error != 0 && error != EOPNOTSUPP && error != EINVAL) FailWrite(error);
-    }
-    if (guarded_) GuardInPlace(fd_, oldBytes_);
-    int error = WriteAllAt(fd_, newBytes_);
-    if (error == 0 && SysTruncate(fd_, newSize) != 0) error = errno;
-    if (error == 0 && SysSync(fd_) != 0) error = errno;
-    if (error != 0) {
-        if (WriteAllAt(fd_, oldBytes_) == 0 && SysTruncate(fd_, oldSize) == 0) SysSync(fd_);
-        FailWrite(error);
-    }
-    committed_ = true;
-    if (guarded_) RemoveGuard();
-    guarded_ = false;
-    const int fd = fd_;
-    fd_ = -1;
-    if (SysClose(fd) != 0) FailWrite(errno);
+int Sync(TSystemFile file) { return SysSync(file) == 0 ? 0 : errno; }
+int Close(TSystemFile file) { return SysClose(file) == 0 ? 0 : errno; }
+void CloseQuietly(TSystemFile file) noexcept { ::close(file); }
+
+bool GuardEndings() { return !g_guardInUse && InstallGuard(); }
+void GuardTemporary(const std::string& path) { os::GuardTemporary(path); }
+void GuardInPlace(TSystemFile file, const std::vector<std::uint8_t>& oldBytes) {
+    os::GuardInPlace(file, oldBytes);
 }
+void ReleaseEndings() noexcept { RemoveGuard(); }
+// A signal undoes the save as it stands; nothing waits.
+void BeginCommit() {}
+void EndCommit() noexcept {}
 
-namespace {
-constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-
-std::size_t LargePagesFor(std::size_t bytes) {
-    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
-}
-}  // namespace
-
-void* AllocateLarge(std::size_t bytes) {
-    const std::size_t length = LargePagesFor(bytes);
-    if (length < bytes || length + kLargePage < length) throw std::bad_alloc();
-    // One large page more than asked for leaves room to start on a boundary;
-    // the parts before and after go back at once.
-    void* mapped = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t end = begin + length + kLargePage;
-    if (first > begin) (void)munmap(mapped, first - begin);
-    if (end > first + length)
-        (void)munmap(reinterpret_cast<void*>(first + length), end - first - length);
-    void* block = reinterpret_cast<void*>(first);
-#ifdef MADV_HUGEPAGE
-    // A kernel without transparent large pages refuses; the block is as good.
-    (void)madvise(block, length, MADV_HUGEPAGE);
-#endif
-    return block;
-}
-
-void ReleaseLarge(void* block, std::size_t bytes) noexcept {
-    (void)munmap(block, LargePagesFor(bytes));
-}
-
-std::size_t LargeBlockBytes(std::size_t bytes) noexcept { return LargePagesFor(bytes); }
+}  // namespace save_calls
 
 }  // namespace ferrolist::os

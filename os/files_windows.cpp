@@ -3,40 +3,33 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <aclapi.h>
-#include <fcntl.h>
-#include <io.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <new>
-#include <random>
 
 #include "error.h"
-#include "file_system.h"
+#include "files.h"
+#include "save_calls.h"
 #include "stream.h"
+#include "wide_text_windows.h"
 
 namespace ferrolist::os {
 
 namespace {
 
 namespace fs = std::filesystem;
+using save_calls::kTemporaryExtra;
+using windows::ToUtf8;
+using windows::ToWide;
 
-// A temporary file's name: "." + the target's name + "." + random letters.
-constexpr std::size_t kRandomLetters = 6;
-constexpr std::size_t kTemporaryExtra = 2 + kRandomLetters;
-constexpr int kTemporaryTries = 100;
 // The longest name NTFS, ReFS, exFAT and FAT take, in UTF-16 units.
 constexpr std::size_t kNameMax = 255;
 // ReadFile and WriteFile count in 32 bits; one call moves at most this.
 constexpr std::size_t kLargestCall = std::size_t{1} << 30;
-// A console is given text in pieces of at most this many UTF-16 units.
-constexpr std::size_t kConsolePiece = 8192;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // What a new file takes over from the file it replaces. A read-only file is
 // refused before, as a file we may not write.
@@ -54,37 +47,6 @@ HANDLE AsHandle(void* handle) { return static_cast<HANDLE>(handle); }
 bool Valid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 int LastError() { return static_cast<int>(GetLastError()); }
-
-// --- UTF-8 and UTF-16 ----------------------------------------------------------
-
-// False, with the error in GetLastError(), for bytes that are not UTF-8.
-bool ToWide(std::string_view utf8, std::wstring& wide) {
-    wide.clear();
-    if (utf8.empty()) return true;
-    if (utf8.size() > static_cast<std::size_t>(INT_MAX)) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return false;
-    }
-    const int bytes = static_cast<int>(utf8.size());
-    const int units =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), bytes, nullptr, 0);
-    if (units <= 0) return false;
-    wide.resize(static_cast<std::size_t>(units));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), bytes, wide.data(),
-                               units) == units;
-}
-
-// A lone surrogate becomes U+FFFD.
-std::string ToUtf8(std::wstring_view wide) {
-    const int units = static_cast<int>(std::min<std::size_t>(wide.size(), INT_MAX));
-    if (units == 0) return {};
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return {};
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
-}
 
 // The path as a call to the system takes it: the \\?\ form, in full, when
 // it is too long for the plain one. False, with the error in
@@ -290,22 +252,8 @@ BOOL WINAPI WaitForCommit(DWORD) {
     return FALSE;  // the next handler, in the end the default one, goes on
 }
 
-class TCommitGuard {
-  public:
-    TCommitGuard() {
-        g_commit.lock();
-        installed_ = SetConsoleCtrlHandler(WaitForCommit, TRUE) != 0;
-    }
-    ~TCommitGuard() {
-        g_commit.unlock();
-        if (installed_) SetConsoleCtrlHandler(WaitForCommit, FALSE);
-    }
-    TCommitGuard(const TCommitGuard&) = delete;
-    TCommitGuard& operator=(const TCommitGuard&) = delete;
-
-  private:
-    bool installed_ = false;
-};
+// Whether BeginCommit put WaitForCommit in place.
+bool g_commitHandler = false;
 
 // --- Identity ----------------------------------------------------------------
 
@@ -373,74 +321,6 @@ std::wstring CutName(const std::wstring& name, std::size_t limit) {
     return name.substr(0, end);
 }
 
-std::wstring RandomLetters() {
-    static constexpr wchar_t kLetters[] =
-        L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(kLetters) - 2);
-    std::wstring letters(kRandomLetters, L' ');
-    for (wchar_t& c : letters) c = kLetters[pick(engine)];
-    return letters;
-}
-
-// --- Standard output on a console -----------------------------------------
-
-constexpr unsigned char kContinuationMask = 0xC0;
-constexpr unsigned char kContinuation = 0x80;
-constexpr unsigned char kLeadOfTwo = 0xC0;
-constexpr unsigned char kLeadOfThree = 0xE0;
-constexpr unsigned char kLeadOfFour = 0xF0;
-constexpr std::size_t kLongestSequence = 4;
-
-// How many bytes of text are whole UTF-8 characters: a character cut off by
-// the end waits for the rest of its bytes.
-std::size_t WholeCharacters(const std::string& text) {
-    std::size_t start = text.size();
-    std::size_t continuations = 0;
-    while (start > 0 && continuations < kLongestSequence - 1 &&
-           (static_cast<unsigned char>(text[start - 1]) & kContinuationMask) == kContinuation) {
-        --start;
-        ++continuations;
-    }
-    if (start == 0) return text.size();
-    const auto lead = static_cast<unsigned char>(text[start - 1]);
-    const std::size_t length = lead >= kLeadOfFour    ? 4
-                               : lead >= kLeadOfThree ? 3
-                               : lead >= kLeadOfTwo   ? 2
-                                                      : 1;
-    return length > continuations + 1 ? start - 1 : text.size();
-}
-
-// What a console stream holds back of a cut character, per stream.
-std::string g_heldBack[2];
-
-int WriteConsoleText(HANDLE console, std::string& held, const char* data, std::size_t n) {
-    held.append(data, n);
-    const std::size_t whole = WholeCharacters(held);
-    std::wstring text;
-    if (whole > 0) {
-        // Bytes that are not UTF-8 show as U+FFFD.
-        const int bytes = static_cast<int>(std::min<std::size_t>(whole, INT_MAX));
-        const int units = MultiByteToWideChar(CP_UTF8, 0, held.data(), bytes, nullptr, 0);
-        text.resize(static_cast<std::size_t>(std::max(units, 0)));
-        MultiByteToWideChar(CP_UTF8, 0, held.data(), bytes, text.data(), units);
-        held.erase(0, static_cast<std::size_t>(bytes));
-    }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t piece = std::min(kConsolePiece, text.size() - at);
-        if (piece < text.size() - at && IS_HIGH_SURROGATE(text[at + piece - 1])) --piece;
-        DWORD written = 0;
-        if (!WriteConsoleW(console, text.data() + at, static_cast<DWORD>(piece), &written,
-                           nullptr)) {
-            return LastError();
-        }
-        if (written == 0) return ERROR_WRITE_FAULT;
-        at += written;
-    }
-    return 0;
-}
-
 }  // namespace
 
 void SetFaultHook(TFaultHook hook) { Hook() = std::move(hook); }
@@ -464,46 +344,6 @@ std::string SystemText(int error) {
 const int kInputOutputError = ERROR_IO_DEVICE;
 // A pipe whose reader has closed it, while writing or before.
 bool IsBrokenPipe(int error) { return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE; }
-
-// --- The program's side of the system ------------------------------------------
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-    int count = 0;
-    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (words == nullptr) return {argv + 1, argv + argc};
-    std::vector<std::string> args;
-    for (int k = 1; k < count; ++k) args.push_back(ToUtf8(words[k]));
-    LocalFree(words);
-    return args;
-}
-
-void SetUpStandardStreams() {
-    // The layer reads and writes the system's handles, which translate
-    // nothing; the C library's streams are set to do the same.
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-}
-
-int WriteStandard(TStandardStream stream, const char* data, std::size_t n) {
-    const bool output = stream == TStandardStream::Output;
-    const HANDLE handle = GetStdHandle(output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    if (Valid(handle) && GetConsoleMode(handle, &mode)) {
-        return WriteConsoleText(handle, g_heldBack[output ? 0 : 1], data, n);
-    }
-    while (n > 0) {
-        DWORD done = 0;
-        if (!WriteFile(handle, data, static_cast<DWORD>(std::min(n, kLargestCall)), &done,
-                       nullptr)) {
-            return LastError();
-        }
-        if (done == 0) return ERROR_WRITE_FAULT;
-        data += done;
-        n -= done;
-    }
-    return 0;
-}
 
 // --- Reading -----------------------------------------------------------------
 
@@ -596,43 +436,6 @@ std::size_t TInputFile::ReadSome(void* dst, std::size_t n) {
 
 // --- Saving ------------------------------------------------------------------
 
-TFileSave::TFileSave(const std::string& path) {
-    try {
-        OpenTarget(path);
-    } catch (...) {
-        Discard();
-        throw;
-    }
-}
-
-TFileSave TFileSave::StandardOutput() {
-    TFileSave save;
-    save.fullPath_ = msg::kStandardOutput;
-    save.method_ = TSaveMethod::Stream;
-    save.handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
-    save.owned_ = false;
-    return save;
-}
-
-TFileSave::TFileSave(TFileSave&& other) noexcept
-    : fullPath_(std::move(other.fullPath_)),
-      tempPath_(std::move(other.tempPath_)),
-      method_(other.method_),
-      handle_(other.handle_),
-      owned_(other.owned_),
-      committed_(other.committed_),
-      oldBytes_(std::move(other.oldBytes_)),
-      newBytes_(std::move(other.newBytes_)),
-      mode_(other.mode_),
-      owner_(other.owner_),
-      group_(other.group_),
-      guarded_(other.guarded_) {
-    other.handle_ = nullptr;
-    other.tempPath_.clear();
-}
-
-TFileSave::~TFileSave() { Discard(); }
-
 void TFileSave::OpenTarget(const std::string& path) {
     fullPath_ = FullPathOf(path);
     const auto refuse = [this](const std::string& reason) {
@@ -655,7 +458,7 @@ void TFileSave::OpenTarget(const std::string& path) {
             const DWORD type = GetFileType(device);
             if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
                 method_ = TSaveMethod::Stream;
-                handle_ = device;
+                file_ = device;
                 return;
             }
             CloseHandle(device);
@@ -676,7 +479,7 @@ void TFileSave::OpenTarget(const std::string& path) {
     const DWORD type = GetFileType(opened);
     if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
         method_ = TSaveMethod::Stream;
-        handle_ = opened;
+        file_ = opened;
         return;
     }
     const THandle target(opened);
@@ -688,17 +491,17 @@ void TFileSave::OpenTarget(const std::string& path) {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !FinalPath(opened, fullPath_)) {
         refuse(SystemText(LastError()));
     }
-    mode_ = info.dwFileAttributes & kKeptAttributes;
+    identity_.attributes = info.dwFileAttributes & kKeptAttributes;
 
     // A new file would leave the other names with the old bytes.
     if (info.nNumberOfLinks > 1) return OpenInPlace();
     if (!TryCreateTemporary(error)) {
-        if (error == ERROR_ACCESS_DENIED) return OpenInPlace();
+        if (save_calls::MayNotCreate(error)) return OpenInPlace();
         refuse(SystemText(error));
     }
     // A new file gets its owner and access rules from the folder; a target
     // that has others of its own keeps them by being written in place.
-    if (!TSecurity(target.Get()).SameAs(TSecurity(AsHandle(handle_)))) {
+    if (!TSecurity(target.Get()).SameAs(TSecurity(AsHandle(file_)))) {
         Discard();
         return OpenInPlace();
     }
@@ -708,161 +511,119 @@ void TFileSave::OpenTarget(const std::string& path) {
     }
 }
 
-bool TFileSave::TryCreateTemporary(int& error) {
-    const fs::path target = PathOf(fullPath_);
-    const std::wstring stem =
-        L"." + CutName(target.filename().wstring(), kNameMax - kTemporaryExtra);
-    error = 0;
-    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        const std::string candidate =
-            Utf8Of(target.parent_path() / (stem + L"." + RandomLetters()));
-        std::wstring native;
-        if (!NativePath(candidate, native)) {
-            error = LastError();
-            return false;
-        }
-        const HANDLE handle = SysOpen(native, GENERIC_WRITE | DELETE | READ_CONTROL,
-                                      FILE_SHARE_DELETE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-        if (Valid(handle)) {
-            handle_ = handle;
-            tempPath_ = candidate;
-            // Until it takes the target's place, the system removes it when
-            // the program ends, however it ends.
-            if (!RemoveOnClose(handle, true)) {
-                error = LastError();
-                Discard();
-                return false;
-            }
-            return true;
-        }
-        error = LastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    return false;
+// --- What a save asks of the system ------------------------------------------
+
+namespace save_calls {
+
+bool IsOpen(TSystemFile file) { return Valid(AsHandle(file)); }
+TSystemFile StandardOutput() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+const int kNotOpen = ERROR_INVALID_HANDLE;
+
+std::string TemporaryStem(const std::string& target) {
+    const fs::path path = PathOf(target);
+    const std::wstring stem = L"." + CutName(path.filename().wstring(), kNameMax - kTemporaryExtra);
+    return Utf8Of(path.parent_path() / stem);
 }
 
-bool TFileSave::KeepIdentity(int& error) {
-    if (SysSetAttributes(AsHandle(handle_), mode_)) return true;
-    error = LastError();
-    return false;
-}
-
-void TFileSave::OpenInPlace() {
-    method_ = TSaveMethod::InPlace;
+int CreateNew(const std::string& path, TSystemFile& file) {
     std::wstring native;
-    if (!NativePath(fullPath_, native)) {
-        throw Error(msg::CannotCreate(fullPath_, SystemText(LastError())));
+    if (!NativePath(path, native)) return LastError();
+    const HANDLE handle = SysOpen(native, GENERIC_WRITE | DELETE | READ_CONTROL, FILE_SHARE_DELETE,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    if (!Valid(handle)) return LastError();
+    // Until it takes the target's place, the system removes it when the
+    // program ends, however it ends.
+    if (!RemoveOnClose(handle, true)) {
+        const int error = LastError();
+        CloseHandle(handle);
+        DeleteFileW(native.c_str());
+        return error;
     }
+    file = handle;
+    return 0;
+}
+
+bool NameTaken(int error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+bool MayNotCreate(int error) { return error == ERROR_ACCESS_DENIED; }
+
+int GiveIdentity(TSystemFile file, const TKeptIdentity& identity) {
+    return SysSetAttributes(AsHandle(file), identity.attributes) ? 0 : LastError();
+}
+
+int KeepOnClose(TSystemFile file) { return RemoveOnClose(AsHandle(file), false) ? 0 : LastError(); }
+
+int Rename(const std::string& from, const std::string& to) {
+    std::wstring nativeFrom, nativeTo;
+    if (!NativePath(from, nativeFrom) || !NativePath(to, nativeTo)) return LastError();
+    return SysRename(nativeFrom, nativeTo) ? 0 : LastError();
+}
+
+// The move is written through.
+int SyncFolderOf(const std::string&) { return 0; }
+
+// A temporary file still marked went with its handle; one whose mark was
+// taken off for the commit is removed here.
+void Remove(const std::string& path) noexcept {
+    std::wstring native;
+    if (NativePath(path, native)) DeleteFileW(native.c_str());
+}
+
+int OpenExisting(const std::string& path, TSystemFile& file) {
+    std::wstring native;
+    if (!NativePath(path, native)) return LastError();
     const HANDLE handle =
         SysOpen(native, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING, 0);
-    if (!Valid(handle)) throw Error(msg::CannotCreate(fullPath_, SystemText(LastError())));
-    handle_ = handle;
-    if (const int error = ReadAll(handle, oldBytes_)) {
-        throw Error(msg::CannotCreate(fullPath_, SystemText(error)));
+    if (!Valid(handle)) return LastError();
+    file = handle;
+    return 0;
+}
+
+int ReadAll(TSystemFile file, std::vector<std::uint8_t>& bytes) {
+    return os::ReadAll(AsHandle(file), bytes);
+}
+int WriteAll(TSystemFile file, const std::uint8_t* bytes, std::size_t n) {
+    return os::WriteAll(AsHandle(file), bytes, n);
+}
+int WriteAllAt(TSystemFile file, const std::vector<std::uint8_t>& bytes) {
+    return os::WriteAllAt(AsHandle(file), bytes);
+}
+
+int Truncate(TSystemFile file, std::int64_t size) {
+    return SysTruncate(AsHandle(file), size) ? 0 : LastError();
+}
+
+// A file system that cannot reserve space goes on without.
+int Reserve(TSystemFile file, std::int64_t size) {
+    if (SysAllocate(AsHandle(file), size)) return 0;
+    const int error = LastError();
+    if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+        error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED) {
+        return 0;
     }
+    return error;
 }
 
-void TFileSave::Discard() noexcept {
-    const HANDLE handle = AsHandle(handle_);
-    if (Valid(handle) && owned_) CloseHandle(handle);
-    handle_ = nullptr;
-    // A temporary file still marked went with its handle; one whose mark was
-    // taken off for the commit is removed here.
-    std::wstring native;
-    if (!committed_ && !tempPath_.empty() && NativePath(tempPath_, native)) {
-        DeleteFileW(native.c_str());
-    }
-    tempPath_.clear();
+int Sync(TSystemFile file) { return SysSync(AsHandle(file)) ? 0 : LastError(); }
+int Close(TSystemFile file) { return SysClose(AsHandle(file)) ? 0 : LastError(); }
+void CloseQuietly(TSystemFile file) noexcept { CloseHandle(AsHandle(file)); }
+
+// The system removes a temporary file itself, and an ending waits for a
+// commit (BeginCommit): there is nothing to undo.
+bool GuardEndings() { return false; }
+void GuardTemporary(const std::string&) {}
+void GuardInPlace(TSystemFile, const std::vector<std::uint8_t>&) {}
+void ReleaseEndings() noexcept {}
+
+void BeginCommit() {
+    g_commit.lock();
+    g_commitHandler = SetConsoleCtrlHandler(WaitForCommit, TRUE) != 0;
+}
+void EndCommit() noexcept {
+    g_commit.unlock();
+    if (g_commitHandler) SetConsoleCtrlHandler(WaitForCommit, FALSE);
+    g_commitHandler = false;
 }
 
-void TFileSave::FailWrite(int error) {
-    Discard();
-    throw Error(msg::CannotWrite(fullPath_, SystemText(error)));
-}
-
-void TFileSave::Write(const void* src, std::size_t n) {
-    const auto* bytes = static_cast<const std::uint8_t*>(src);
-    if (method_ == TSaveMethod::InPlace) {
-        newBytes_.insert(newBytes_.end(), bytes, bytes + n);
-        return;
-    }
-    if (!Valid(AsHandle(handle_))) FailWrite(ERROR_INVALID_HANDLE);
-    if (const int error = WriteAll(AsHandle(handle_), bytes, n)) FailWrite(error);
-}
-
-void TFileSave::Commit() {
-    if (!Valid(AsHandle(handle_)) || committed_) FailWrite(ERROR_INVALID_HANDLE);
-    switch (method_) {
-        case TSaveMethod::Replace:
-            return CommitReplace();
-        case TSaveMethod::InPlace:
-            return CommitInPlace();
-        case TSaveMethod::Stream:
-            committed_ = true;
-            if (owned_) {
-                const HANDLE handle = AsHandle(handle_);
-                handle_ = nullptr;
-                if (!SysClose(handle)) FailWrite(LastError());
-            }
-            return;
-    }
-}
-
-// The bytes are on disk before the new file takes the old one's place, and
-// the move is on disk before it returns (write through).
-void TFileSave::CommitReplace() {
-    const HANDLE handle = AsHandle(handle_);
-    if (!SysSync(handle)) FailWrite(LastError());
-    std::wstring from, to;
-    if (!NativePath(tempPath_, from) || !NativePath(fullPath_, to)) FailWrite(LastError());
-    const TCommitGuard guard;
-    if (!RemoveOnClose(handle, false)) FailWrite(LastError());
-    handle_ = nullptr;
-    if (!SysClose(handle)) FailWrite(LastError());
-    if (!SysRename(from, to)) FailWrite(LastError());
-    committed_ = true;
-    tempPath_.clear();
-}
-
-// The space is taken before a byte changes, so a full disk changes nothing;
-// any later failure puts the old bytes back.
-void TFileSave::CommitInPlace() {
-    const HANDLE handle = AsHandle(handle_);
-    const auto newSize = static_cast<std::int64_t>(newBytes_.size());
-    const auto oldSize = static_cast<std::int64_t>(oldBytes_.size());
-    if (newSize > oldSize && !SysAllocate(handle, newSize)) {
-        const int error = LastError();
-        // A file system that cannot reserve space goes on without.
-        if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
-            error != ERROR_INVALID_FUNCTION && error != ERROR_CALL_NOT_IMPLEMENTED) {
-            FailWrite(error);
-        }
-    }
-    const TCommitGuard guard;
-    int error = WriteAllAt(handle, newBytes_);
-    if (error == 0 && !SysTruncate(handle, newSize)) error = LastError();
-    if (error == 0 && !SysSync(handle)) error = LastError();
-    if (error != 0) {
-        if (WriteAllAt(handle, oldBytes_) == 0 && SysTruncate(handle, oldSize)) SysSync(handle);
-        FailWrite(error);
-    }
-    committed_ = true;
-    handle_ = nullptr;
-    if (!SysClose(handle)) FailWrite(LastError());
-}
-
-// Large pages need a privilege that ordinary users do not hold: the block
-// is ordinary committed memory, which the system hands out zeroed.
-void* AllocateLarge(std::size_t bytes) {
-    void* block = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
-}
-
-void ReleaseLarge(void* block, std::size_t /*bytes*/) noexcept {
-    (void)VirtualFree(block, 0, MEM_RELEASE);
-}
-
-std::size_t LargeBlockBytes(std::size_t bytes) noexcept { return bytes; }
+}  // namespace save_calls
 
 }  // namespace ferrolist::os

@@ -1,5 +1,7 @@
 // The file layer: every call to the operating system that the readers and
-// the writer make goes through here.
+// the writers make for a file goes through here. The sequence of a save is
+// one (file_save.cpp); what it asks of the system is made per platform
+// (files_posix.cpp, files_windows.cpp; see save_calls.h).
 //
 // Reading: a regular file is read by position; anything else (a pipe, a
 // FIFO, a terminal, a character device) is read once, from its start to its
@@ -21,7 +23,7 @@
 //   put the old bytes back) before the program ends; SIGXFSZ is held off so
 //   that a write past the file size limit fails as an error.
 //
-// On Windows (file_system_windows.cpp) the same, as far as the system has
+// On Windows (files_windows.cpp) the same, as far as the system has
 // the same things:
 // - The temporary file is marked for deletion by the system until the moment
 //   it takes the target's place, so that no end of the program, not even a
@@ -57,6 +59,27 @@ inline std::string Utf8Of(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
+
+// A file the system has open: a descriptor on POSIX, a HANDLE on Windows.
+#ifdef _WIN32
+using TSystemFile = void*;
+inline constexpr TSystemFile kNoFile = nullptr;
+#else
+using TSystemFile = int;
+inline constexpr TSystemFile kNoFile = -1;
+#endif
+
+// What a new file takes over from the file it replaces: its mode, owner and
+// group on POSIX, its attributes on Windows.
+struct TKeptIdentity {
+#ifdef _WIN32
+    std::uint32_t attributes = 0;
+#else
+    std::uint32_t mode = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+#endif
+};
 
 // An input file, open for reading.
 class TInputFile {
@@ -145,19 +168,13 @@ class TFileSave {
     std::string fullPath_;  // the target, after following symbolic links
     std::string tempPath_;
     TSaveMethod method_ = TSaveMethod::Replace;
-#ifdef _WIN32
-    void* handle_ = nullptr;  // a HANDLE; nullptr when there is none
-#else
-    int fd_ = -1;
-#endif
+    TSystemFile file_ = kNoFile;
     bool owned_ = true;
     bool committed_ = false;
     std::vector<std::uint8_t> oldBytes_;  // in place: what the target held
     std::vector<std::uint8_t> newBytes_;  // in place: what it is to hold
-    std::uint32_t mode_ = 0;              // replace: the mode (attributes) to give the new file
-    std::uint32_t owner_ = 0;
-    std::uint32_t group_ = 0;
-    bool guarded_ = false;  // signals undo this save
+    TKeptIdentity identity_;              // replace: what the new file takes over
+    bool guarded_ = false;                // an ending of the program undoes this save
 };
 
 // The operating system's text for an error number of this layer (errno on
@@ -167,40 +184,6 @@ std::string SystemText(int error);
 extern const int kInputOutputError;
 // Whether a write failed because the pipe's reader has gone.
 bool IsBrokenPipe(int error);
-
-// --- Memory ---------------------------------------------------------------------
-
-// A zeroed block of at least bytes for one of the program's large arrays,
-// straight from the system and aligned to a large page. Where the system
-// can, it is backed by large pages as it is first touched, so that filling
-// it costs a page fault per 2 MiB instead of one per 4 KiB. Throws
-// std::bad_alloc when the system has no room.
-void* AllocateLarge(std::size_t bytes);
-// Gives back a block AllocateLarge gave for the same number of bytes.
-void ReleaseLarge(void* block, std::size_t bytes) noexcept;
-// The memory a block AllocateLarge gives for bytes takes, as the system
-// reckons it: whole large pages on Linux.
-std::size_t LargeBlockBytes(std::size_t bytes) noexcept;
-
-// --- The program's side of the system ------------------------------------------
-
-// The program's arguments after its name, in UTF-8. On Windows they are
-// taken from the system as UTF-16, whatever the code page; elsewhere they are
-// argv as given.
-std::vector<std::string> ProgramArguments(int argc, char** argv);
-
-// Readies standard input, output and error. On Windows no byte is
-// translated on the way in or out. Elsewhere SIGPIPE keeps the disposition
-// the program was started with: by default a closed pipe ends it quietly, as
-// it ends cat; where it is ignored, the write fails (see IsBrokenPipe).
-void SetUpStandardStreams();
-
-enum class TStandardStream { Output, Error };
-// Writes all n bytes of the program's output; returns 0 or the error that
-// stopped it. A Windows console gets the UTF-8 text as characters, so that
-// it shows right whatever the console's code page; a pipe or a file gets the
-// bytes as they are.
-int WriteStandard(TStandardStream stream, const char* data, std::size_t n);
 
 // Fault injection for tests: the hook is asked before each call to the
 // operating system and returns 0 to let it run, or an error number that the
