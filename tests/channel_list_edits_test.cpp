@@ -531,6 +531,7 @@ TTreeState StateOf(const TChannelTree& tree, const TTreeHeader& header) {
 // away), and moves of some references of some groups.
 TEST(ChannelListHistory, AReorderInPlaceGivesTheTreeThatABuildGives) {
     const std::vector<DatChannel> channels = NamedChannels(12);
+    std::size_t moved = 0, keptLabels = 0;  // what the cases reach, all seeds together
     for (unsigned seed = 1; seed <= 80; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
@@ -576,6 +577,9 @@ TEST(ChannelListHistory, AReorderInPlaceGivesTheTreeThatABuildGives) {
             }
         }
         ASSERT_TRUE(splice.WithinGroups());
+        moved += splice.movedFrom.Size();
+        for (std::size_t k = 0; k < tree.KeptCount(); ++k)
+            keptLabels += tree.Kept(k).label.has_value();
 
         TOutline outline = OutlineOf(tree);
         Apply(splice, outline, [](const TChannelRef&) { return kNone; });
@@ -596,6 +600,8 @@ TEST(ChannelListHistory, AReorderInPlaceGivesTheTreeThatABuildGives) {
         EXPECT_EQ(StateOf(inPlace, list.TreeHeader()), StateOf(built, list.TreeHeader()));
         EXPECT_EQ(newIndexOf, builtIndexOf);
     }
+    EXPECT_GT(moved, 100u);
+    EXPECT_GT(keptLabels, 2u);
 }
 
 // A reorder that is none, or that names places the group does not have,
@@ -672,7 +678,9 @@ TEST(ChannelListHistory, ALimitKeepsTheNewestSteps) {
         for (; list.CanUndo(); ++steps) list.Undo();
         EXPECT_LT(steps, static_cast<std::size_t>(kEdits));
         EXPECT_TRUE(steps == 1 || bytes <= limit) << bytes;
-        if (limit == 0) EXPECT_EQ(steps, 1u);
+        if (limit == 0) {
+            EXPECT_EQ(steps, 1u);
+        }
         EXPECT_EQ(SnapshotOf(list), after[kEdits - steps]);
         EXPECT_TRUE(list.Modified());
         for (; steps > 0; --steps) list.Redo();
