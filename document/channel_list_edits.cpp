@@ -293,6 +293,7 @@ void TChannelList::Record(TEdit edit, TEditName name) {
     Perform(edit);
     while (history_.size() > done_) DropNewest();
     if (saved_ != kNever && saved_ > done_) saved_ = kNever;
+    if (auto* splice = std::get_if<TSplice>(&edit)) splice->ShrinkToFit();
     const std::size_t bytes = sizeof(TStep) + HeldBytes(edit);
     history_.push_back({std::move(edit), name, bytes});
     historyBytes_ += bytes;

@@ -304,6 +304,19 @@ std::size_t TPlaceList::HeldBytes() const {
     return runs_.capacity() * sizeof(TRun) + places_.capacity() * sizeof(std::int32_t);
 }
 
+void TPlaceList::ShrinkToFit() {
+    runs_.shrink_to_fit();
+    places_.shrink_to_fit();
+}
+
+void TSplice::ShrinkToFit() {
+    movedFrom.ShrinkToFit();
+    movedTo.ShrinkToFit();
+    for (auto* places : {&groupsFrom, &groupsTo}) places->shrink_to_fit();
+    for (auto* refs : {&refsOut, &refsIn}) refs->shrink_to_fit();
+    for (auto* groups : {&groupsOut, &groupsIn}) groups->shrink_to_fit();
+}
+
 TSplice TSplice::Inverse() const {
     return {movedTo, movedFrom, groupsTo, groupsFrom, refsIn, groupsIn, groupsOut, refsOut};
 }

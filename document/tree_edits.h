@@ -48,6 +48,7 @@ class TPlaceList {
     // Every place in order.
     std::vector<TRefPlace> All() const;
     std::size_t HeldBytes() const;
+    void ShrinkToFit();
     bool operator==(const TPlaceList&) const = default;
 
   private:
@@ -92,6 +93,8 @@ struct TSplice {
     bool WithinGroups() const;
     // The heap the splice holds.
     std::size_t HeldBytes() const;
+    // Gives back the room its lists do not use, for a splice that is kept.
+    void ShrinkToFit();
 };
 
 // A new text for the title (group -1), a group (place -1) or a reference;
