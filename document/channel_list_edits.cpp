@@ -1,6 +1,9 @@
-// The channel list's edits and their history. Each edit works out, from the
-// tree's outline, the step that makes it (see tree_edits.h), then performs
-// it: the outline changed and a tree built from it, in one pass each.
+// The channel list's edits and their history. Each edit works out the step
+// that makes it (see tree_edits.h), then performs it. A step that only
+// reorders groups' references (a sort, a move within a group) reorders the
+// group's nodes in place; any other changes the tree's outline and builds
+// the tree from it, in one pass each. The history keeps its steps within a
+// limit of memory, the newest first.
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
