@@ -143,10 +143,6 @@ void ForEachReorder(const TSplice& splice,
 // outline.
 std::vector<TRefPlace> Apply(const TEdit& edit, TOutline& outline, const TMatch& match);
 
-}  // namespace ferrolist
-
-namespace ferrolist {
-
 template <class OnPlace>
 void TPlaceList::ForEach(const OnPlace& onPlace) const {
     std::size_t k = 0;
