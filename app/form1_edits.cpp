@@ -204,6 +204,11 @@ void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
     MnSort->menuAction()->setEnabled(hasGroup);
     ActUndo->setEnabled(list_.CanUndo());
     NameAction(ActUndo, UndoText(list_.UndoName()));
+    // At the oldest step the history kept, the steps before it are gone.
+    const QString oldest =
+        !list_.CanUndo() && list_.HistoryTrimmed() ? tr("Nothing older can be undone") : QString();
+    if (!oldest.isEmpty()) ActUndo->setToolTip(oldest);
+    ActUndo->setStatusTip(oldest);
     ActRedo->setEnabled(list_.CanRedo());
     NameAction(ActRedo, RedoText(list_.RedoName()));
     ActSaveTree->setEnabled(hasTitle);

@@ -12,6 +12,12 @@
 //   dvb_walk/N           WriteDvb98 of N selected nodes into memory
 //   dvb_walk_table_order/N  the same with the links in table order
 //   dvb_plain_write/N    one TMemoryWriteStream::Write of as many bytes
+//   list_sort_all        TChannelList::Sort of every group by name at the node
+//                        limit; list_sort_all_undo and _redo its undo and redo
+//   list_sort_history    twenty such sorts, by name and frequency in turn:
+//                        list_sort_history_bytes_per_node is the history one
+//                        takes per moved node, list_sort20_resident_bytes the
+//                        resident size after them
 //   tree_cap             ReadTreeFile of a file that fills the tree to its
 //                        node limit; tree_cap_bytes is the heap the tree
 //                        holds then
@@ -22,6 +28,7 @@
 // waits for a core, so ratios hold on a machine busy with other work.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +36,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -382,6 +390,87 @@ void ListEditMove(benchmark::State& state, std::size_t n) {
     }
 }
 
+// A channel list of the large table with the tree of CapTreeFile: the node
+// limit, groups of kGroupSize channel nodes whose names are in no order.
+std::unique_ptr<ferrolist::TChannelList> ListAtNodeLimit() {
+    auto loaded = std::make_unique<ferrolist::TChannelList>();
+    ferrolist::TMemoryReadStream dat(ListOf(kLarge).dat);
+    loaded->LoadDat(dat);
+    ferrolist::TMemoryReadStream tree(CapTreeFile());
+    loaded->LoadTree(tree);
+    return loaded;
+}
+
+using TSortKey = ferrolist::TChannelList::TSortKey;
+enum class TSortStep { Sort, Undo, Redo };
+
+// "Sort every group" by name at the node limit, its undo or its redo: the
+// timed step alone; the steps that lead back to it are not timed.
+void ListSortAll(benchmark::State& state, TSortStep step) {
+    const auto list = ListAtNodeLimit();
+    if (list->Tree().Size() != TChannelTree::kMaxNodes)
+        state.SkipWithError("the tree did not reach its limit");
+    const auto sort = [&] {
+        if (!list->Sort(TChannelTree::kNone, TSortKey::Name))
+            state.SkipWithError("the sort changed nothing");
+    };
+    if (step != TSortStep::Sort) sort();
+    if (step == TSortStep::Redo) list->Undo();
+    for (auto _ : state) {
+        switch (step) {
+            case TSortStep::Sort:
+                sort();
+                state.PauseTiming();
+                list->Undo();
+                break;
+            case TSortStep::Undo:
+                list->Undo();
+                state.PauseTiming();
+                list->Redo();
+                break;
+            case TSortStep::Redo:
+                list->Redo();
+                state.PauseTiming();
+                list->Undo();
+                break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+// The resident size of the process, from /proc/self/statm (0 where there is
+// none).
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Twenty sorts of every group at the node limit, by name and by frequency in
+// turn, each a step of history: the history's bytes per moved node of one
+// sort, and the resident size after the twenty.
+void ListSortHistory(benchmark::State& state) {
+    constexpr int kSorts = 20;
+    for (auto _ : state) {
+        const auto list = ListAtNodeLimit();
+        const double before = ResidentBytes();
+        for (int k = 0; k < kSorts; ++k) {
+            const std::size_t bytesBefore = list->HistoryBytes();
+            list->Sort(TChannelTree::kNone, k % 2 == 0 ? TSortKey::Name : TSortKey::Frequency);
+            const std::optional<ferrolist::TEditName> name = list->UndoName();
+            if (k == 0 && name && name->channels > 0) {
+                OtherFigures()["list_sort_history_bytes_per_node"] =
+                    static_cast<double>(list->HistoryBytes() - bytesBefore) /
+                    static_cast<double>(name->channels);
+            }
+        }
+        OtherFigures()["list_sort20_resident_bytes"] = ResidentBytes();
+        OtherFigures()["list_sort20_resident_growth_bytes"] = ResidentBytes() - before;
+        OtherFigures()["list_sort20_history_bytes"] = static_cast<double>(list->HistoryBytes());
+    }
+}
+
 // ---- figures ----------------------------------------------------------------
 
 // Shows the usual console table and keeps every run's CPU time.
@@ -453,6 +542,15 @@ void Register() {
         benchmark::RegisterBenchmark(("list_edit_move/" + Size(n)).c_str(), ListEditMove, n)
             ->Unit(kMillisecond);
     }
+    for (const auto& [name, step] : {std::pair{"list_sort_all", TSortStep::Sort},
+                                     std::pair{"list_sort_all_undo", TSortStep::Undo},
+                                     std::pair{"list_sort_all_redo", TSortStep::Redo}}) {
+        benchmark::RegisterBenchmark(name, ListSortAll, step)->Unit(kMillisecond)->Iterations(1);
+    }
+    benchmark::RegisterBenchmark("list_sort_history", ListSortHistory)
+        ->Unit(kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(1);
     // Against dvb_walk: what the scattered links cost the walk.
     benchmark::RegisterBenchmark(("dvb_walk_table_order/" + Size(kLarge)).c_str(), DvbWalk, kLarge,
                                  TLinkOrder::Table)

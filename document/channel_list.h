@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,6 +168,18 @@ class TChannelList {
     enum class TSortKey { Name, Frequency, Position };
     bool Sort(std::int32_t group, TSortKey key);
 
+    // The history keeps its steps within a limit of memory, as many as fit
+    // of the newest: the oldest go first once the steps hold more. The
+    // newest step stays, whatever it holds.
+    static constexpr std::size_t kDefaultHistoryLimit = std::size_t{64} << 20;
+    void SetHistoryLimit(std::size_t bytes);
+    std::size_t HistoryLimit() const { return historyLimit_; }
+    // The memory the steps of the history hold.
+    std::size_t HistoryBytes() const { return historyBytes_; }
+    // Steps have left the history since the tree was loaded or made: once
+    // the oldest step left is undone, nothing older can be.
+    bool HistoryTrimmed() const { return trimmed_; }
+
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < history_.size(); }
     std::optional<TEditName> UndoName() const;
@@ -176,7 +189,8 @@ class TChannelList {
     const std::vector<std::int32_t>& Touched() const { return touched_; }
 
     // The tree has edits that no TREE file holds: since the TREE load, New
-    // TREE or the TREE save, an edit was made, undone or redone.
+    // TREE or the TREE save, an edit was made, undone or redone. A state
+    // whose step has left the history stays unsaved.
     bool Modified() const { return done_ != saved_; }
     // The tree as a TREE file (see WriteTreeFile); saving marks the edits
     // saved.
@@ -210,6 +224,7 @@ class TChannelList {
     struct TStep {
         TEdit edit;
         TEditName name;
+        std::size_t bytes = 0;  // what the step holds, itself included
     };
     // Applies the edit to the tree, tells the listeners and sets Touched;
     // a reorder (a sort) touches nothing.
@@ -219,8 +234,14 @@ class TChannelList {
         return name.kind == TEditName::TKind::Sort ? TReorder::Yes : TReorder::No;
     }
     bool NameNewGroup(std::size_t flatIndex, std::u16string label);
+    // The part of Perform for a splice that only reorders groups' references:
+    // each group's channel nodes change places, with nothing built again.
+    void Reorder(const TSplice& splice, TTreeDelta& delta, TReorder reorder);
     // Performs a new step, in place of what could be redone.
     void Record(TEdit edit, TEditName name);
+    void DropOldest();
+    void DropNewest();
+    void TrimHistory();
     void ForgetHistory();
     std::int32_t MatchNow(const TChannelRef& ref);
     TChannelRef RefOfEntry(std::int32_t entry) const;
@@ -255,7 +276,10 @@ class TChannelList {
     bool hasTree_ = false;
     std::vector<TChannelListListener*> listeners_;
 
-    std::vector<TStep> history_;
+    std::deque<TStep> history_;
+    std::size_t historyBytes_ = 0;
+    std::size_t historyLimit_ = kDefaultHistoryLimit;
+    bool trimmed_ = false;
     std::size_t done_ = 0;   // steps of history_ in effect
     std::size_t saved_ = 0;  // done_ when a TREE file last held the tree; kNever for none
     static constexpr std::size_t kNever = static_cast<std::size_t>(-1);

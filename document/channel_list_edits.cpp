@@ -1,6 +1,9 @@
-// The channel list's edits and their history. Each edit works out, from the
-// tree's outline, the step that makes it (see tree_edits.h), then performs
-// it: the outline changed and a tree built from it, in one pass each.
+// The channel list's edits and their history. Each edit works out the step
+// that makes it (see tree_edits.h), then performs it. A step that only
+// reorders groups' references (a sort, a move within a group) reorders the
+// group's nodes in place; any other changes the tree's outline and builds
+// the tree from it, in one pass each. The history keeps its steps within a
+// limit of memory, the newest first.
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
@@ -76,48 +79,40 @@ std::vector<std::int32_t> OutIndices(const std::vector<bool>& moving) {
     return outIndex;
 }
 
-// The step that puts the groups in order (their places before, in their
-// order after): the ones marked moving go out and come in again, and the
-// others must keep their order.
-void AddGroupReorder(TSplice& splice, const TOutline& outline,
-                     const std::vector<std::int32_t>& order, const std::vector<bool>& moving) {
+// The places after of the moving items, in their order, for the order that
+// lists the items before by place after.
+std::vector<std::int32_t> PlacesAfter(const std::vector<std::int32_t>& order,
+                                      const std::vector<bool>& moving) {
     const std::vector<std::int32_t> outIndex = OutIndices(moving);
-    for (std::size_t g = 0; g < moving.size(); ++g) {
-        if (moving[g])
-            splice.groupsOut.push_back({static_cast<std::int32_t>(g), EditGroupOf(outline, g), -1});
-    }
+    std::vector<std::int32_t> to(
+        static_cast<std::size_t>(std::count(moving.begin(), moving.end(), true)));
     for (std::size_t at = 0; at < order.size(); ++at) {
-        const auto g = static_cast<std::size_t>(order[at]);
-        if (!moving[g]) continue;
-        const std::int32_t from = outIndex[g];
-        splice.groupsIn.push_back({static_cast<std::int32_t>(at),
-                                   splice.groupsOut[static_cast<std::size_t>(from)].group, from});
+        const auto k = static_cast<std::size_t>(order[at]);
+        if (moving[k]) to[static_cast<std::size_t>(outIndex[k])] = static_cast<std::int32_t>(at);
     }
+    return to;
+}
+
+// The step that puts the groups in order (their places before, in their
+// order after): the ones marked moving move, and the others must keep their
+// order.
+void AddGroupReorder(TSplice& splice, const std::vector<std::int32_t>& order,
+                     const std::vector<bool>& moving) {
+    for (std::size_t g = 0; g < moving.size(); ++g) {
+        if (moving[g]) splice.groupsFrom.push_back(static_cast<std::int32_t>(g));
+    }
+    splice.groupsTo = PlacesAfter(order, moving);
 }
 
 // The same for the references of group g; returns how many move.
-std::uint64_t AddRefReorder(TSplice& splice, const TOutline& outline, std::int32_t g,
-                            const std::vector<std::int32_t>& order,
+std::uint64_t AddRefReorder(TSplice& splice, std::int32_t g, const std::vector<std::int32_t>& order,
                             const std::vector<bool>& moving) {
-    const TOutlineGroup& group = outline.groups[static_cast<std::size_t>(g)];
-    const std::vector<std::int32_t> outIndex = OutIndices(moving);
-    const std::size_t outBase = splice.refsOut.size();
+    const std::vector<std::int32_t> to = PlacesAfter(order, moving);
     for (std::size_t r = 0; r < moving.size(); ++r) {
-        if (moving[r])
-            splice.refsOut.push_back(
-                {{g, static_cast<std::int32_t>(r)}, EditRefOf(outline, group.refs[r]), -1});
+        if (moving[r]) splice.movedFrom.Add({g, static_cast<std::int32_t>(r)});
     }
-    std::uint64_t moved = 0;
-    for (std::size_t at = 0; at < order.size(); ++at) {
-        const auto r = static_cast<std::size_t>(order[at]);
-        if (!moving[r]) continue;
-        const std::size_t k = outBase + static_cast<std::size_t>(outIndex[r]);
-        splice.refsIn.push_back({{g, static_cast<std::int32_t>(at)},
-                                 splice.refsOut[k].ref,
-                                 static_cast<std::int32_t>(k)});
-        ++moved;
-    }
-    return moved;
+    for (const std::int32_t at : to) splice.movedTo.Add({g, at});
+    return to.size();
 }
 
 // The order that puts the moving items, in their order, at landing among
@@ -237,6 +232,11 @@ void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder
             return;
         }
     }
+    const auto* splice = std::get_if<TSplice>(&edit);
+    if (splice != nullptr && splice->WithinGroups()) {
+        Reorder(*splice, delta, reorder);
+        return;
+    }
     TOutline outline = OutlineOf(tree_);
     std::vector<TRefPlace> cameIn =
         Apply(edit, outline, [this](const TChannelRef& ref) { return MatchNow(ref); });
@@ -260,18 +260,106 @@ void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder
     TellChanged(delta);
 }
 
+// Only the references of some groups change places, and the groups keep
+// their nodes' flat indices: each group's channel nodes are reordered in
+// place, with nothing built again.
+void TChannelList::Reorder(const TSplice& splice, TTreeDelta& delta, TReorder reorder) {
+    // The group nodes by place among the groups, worked out and checked
+    // before anything changes.
+    std::vector<std::int32_t> groupNodes;
+    for (std::int32_t g = tree_.Empty() ? kNone : tree_.FirstChild(0); g != kNone;
+         g = tree_.NextSibling(static_cast<std::size_t>(g)))
+        groupNodes.push_back(g);
+    const auto groupNode = [&](std::int32_t place) {
+        if (place < 0 || static_cast<std::size_t>(place) >= groupNodes.size())
+            throw std::logic_error("an edit that does not fit the tree: no such group");
+        return groupNodes[static_cast<std::size_t>(place)];
+    };
+    struct TGroupOrder {
+        std::int32_t node;
+        std::vector<std::int32_t> order, landing;
+    };
+    std::vector<TGroupOrder> orders;
+    ForEachReorder(
+        splice, [&](std::int32_t place) { return tree_.References(groupNode(place)); },
+        [&](std::int32_t place, const std::vector<std::int32_t>& order,
+            const std::vector<std::int32_t>& landing) {
+            orders.push_back({groupNode(place), order, landing});
+        });
+    std::vector<std::int32_t>& newIndexOf = delta.newIndexOf;
+    newIndexOf.resize(tree_.Size());
+    for (std::size_t k = 0; k < newIndexOf.size(); ++k)
+        newIndexOf[k] = static_cast<std::int32_t>(k);
+    // Nothing has changed so far.
+    TellAhead(TChangeAhead::Tree);
+    touched_.clear();
+    for (const TGroupOrder& group : orders) {
+        const std::vector<std::int32_t> flatAt =
+            tree_.ReorderReferences(group.node, group.order, newIndexOf);
+        for (const std::int32_t at : group.landing) {
+            if (const std::int32_t node = flatAt[static_cast<std::size_t>(at)]; node != kNone)
+                touched_.push_back(node);
+        }
+    }
+    std::sort(touched_.begin(), touched_.end());
+    factsValid_ = false;
+    delta.moved = touched_;
+    if (reorder == TReorder::Yes) touched_.clear();
+    TellChanged(delta);
+}
+
 void TChannelList::Record(TEdit edit, TEditName name) {
     Perform(edit, TTreeDelta::TCause::Edit, ReorderOf(name));
-    history_.resize(done_);
+    while (history_.size() > done_) DropNewest();
     if (saved_ != kNever && saved_ > done_) saved_ = kNever;
-    history_.push_back({std::move(edit), name});
+    if (auto* splice = std::get_if<TSplice>(&edit)) splice->ShrinkToFit();
+    const std::size_t bytes = sizeof(TStep) + HeldBytes(edit);
+    history_.push_back({std::move(edit), name, bytes});
+    historyBytes_ += bytes;
     ++done_;
+    TrimHistory();
+    TellEditsChanged();
+}
+
+void TChannelList::DropOldest() {
+    historyBytes_ -= history_.front().bytes;
+    history_.pop_front();
+    --done_;
+    // The state the oldest step started from can no longer be reached.
+    if (saved_ != kNever) saved_ = saved_ == 0 ? kNever : saved_ - 1;
+    trimmed_ = true;
+}
+
+void TChannelList::DropNewest() {
+    historyBytes_ -= history_.back().bytes;
+    history_.pop_back();
+    if (saved_ != kNever && saved_ > history_.size()) saved_ = kNever;
+}
+
+// The oldest steps in effect go first; then, once no step in effect is
+// left to drop, the steps that could be redone, the newest first. The
+// newest step stays, whatever it holds.
+void TChannelList::TrimHistory() {
+    while (historyBytes_ > historyLimit_ && history_.size() > 1) {
+        if (done_ > 0) {
+            DropOldest();
+        } else {
+            DropNewest();
+        }
+    }
+}
+
+void TChannelList::SetHistoryLimit(std::size_t bytes) {
+    historyLimit_ = bytes;
+    TrimHistory();
     TellEditsChanged();
 }
 
 void TChannelList::ForgetHistory() {
     history_.clear();
+    historyBytes_ = 0;
     done_ = saved_ = 0;
+    trimmed_ = false;
     touched_.clear();
     naming_ = kNone;
 }
@@ -329,7 +417,7 @@ std::int32_t TChannelList::NewGroup(std::u16string name, std::int32_t node) {
         if (group >= 0) at = group + 1;
     }
     TSplice splice;
-    splice.groupsIn.push_back({at, TEditGroup{std::move(name), std::nullopt, {}}, -1});
+    splice.groupsIn.push_back({at, TEditGroup{std::move(name), std::nullopt, {}}});
     Record(std::move(splice), {TEditName::TKind::NewGroup, 1, 0});
     naming_ = touched_.front();
     return naming_;
@@ -352,8 +440,7 @@ bool TChannelList::AddChannels(const std::vector<std::int32_t>& entries, std::in
     splice.refsIn.reserve(entries.size());
     for (const std::int32_t entry : entries) {
         splice.refsIn.push_back({{groupPlace.group, place++},
-                                 TEditRef{RefOfEntry(entry), TChannelTree::kZeroTail, {}},
-                                 -1});
+                                 TEditRef{RefOfEntry(entry), TChannelTree::kZeroTail, {}}});
     }
     Record(std::move(splice), {TEditName::TKind::Add, 0, entries.size()});
     return true;
@@ -380,7 +467,7 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
         const std::vector<std::int32_t> order =
             OrderWithMovesAt(moving, LandingPlace(moving, rowAt));
         if (IsIdentity(order)) return false;
-        AddGroupReorder(splice, outline, order, moving);
+        AddGroupReorder(splice, order, moving);
         name.groups = groups.size();
     } else if (tree_.Level(p) == TChannelTree::kGroupLevel) {
         const std::vector<std::int32_t> channels =
@@ -403,16 +490,11 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
             return view.placeOf[static_cast<std::size_t>(n)].group == target;
         });
         if (allHere && IsIdentity(OrderWithMovesAt(movingHere, landing))) return false;
-        for (const std::int32_t n : channels) {
-            const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
-            const TOutlineRef& ref = outline.groups[static_cast<std::size_t>(at.group)]
-                                         .refs[static_cast<std::size_t>(at.place)];
-            splice.refsOut.push_back({at, EditRefOf(outline, ref), -1});
-        }
-        for (std::size_t i = 0; i < splice.refsOut.size(); ++i) {
-            splice.refsIn.push_back({{target, landing + static_cast<std::int32_t>(i)},
-                                     splice.refsOut[i].ref,
-                                     static_cast<std::int32_t>(i)});
+        splice.movedFrom.Reserve(channels.size());
+        splice.movedTo.Reserve(channels.size());
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            splice.movedFrom.Add(view.placeOf[static_cast<std::size_t>(channels[i])]);
+            splice.movedTo.Add({target, landing + static_cast<std::int32_t>(i)});
         }
         name.channels = channels.size();
     } else {
@@ -479,7 +561,7 @@ bool TChannelList::MoveByOne(const std::vector<std::int32_t>& nodes, int step) {
         const std::vector<std::int32_t> order =
             passNeighbours(std::vector<bool>(marked.size(), true), marked);
         if (IsIdentity(order)) return false;
-        AddGroupReorder(splice, outline, order, marked);
+        AddGroupReorder(splice, order, marked);
         name.groups = groups.size();
         Record(std::move(splice), name);
         return true;
@@ -500,10 +582,9 @@ bool TChannelList::MoveByOne(const std::vector<std::int32_t>& nodes, int step) {
         if (!any) continue;
         const std::vector<std::int32_t> order = passNeighbours(visible, marked);
         if (IsIdentity(order)) continue;
-        name.channels +=
-            AddRefReorder(splice, outline, static_cast<std::int32_t>(g), order, marked);
+        name.channels += AddRefReorder(splice, static_cast<std::int32_t>(g), order, marked);
     }
-    if (splice.refsIn.empty()) return false;
+    if (splice.movedFrom.Empty()) return false;
     Record(std::move(splice), name);
     return true;
 }
@@ -517,7 +598,7 @@ bool TChannelList::DeleteNodes(const std::vector<std::int32_t>& nodes) {
     TSplice splice;
     for (const std::int32_t n : groups) {
         const std::int32_t g = view.placeOf[static_cast<std::size_t>(n)].group;
-        splice.groupsOut.push_back({g, EditGroupOf(view.outline, static_cast<std::size_t>(g)), -1});
+        splice.groupsOut.push_back({g, EditGroupOf(view.outline, static_cast<std::size_t>(g))});
     }
     for (const std::int32_t n : channels) {
         const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
@@ -526,7 +607,7 @@ bool TChannelList::DeleteNodes(const std::vector<std::int32_t>& nodes) {
             continue;  // goes with its group
         const TOutlineRef& ref = view.outline.groups[static_cast<std::size_t>(at.group)]
                                      .refs[static_cast<std::size_t>(at.place)];
-        splice.refsOut.push_back({at, EditRefOf(view.outline, ref), -1});
+        splice.refsOut.push_back({at, EditRefOf(view.outline, ref)});
     }
     const TEditName name{TEditName::TKind::Delete, splice.groupsOut.size(), splice.refsOut.size()};
     Record(std::move(splice), name);
@@ -558,7 +639,13 @@ bool TChannelList::NameNewGroup(std::size_t flatIndex, std::u16string label) {
             done_ == history_.size() ? std::get_if<TSplice>(&history_.back().edit) : nullptr;
         if (splice == nullptr || splice->groupsIn.size() != 1 || !splice->groupsOut.empty())
             throw std::logic_error("NameNewGroup: the last step made no group");
+        // The step holds the name too.
+        TStep& step = history_.back();
         splice->groupsIn.front().group.label = label;
+        historyBytes_ -= step.bytes;
+        step.bytes = sizeof(TStep) + HeldBytes(step.edit);
+        historyBytes_ += step.bytes;
+        TrimHistory();
     }
     Perform(TRelabel{PlacesOf(tree_)[flatIndex], std::nullopt, std::move(label)},
             TTreeDelta::TCause::Edit, TReorder::No);
@@ -567,49 +654,72 @@ bool TChannelList::NameNewGroup(std::size_t flatIndex, std::u16string label) {
 }
 
 bool TChannelList::Sort(std::int32_t group, TSortKey key) {
-    const TOutlineView view = ViewOf(tree_);
-    const TOutline& outline = view.outline;
-    std::vector<std::size_t> groups;
-    if (group == kNone) {
-        for (std::size_t g = 0; g < outline.groups.size(); ++g) groups.push_back(g);
-    } else {
-        if (group < 0 || static_cast<std::size_t>(group) >= tree_.Size() ||
-            tree_.Level(static_cast<std::size_t>(group)) != TChannelTree::kGroupLevel)
-            throw std::logic_error("Sort: not a group node");
-        groups.push_back(
-            static_cast<std::size_t>(view.placeOf[static_cast<std::size_t>(group)].group));
-    }
-    const auto before = [&](const TOutlineRef& a, const TOutlineRef& b) {
+    if (group != kNone &&
+        (group < 0 || static_cast<std::size_t>(group) >= tree_.Size() ||
+         tree_.Level(static_cast<std::size_t>(group)) != TChannelTree::kGroupLevel))
+        throw std::logic_error("Sort: not a group node");
+    // A group's references by place: a channel node's flat index, or kNone
+    // for a kept reference. Names are looked up once per reference.
+    std::vector<std::int32_t> refs, order;
+    std::vector<std::u16string_view> names;
+    const auto entryOf = [&](std::int32_t node) -> const TChannels& {
+        return table_.DtCh[static_cast<std::size_t>(*tree_.Link(static_cast<std::size_t>(node)))];
+    };
+    const auto before = [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t na = refs[static_cast<std::size_t>(a)];
+        const std::int32_t nb = refs[static_cast<std::size_t>(b)];
         // Channel nodes first; kept references keep their order after them.
-        if (a.link == kNone || b.link == kNone) return a.link != kNone && b.link == kNone;
-        const TChannels& ca = table_.DtCh[static_cast<std::size_t>(a.link)];
-        const TChannels& cb = table_.DtCh[static_cast<std::size_t>(b.link)];
+        if (na == kNone || nb == kNone) return na != kNone && nb == kNone;
         switch (key) {
             case TSortKey::Name:
-                return NameBefore(TextUpToNul(tree_.Text(static_cast<std::size_t>(a.node))),
-                                  TextUpToNul(tree_.Text(static_cast<std::size_t>(b.node))));
+                return NameBefore(names[static_cast<std::size_t>(a)],
+                                  names[static_cast<std::size_t>(b)]);
             case TSortKey::Frequency:
-                return ca.ChID.m_Freq < cb.ChID.m_Freq;
+                return entryOf(na).ChID.m_Freq < entryOf(nb).ChID.m_Freq;
             case TSortKey::Position:
-                return ca.ChID.m_SatPosition < cb.ChID.m_SatPosition;
+                return entryOf(na).ChID.m_SatPosition < entryOf(nb).ChID.m_SatPosition;
         }
         return false;
     };
     TSplice splice;
-    TEditName name{TEditName::TKind::Sort, groups.size(), 0};
-    for (const std::size_t g : groups) {
-        const TOutlineGroup& refs = outline.groups[g];
-        std::vector<std::int32_t> order(refs.refs.size());
+    TEditName name{TEditName::TKind::Sort, 0, 0};
+    std::int32_t groupPlace = -1, groupNode = kNone;
+    const auto chosen = [&] { return group == kNone || groupNode == group; };
+    const auto sortGroup = [&] {
+        if (groupNode == kNone || !chosen()) return;
+        order.resize(refs.size());
         for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
-        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-            return before(refs.refs[static_cast<std::size_t>(a)],
-                          refs.refs[static_cast<std::size_t>(b)]);
+        std::stable_sort(order.begin(), order.end(), before);
+        if (IsIdentity(order)) return;
+        name.channels += AddRefReorder(splice, groupPlace, order, MovedBy(order));
+    };
+    WalkReferences(
+        tree_,
+        [&](std::int32_t g, std::size_t references) {
+            sortGroup();
+            ++groupPlace;
+            groupNode = g;
+            refs.clear();
+            names.clear();
+            if (!chosen()) return;
+            ++name.groups;
+            refs.reserve(references);
+            names.reserve(references);
+        },
+        [&](std::int32_t c) {
+            if (!chosen()) return;
+            refs.push_back(c);
+            names.push_back(key == TSortKey::Name
+                                ? TextUpToNul(tree_.Text(static_cast<std::size_t>(c)))
+                                : std::u16string_view{});
+        },
+        [&](std::size_t) {
+            if (!chosen()) return;
+            refs.push_back(kNone);
+            names.emplace_back();
         });
-        if (IsIdentity(order)) continue;
-        name.channels +=
-            AddRefReorder(splice, outline, static_cast<std::int32_t>(g), order, MovedBy(order));
-    }
-    if (splice.refsIn.empty()) return false;
+    sortGroup();
+    if (splice.movedFrom.Empty()) return false;
     Record(std::move(splice), name);
     return true;
 }

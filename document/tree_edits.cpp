@@ -14,12 +14,82 @@ constexpr std::int32_t kNone = TChannelTree::kNone;
     throw std::logic_error(std::string("an edit that does not fit the tree: ") + what);
 }
 
-template <class Items>
-void InvertFroms(const Items& in, Items& out) {
-    for (auto& item : out) item.from = -1;
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i].from < 0) continue;
-        out.at(static_cast<std::size_t>(in[i].from)).from = static_cast<std::int32_t>(i);
+const TEditRef& PayloadOf(const TSplice::TRefAt& r) { return r.ref; }
+const TEditGroup& PayloadOf(const TSplice::TGroupAt& g) { return g.group; }
+
+// A splice as it applies to an outline: what goes out and comes in, each in
+// order of place, what moves named by its index among what goes out (from).
+// Pointers name the bytes of what goes out for good or comes in new in the
+// splice they come from; what moves has none.
+struct TWork {
+    struct TRefAt {
+        TRefPlace at;
+        const TEditRef* ref = nullptr;
+        std::int32_t from = -1;
+    };
+    struct TGroupAt {
+        std::int32_t at = 0;
+        const TEditGroup* group = nullptr;
+        std::int32_t from = -1;
+    };
+    std::vector<TRefAt> refsOut;
+    std::vector<TGroupAt> groupsOut;
+    std::vector<TGroupAt> groupsIn;
+    std::vector<TRefAt> refsIn;
+};
+
+// What goes out and what comes in of one kind, merged in order of place:
+// the moves (from, to) and what goes and comes for good.
+template <class Place, class Item, class Gone, class Made>
+void MergeKind(const std::vector<Place>& from, const std::vector<Place>& to,
+               const std::vector<Gone>& gone, const std::vector<Made>& made, std::vector<Item>& out,
+               std::vector<Item>& in) {
+    if (from.size() != to.size()) Misfit("moves without their places");
+    const auto placeOf = [](const auto& item) { return item.at; };
+    // Sources: k for the move k, ~g for what goes or comes for good.
+    std::vector<std::int32_t> outs(from.size() + gone.size());
+    for (std::size_t k = 0; k < outs.size(); ++k) {
+        outs[k] = k < from.size() ? static_cast<std::int32_t>(k)
+                                  : ~static_cast<std::int32_t>(k - from.size());
+    }
+    const auto outPlace = [&](std::int32_t s) {
+        return s >= 0 ? from[static_cast<std::size_t>(s)]
+                      : placeOf(gone[static_cast<std::size_t>(~s)]);
+    };
+    std::stable_sort(outs.begin(), outs.end(),
+                     [&](std::int32_t a, std::int32_t b) { return outPlace(a) < outPlace(b); });
+    std::vector<std::int32_t> outIndex(from.size());
+    out.reserve(outs.size());
+    for (std::size_t k = 0; k < outs.size(); ++k) {
+        const std::int32_t s = outs[k];
+        if (s >= 0) {
+            outIndex[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(k);
+            out.push_back({from[static_cast<std::size_t>(s)], nullptr, -1});
+        } else {
+            const auto& g = gone[static_cast<std::size_t>(~s)];
+            out.push_back({g.at, &PayloadOf(g), -1});
+        }
+    }
+    std::vector<std::int32_t> ins(to.size() + made.size());
+    for (std::size_t k = 0; k < ins.size(); ++k) {
+        ins[k] = k < to.size() ? static_cast<std::int32_t>(k)
+                               : ~static_cast<std::int32_t>(k - to.size());
+    }
+    const auto inPlace = [&](std::int32_t s) {
+        return s >= 0 ? to[static_cast<std::size_t>(s)]
+                      : placeOf(made[static_cast<std::size_t>(~s)]);
+    };
+    std::stable_sort(ins.begin(), ins.end(),
+                     [&](std::int32_t a, std::int32_t b) { return inPlace(a) < inPlace(b); });
+    in.reserve(ins.size());
+    for (const std::int32_t s : ins) {
+        if (s >= 0) {
+            in.push_back(
+                {to[static_cast<std::size_t>(s)], nullptr, outIndex[static_cast<std::size_t>(s)]});
+        } else {
+            const auto& m = made[static_cast<std::size_t>(~s)];
+            in.push_back({m.at, &PayloadOf(m), -1});
+        }
     }
 }
 
@@ -54,14 +124,15 @@ std::vector<T> Merge(std::vector<T>&& staying, const In& in, std::size_t first, 
 
 // The checks that come before any change: what goes out is where the splice
 // says, what comes in finds its place.
-void Check(const TSplice& splice, const TOutline& outline) {
+void Check(const TWork& splice, const TOutline& outline) {
     const auto groupCount = static_cast<std::int32_t>(outline.groups.size());
     std::vector<bool> groupGoes(outline.groups.size(), false);
     for (std::size_t k = 0; k < splice.groupsOut.size(); ++k) {
         const auto& out = splice.groupsOut[k];
         if (out.at < 0 || out.at >= groupCount) Misfit("no such group");
         if (k > 0 && out.at <= splice.groupsOut[k - 1].at) Misfit("groups out of order");
-        if (!(EditGroupOf(outline, static_cast<std::size_t>(out.at)) == out.group))
+        if (out.group != nullptr &&
+            !(EditGroupOf(outline, static_cast<std::size_t>(out.at)) == *out.group))
             Misfit("another group");
         groupGoes[static_cast<std::size_t>(out.at)] = true;
     }
@@ -76,7 +147,8 @@ void Check(const TSplice& splice, const TOutline& outline) {
         if (out.at.place < 0 || static_cast<std::size_t>(out.at.place) >= group.refs.size())
             Misfit("no such reference");
         if (k > 0 && !(splice.refsOut[k - 1].at < out.at)) Misfit("references out of order");
-        if (!(EditRefOf(outline, group.refs[static_cast<std::size_t>(out.at.place)]) == out.ref))
+        if (out.ref != nullptr &&
+            !(EditRefOf(outline, group.refs[static_cast<std::size_t>(out.at.place)]) == *out.ref))
             Misfit("another reference");
         --remaining[static_cast<std::size_t>(out.at.group)];
     }
@@ -120,15 +192,20 @@ void Check(const TSplice& splice, const TOutline& outline) {
 }
 
 struct TGroupsIn {
-    const std::vector<TSplice::TGroupAt>& in;
+    const std::vector<TWork::TGroupAt>& in;
     std::size_t PlaceOf(std::size_t k) const { return static_cast<std::size_t>(in[k].at); }
 };
 struct TRefsIn {
-    const std::vector<TSplice::TRefAt>& in;
+    const std::vector<TWork::TRefAt>& in;
     std::size_t PlaceOf(std::size_t k) const { return static_cast<std::size_t>(in[k].at.place); }
 };
 
-std::vector<TRefPlace> ApplySplice(const TSplice& splice, TOutline& outline, const TMatch& match) {
+std::vector<TRefPlace> ApplySplice(const TSplice& step, TOutline& outline, const TMatch& match) {
+    TWork splice;
+    MergeKind(step.movedFrom.All(), step.movedTo.All(), step.refsOut, step.refsIn, splice.refsOut,
+              splice.refsIn);
+    MergeKind(step.groupsFrom, step.groupsTo, step.groupsOut, step.groupsIn, splice.groupsOut,
+              splice.groupsIn);
     Check(splice, outline);
     // Out: the groups, then the references of the groups that stay.
     std::vector<TOutlineGroup> groupsGone(splice.groupsOut.size());
@@ -169,7 +246,7 @@ std::vector<TRefPlace> ApplySplice(const TSplice& splice, TOutline& outline, con
                                cameIn.push_back({in.at, -1});
                                if (in.from >= 0)
                                    return std::move(groupsGone[static_cast<std::size_t>(in.from)]);
-                               return MakeGroup(in.group, outline, match);
+                               return MakeGroup(*in.group, outline, match);
                            });
     for (std::size_t first = 0; first < splice.refsIn.size();) {
         const std::int32_t g = splice.refsIn[first].at.group;
@@ -181,7 +258,7 @@ std::vector<TRefPlace> ApplySplice(const TSplice& splice, TOutline& outline, con
                 const auto& in = splice.refsIn[k];
                 cameIn.push_back(in.at);
                 if (in.from >= 0) return refsGone[static_cast<std::size_t>(in.from)];
-                return MakeRef(in.ref, outline, match);
+                return MakeRef(*in.ref, outline, match);
             });
         first = last;
     }
@@ -211,11 +288,125 @@ std::vector<TRefPlace> ApplyRelabel(const TRelabel& relabel, TOutline& outline) 
 
 }  // namespace
 
+void TPlaceList::Add(TRefPlace place) {
+    if (runs_.empty() || runs_.back().group != place.group) runs_.push_back({place.group, 0});
+    ++runs_.back().count;
+    places_.push_back(place.place);
+}
+
+std::vector<TRefPlace> TPlaceList::All() const {
+    std::vector<TRefPlace> all(places_.size());
+    ForEach([&](std::size_t k, TRefPlace place) { all[k] = place; });
+    return all;
+}
+
+std::size_t TPlaceList::HeldBytes() const {
+    return runs_.capacity() * sizeof(TRun) + places_.capacity() * sizeof(std::int32_t);
+}
+
+void TPlaceList::ShrinkToFit() {
+    runs_.shrink_to_fit();
+    places_.shrink_to_fit();
+}
+
+void TSplice::ShrinkToFit() {
+    movedFrom.ShrinkToFit();
+    movedTo.ShrinkToFit();
+    for (auto* places : {&groupsFrom, &groupsTo}) places->shrink_to_fit();
+    for (auto* refs : {&refsOut, &refsIn}) refs->shrink_to_fit();
+    for (auto* groups : {&groupsOut, &groupsIn}) groups->shrink_to_fit();
+}
+
 TSplice TSplice::Inverse() const {
-    TSplice inverse{refsIn, groupsIn, groupsOut, refsOut};
-    InvertFroms(refsIn, inverse.refsIn);
-    InvertFroms(groupsIn, inverse.groupsIn);
-    return inverse;
+    return {movedTo, movedFrom, groupsTo, groupsFrom, refsIn, groupsIn, groupsOut, refsOut};
+}
+
+bool TSplice::WithinGroups() const {
+    if (!groupsFrom.empty() || !refsOut.empty() || !groupsOut.empty() || !groupsIn.empty() ||
+        !refsIn.empty() || movedFrom.Size() != movedTo.Size())
+        return false;
+    const std::vector<TRefPlace> from = movedFrom.All(), to = movedTo.All();
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        if (from[k].group != to[k].group) return false;
+        if (k > 0 && from[k].group < from[k - 1].group) return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::size_t TextBytes(const std::u16string& text) {
+    // Short texts live in the string itself.
+    return text.capacity() > std::u16string().capacity() ? (text.capacity() + 1) * sizeof(char16_t)
+                                                         : 0;
+}
+std::size_t TextBytes(const std::optional<std::u16string>& text) {
+    return text ? TextBytes(*text) : 0;
+}
+std::size_t RefBytes(const TEditRef& ref) { return TextBytes(ref.label); }
+std::size_t GroupBytes(const TEditGroup& group) {
+    std::size_t bytes =
+        TextBytes(group.text) + TextBytes(group.label) + group.refs.capacity() * sizeof(TEditRef);
+    for (const TEditRef& ref : group.refs) bytes += RefBytes(ref);
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t TSplice::HeldBytes() const {
+    std::size_t bytes = movedFrom.HeldBytes() + movedTo.HeldBytes() +
+                        (groupsFrom.capacity() + groupsTo.capacity()) * sizeof(std::int32_t) +
+                        (refsOut.capacity() + refsIn.capacity()) * sizeof(TRefAt) +
+                        (groupsOut.capacity() + groupsIn.capacity()) * sizeof(TGroupAt);
+    for (const auto* refs : {&refsOut, &refsIn})
+        for (const TRefAt& r : *refs) bytes += RefBytes(r.ref);
+    for (const auto* groups : {&groupsOut, &groupsIn})
+        for (const TGroupAt& g : *groups) bytes += GroupBytes(g.group);
+    return bytes;
+}
+
+std::size_t HeldBytes(const TEdit& edit) {
+    if (const auto* splice = std::get_if<TSplice>(&edit))
+        return sizeof(TEdit) + splice->HeldBytes();
+    const auto& relabel = std::get<TRelabel>(edit);
+    return sizeof(TEdit) + TextBytes(relabel.before) + TextBytes(relabel.after);
+}
+
+void ForEachReorder(const TSplice& splice,
+                    const std::function<std::size_t(std::int32_t)>& references,
+                    const std::function<void(std::int32_t, const std::vector<std::int32_t>&,
+                                             const std::vector<std::int32_t>&)>& onGroup) {
+    if (!splice.WithinGroups()) Misfit("moves between groups");
+    const std::vector<TRefPlace> from = splice.movedFrom.All(), to = splice.movedTo.All();
+    for (std::size_t first = 0; first < from.size();) {
+        const std::int32_t group = from[first].group;
+        std::size_t last = first;
+        while (last < from.size() && from[last].group == group) ++last;
+        const std::size_t refs = references(group);
+        // The moves take their places; what stays fills the others in order.
+        std::vector<std::int32_t> order(refs, -1);
+        std::vector<bool> moves(refs, false);
+        std::vector<std::int32_t> landing;
+        landing.reserve(last - first);
+        for (std::size_t k = first; k < last; ++k) {
+            const auto f = static_cast<std::size_t>(from[k].place);
+            const auto t = static_cast<std::size_t>(to[k].place);
+            if (from[k].place < 0 || to[k].place < 0 || f >= refs || t >= refs || moves[f] ||
+                order[t] >= 0)
+                Misfit("a move past the group's references");
+            moves[f] = true;
+            order[t] = from[k].place;
+            landing.push_back(to[k].place);
+        }
+        std::size_t staying = 0;
+        for (std::int32_t& o : order) {
+            if (o >= 0) continue;
+            while (moves[staying]) ++staying;
+            o = static_cast<std::int32_t>(staying++);
+        }
+        onGroup(group, order, landing);
+        first = last;
+    }
 }
 
 TEditRef EditRefOf(const TOutline& outline, const TOutlineRef& ref) {

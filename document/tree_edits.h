@@ -34,23 +34,52 @@ struct TEditGroup {
     bool operator==(const TEditGroup&) const = default;
 };
 
+// Places of references, one after another, kept in runs of one group: four
+// bytes a place, and eight a run.
+class TPlaceList {
+  public:
+    void Add(TRefPlace place);
+    void Reserve(std::size_t places) { places_.reserve(places); }
+    std::size_t Size() const { return places_.size(); }
+    bool Empty() const { return places_.empty(); }
+    // Each place in order, as onPlace(k, place).
+    template <class OnPlace>
+    void ForEach(const OnPlace& onPlace) const;
+    // Every place in order.
+    std::vector<TRefPlace> All() const;
+    std::size_t HeldBytes() const;
+    void ShrinkToFit();
+    bool operator==(const TPlaceList&) const = default;
+
+  private:
+    struct TRun {
+        std::int32_t group = 0;
+        std::uint32_t count = 0;
+        bool operator==(const TRun&) const = default;
+    };
+    std::vector<TRun> runs_;
+    std::vector<std::int32_t> places_;
+};
+
 // Takes references and groups out, then puts references and groups in.
-// The places of what goes out are those of the tree before, in increasing
-// order; the places of what comes in are those of the tree after, in
-// increasing order. A reference taken out stands in a group that stays; one
-// put in, in a group that was there or came in. What comes in may be what
-// went out (from: its index there), so that a move keeps its nodes.
+// What moves is named by its places alone: the k-th reference that moves
+// stands at movedFrom[k] in the tree before and at movedTo[k] in the tree
+// after, and likewise the groups. What goes out for good (so that putting it
+// back can make it again) and what comes in new carry their bytes: places of
+// the tree before in increasing order for what goes, of the tree after for
+// what comes. A reference that moves or goes stands in a group that stays;
+// one that moves or comes, in a group that was there or came in.
 struct TSplice {
     struct TRefAt {
         TRefPlace at;
         TEditRef ref;
-        std::int32_t from = -1;
     };
     struct TGroupAt {
         std::int32_t at = 0;
         TEditGroup group;
-        std::int32_t from = -1;
     };
+    TPlaceList movedFrom, movedTo;
+    std::vector<std::int32_t> groupsFrom, groupsTo;
     std::vector<TRefAt> refsOut;
     std::vector<TGroupAt> groupsOut;
     std::vector<TGroupAt> groupsIn;
@@ -58,6 +87,14 @@ struct TSplice {
 
     // The splice that puts back what this one changed.
     TSplice Inverse() const;
+    // Only references move, each within its group, and the references of
+    // each group follow one another in movedFrom: the splice reorders
+    // groups' references and changes nothing else.
+    bool WithinGroups() const;
+    // The heap the splice holds.
+    std::size_t HeldBytes() const;
+    // Gives back the room its lists do not use, for a splice that is kept.
+    void ShrinkToFit();
 };
 
 // A new text for the title (group -1), a group (place -1) or a reference;
@@ -85,11 +122,34 @@ using TMatch = std::function<std::int32_t(const TChannelRef&)>;
 TEditGroup EditGroupOf(const TOutline& outline, std::size_t group);
 TEditRef EditRefOf(const TOutline& outline, const TOutlineRef& ref);
 
+// The heap the edit holds, with itself.
+std::size_t HeldBytes(const TEdit& edit);
+
+// By group, in increasing order of groups: the order of a reordering of
+// the group's references (see TChannelTree::ReorderReferences) that a
+// splice WithinGroups() gives, with references(group) the number of the
+// group's references before. onGroup(group, order, to) also takes the
+// places after of what moves there. Throws std::logic_error when the moves
+// do not fit the groups.
+void ForEachReorder(const TSplice& splice,
+                    const std::function<std::size_t(std::int32_t)>& references,
+                    const std::function<void(std::int32_t, const std::vector<std::int32_t>&,
+                                             const std::vector<std::int32_t>&)>& onGroup);
+
 // Applies the edit to the outline. What comes in is linked by match, or by
 // the link of what it was when it went out. Returns the places in the
 // outline after of what came in (groups with place -1), in order. Throws
 // std::logic_error, and changes nothing, when the edit does not fit the
 // outline.
 std::vector<TRefPlace> Apply(const TEdit& edit, TOutline& outline, const TMatch& match);
+
+template <class OnPlace>
+void TPlaceList::ForEach(const OnPlace& onPlace) const {
+    std::size_t k = 0;
+    for (const TRun& run : runs_) {
+        for (std::uint32_t r = 0; r < run.count; ++r, ++k)
+            onPlace(k, TRefPlace{run.group, places_[k]});
+    }
+}
 
 }  // namespace ferrolist

@@ -279,6 +279,118 @@ TKeptRef TChannelTree::Kept(std::size_t k) const {
     return out;
 }
 
+std::size_t TChannelTree::KeptBegin(std::int32_t group) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(kept_.begin(), kept_.end(), group,
+                         [](const TStoredKept& k, std::int32_t g) { return k.group < g; }) -
+        kept_.begin());
+}
+
+std::size_t TChannelTree::KeptEnd(std::int32_t group) const {
+    return static_cast<std::size_t>(
+        std::upper_bound(kept_.begin(), kept_.end(), group,
+                         [](std::int32_t g, const TStoredKept& k) { return g < k.group; }) -
+        kept_.begin());
+}
+
+std::size_t TChannelTree::References(std::int32_t group) const {
+    if (group < 0 || static_cast<std::size_t>(group) >= Size())
+        throw std::out_of_range("References: no such node");
+    return static_cast<std::size_t>(count_[static_cast<std::size_t>(group)]) +
+           (KeptEnd(group) - KeptBegin(group));
+}
+
+// The group's channel nodes keep their flat indices in order, so that only
+// their slots, their labels and the group's kept references change.
+std::vector<std::int32_t> TChannelTree::ReorderReferences(std::int32_t group,
+                                                          const std::vector<std::int32_t>& order,
+                                                          std::vector<std::int32_t>& newIndexOf) {
+    if (group < 0 || static_cast<std::size_t>(group) >= Size() ||
+        IsChannel(static_cast<std::size_t>(group)))
+        throw std::logic_error("ReorderReferences: not a group node");
+    if (newIndexOf.size() != Size())
+        throw std::logic_error("ReorderReferences: new indices for another tree");
+    const auto g = static_cast<std::size_t>(group);
+    const std::int32_t nodes = count_[g];
+    if (subtree_[g] - 1 != nodes)
+        throw std::logic_error("ReorderReferences: nodes below the group's channel nodes");
+    for (std::int32_t c = group + 1; c <= group + nodes; ++c) {
+        if (!IsChannel(static_cast<std::size_t>(c)))
+            throw std::logic_error("ReorderReferences: a group below a group");
+    }
+    const std::size_t keptBegin = KeptBegin(group), keptEnd = KeptEnd(group);
+    const std::size_t refs = static_cast<std::size_t>(nodes) + (keptEnd - keptBegin);
+    if (order.size() != refs) throw std::logic_error("ReorderReferences: another count");
+
+    // By place before: a channel node's flat index, or ~k for the kept k.
+    std::vector<std::int32_t> before(refs);
+    std::int32_t child = group + 1;
+    std::size_t kept = keptBegin;
+    for (std::size_t at = 0; at < refs; ++at) {
+        const bool keptNext =
+            kept < keptEnd &&
+            (static_cast<std::size_t>(kept_[kept].place) <= at || child > group + nodes);
+        before[at] = keptNext ? ~static_cast<std::int32_t>(kept++) : child++;
+    }
+
+    std::vector<bool> seen(refs, false);
+    for (const std::int32_t o : order) {
+        if (o < 0 || static_cast<std::size_t>(o) >= refs || seen[static_cast<std::size_t>(o)])
+            throw std::logic_error("ReorderReferences: no reordering");
+        seen[static_cast<std::size_t>(o)] = true;
+    }
+
+    std::vector<std::int32_t> items(static_cast<std::size_t>(nodes));
+    std::vector<TStoredKept> keptAfter;
+    keptAfter.reserve(keptEnd - keptBegin);
+    std::vector<std::size_t> keptFrom;  // by kept reference after, its index before
+    keptFrom.reserve(keptEnd - keptBegin);
+    std::vector<std::int32_t> flatAt(refs, kNone);
+    std::int32_t next = group + 1;
+    for (std::size_t at = 0; at < refs; ++at) {
+        const std::int32_t was = before[static_cast<std::size_t>(order[at])];
+        if (was >= 0) {
+            items[static_cast<std::size_t>(next - group - 1)] =
+                item_[static_cast<std::size_t>(was)];
+            flatAt[at] = next;
+            ++next;
+        } else {
+            const auto k = static_cast<std::size_t>(~was);
+            keptAfter.push_back({group, static_cast<std::int32_t>(at), kept_[k].ref});
+            keptFrom.push_back(k);
+        }
+    }
+
+    // Labels go with their nodes and kept references.
+    std::vector<std::pair<std::int32_t, std::u16string>> labels;
+    if (!edits_.empty()) {
+        for (std::int32_t c = group + 1; c <= group + nodes; ++c) {
+            if (const auto edit = edits_.find(c); edit != edits_.end())
+                labels.emplace_back(c, std::move(edit->second));
+        }
+    }
+    std::vector<std::pair<std::size_t, std::u16string>> keptLabels;
+    if (!keptLabels_.empty()) {
+        for (std::size_t k = 0; k < keptFrom.size(); ++k) {
+            if (const auto label = keptLabels_.find(keptFrom[k]); label != keptLabels_.end())
+                keptLabels.emplace_back(keptBegin + k, std::move(label->second));
+        }
+    }
+    for (std::size_t at = 0; at < refs; ++at) {
+        const std::int32_t was = before[static_cast<std::size_t>(order[at])];
+        if (was >= 0) newIndexOf[static_cast<std::size_t>(was)] = flatAt[at];
+    }
+    std::copy(items.begin(), items.end(), item_.begin() + group + 1);
+    std::copy(keptAfter.begin(), keptAfter.end(),
+              kept_.begin() + static_cast<std::ptrdiff_t>(keptBegin));
+    for (const auto& [node, label] : labels) edits_.erase(node);
+    for (auto& [node, label] : labels)
+        edits_[newIndexOf[static_cast<std::size_t>(node)]] = std::move(label);
+    for (std::size_t k = keptBegin; k < keptEnd; ++k) keptLabels_.erase(k);
+    for (auto& [k, label] : keptLabels) keptLabels_[k] = std::move(label);
+    return flatAt;
+}
+
 std::u16string_view TChannelTree::OwnText(std::size_t flatIndex) const {
     if (IsChannel(flatIndex))
         throw std::logic_error("OwnText: a channel node shows its entry's name");

@@ -154,6 +154,21 @@ class TChannelTree {
     std::int32_t KeptGroup(std::size_t k) const { return kept_[k].group; }
     std::int32_t KeptPlace(std::size_t k) const { return kept_[k].place; }
     bool HasEdits() const { return !edits_.empty(); }
+    // The references of a group node: its channel nodes and its kept
+    // references.
+    std::size_t References(std::int32_t group) const;
+
+    // Puts the references of group, a node whose children are all channel
+    // nodes, in another order: the reference at place order[p] before stands
+    // at place p after. Each keeps its link, reference, entry bytes and
+    // label; no node of another group changes. Sets newIndexOf[c], for each
+    // channel node c of the group, to its flat index after, and returns by
+    // place after the flat index of the node there (kNone for a kept
+    // reference). Throws std::logic_error, and changes nothing, when order
+    // is no reordering of the group's references.
+    std::vector<std::int32_t> ReorderReferences(std::int32_t group,
+                                                const std::vector<std::int32_t>& order,
+                                                std::vector<std::int32_t>& newIndexOf);
 
     // What matching every reference against another table does to the tree:
     // for each channel node (in flat order) and each kept reference (in
@@ -214,6 +229,9 @@ class TChannelTree {
     void CheckNewChild(std::int32_t parent) const;
     std::int32_t RowUnder(std::int32_t node, std::int32_t parent) const;
     std::optional<std::u16string> EditOf(std::size_t flatIndex) const;
+    // The kept references of group: [KeptBegin, KeptEnd).
+    std::size_t KeptBegin(std::int32_t group) const;
+    std::size_t KeptEnd(std::int32_t group) const;
 
     // One entry per node, by flat index.
     TLargeVector<std::int32_t> parent_;
@@ -223,7 +241,9 @@ class TChannelTree {
     TLargeVector<std::uint8_t> level_;
     TLargeVector<std::int32_t> item_;  // a channel node's slot, another node's text slot
 
-    // One entry per channel node, in flat order.
+    // One entry per channel node, by slot: a node's slot is its item_ entry.
+    // A tree built node by node has them in flat order; a reordering of a
+    // group's references reorders the group's slots.
     TLargeVector<std::int32_t> links_;
     TLargeVector<TStoredRef> refs_;
 

@@ -12,6 +12,9 @@
 #include "error.h"
 #include "files.h"
 #include "lettered_list.h"
+#include "tree_edits.h"
+#include "tree_outline.h"
+#include "tree_writer.h"
 
 namespace ferrolist {
 namespace {
@@ -577,6 +580,350 @@ TEST(ChannelListEdits, RandomSequencesUndoToTheStartAndRedoToTheEnd) {
         for (; steps > 0; --steps) list.Redo();
         EXPECT_EQ(SnapshotOf(list), end);
     }
+}
+
+// ---- the history's steps and its limit ---------------------------------------
+
+// A temporary folder, gone with the object.
+struct TTempDir {
+    TTempDir()
+        : path(std::filesystem::temp_directory_path() /
+               ("ferrolist-history-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~TTempDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+// Channels 1 to n, named in an order of their own, and a tree of groups of
+// perGroup references to them in turn, each group with a reference that
+// matches nothing at its second place.
+std::vector<DatChannel> NamedChannels(std::uint16_t n) {
+    std::vector<DatChannel> channels;
+    for (std::uint16_t sid = 1; sid <= n; ++sid) {
+        const auto code = static_cast<unsigned>(sid) * 7919u % 10007u;
+        std::u16string name;
+        for (const char c : std::to_string(code)) name.push_back(static_cast<char16_t>(c));
+        channels.push_back(Channel(sid, name));
+    }
+    return channels;
+}
+
+TreeContent GroupsOver(const std::vector<DatChannel>& channels, int groups, int perGroup) {
+    TreeContent content;
+    content.layoutCode = 108;
+    content.title = u"T";
+    std::size_t next = 0;
+    for (int g = 0; g < groups; ++g) {
+        testing::TreeGroup group{u"G" + std::u16string(1, static_cast<char16_t>(u'A' + g)), {}};
+        for (int r = 0; r < perGroup; ++r) {
+            if (r == 1) group.refs.push_back(Ref(kNowhere));
+            group.refs.push_back(Ref(channels[next++ % channels.size()]));
+        }
+        content.groups.push_back(group);
+    }
+    return content;
+}
+
+// The group nodes of a tree, by their place among the groups.
+std::vector<std::int32_t> GroupNodes(const TChannelTree& tree) {
+    std::vector<std::int32_t> groups;
+    for (std::size_t k = 0; k < tree.Size(); ++k)
+        if (tree.Level(k) == TChannelTree::kGroupLevel)
+            groups.push_back(static_cast<std::int32_t>(k));
+    return groups;
+}
+
+// What a tree shows and keeps, node by node, and its TREE file.
+struct TTreeState {
+    std::vector<std::u16string> texts;
+    std::vector<std::int32_t> links;
+    std::vector<bool> edited;
+    std::vector<TKeptRef> kept;
+    std::vector<std::uint8_t> treeFile;
+    bool operator==(const TTreeState&) const = default;
+};
+
+TTreeState StateOf(const TChannelTree& tree, const TTreeHeader& header) {
+    TTreeState state;
+    for (std::size_t k = 0; k < tree.Size(); ++k) {
+        state.texts.emplace_back(tree.Text(k));
+        state.links.push_back(tree.Link(k).value_or(kNone));
+        state.edited.push_back(tree.Edited(k));
+    }
+    for (std::size_t k = 0; k < tree.KeptCount(); ++k) state.kept.push_back(tree.Kept(k));
+    TMemoryWriteStream out;
+    WriteTreeFile(tree, header, out);
+    state.treeFile = out.Bytes();
+    return state;
+}
+
+// A reorder of groups' references made in place gives the very tree, node
+// indices and labels included, that the outline of the tree changed and
+// built again gives: trees with kept references, labels on channel nodes
+// and on kept references (a labelled node whose channel a DAT load took
+// away), and moves of some references of some groups.
+TEST(ChannelListHistory, AReorderInPlaceGivesTheTreeThatABuildGives) {
+    const std::vector<DatChannel> channels = NamedChannels(12);
+    std::size_t moved = 0, keptLabels = 0;  // what the cases reach, all seeds together
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto pick = [&](std::size_t n) {
+            return static_cast<std::int32_t>(
+                std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+        };
+        TChannelList list;
+        LoadDat(list, channels);
+        LoadTree(list, GroupsOver(channels, 1 + pick(4), pick(7)));
+        for (int k = 0, renames = pick(4); k < renames; ++k)
+            list.Rename(static_cast<std::size_t>(pick(list.Tree().Size())),
+                        u"L" + std::u16string(1, static_cast<char16_t>(u'0' + k)));
+        if (pick(2) == 0) {
+            std::vector<DatChannel> some;
+            for (const DatChannel& c : channels)
+                if (pick(3) != 0) some.push_back(c);
+            LoadDat(list, some);
+        }
+        const TChannelTree& tree = list.Tree();
+        const std::vector<std::int32_t> groups = GroupNodes(tree);
+        TSplice splice;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (pick(3) == 0) continue;
+            const std::size_t refs = tree.References(groups[g]);
+            std::vector<std::int32_t> to(refs);
+            for (std::size_t r = 0; r < refs; ++r) to[r] = static_cast<std::int32_t>(r);
+            std::shuffle(to.begin(), to.end(), random);
+            // Some references move; the others keep their order in the places left.
+            std::vector<bool> moves(refs);
+            for (std::size_t r = 0; r < refs; ++r) moves[r] = pick(2) == 0;
+            std::vector<std::int32_t> staying;
+            for (std::size_t r = 0; r < refs; ++r)
+                if (!moves[r]) staying.push_back(to[r]);
+            std::sort(staying.begin(), staying.end());
+            for (std::size_t r = 0, s = 0; r < refs; ++r) {
+                if (!moves[r]) {
+                    to[r] = staying[s++];
+                    continue;
+                }
+                splice.movedFrom.Add({static_cast<std::int32_t>(g), static_cast<std::int32_t>(r)});
+                splice.movedTo.Add({static_cast<std::int32_t>(g), to[r]});
+            }
+        }
+        ASSERT_TRUE(splice.WithinGroups());
+        moved += splice.movedFrom.Size();
+        for (std::size_t k = 0; k < tree.KeptCount(); ++k)
+            keptLabels += tree.Kept(k).label.has_value();
+
+        TOutline outline = OutlineOf(tree);
+        Apply(splice, outline, [](const TChannelRef&) { return kNone; });
+        TChannelTree from = tree, built;
+        const std::vector<std::int32_t> builtIndexOf = BuildTree(outline, from, built);
+
+        TChannelTree inPlace = tree;
+        std::vector<std::int32_t> newIndexOf(tree.Size());
+        for (std::size_t k = 0; k < newIndexOf.size(); ++k)
+            newIndexOf[k] = static_cast<std::int32_t>(k);
+        ForEachReorder(
+            splice,
+            [&](std::int32_t g) { return inPlace.References(groups[static_cast<std::size_t>(g)]); },
+            [&](std::int32_t g, const std::vector<std::int32_t>& order,
+                const std::vector<std::int32_t>&) {
+                inPlace.ReorderReferences(groups[static_cast<std::size_t>(g)], order, newIndexOf);
+            });
+        EXPECT_EQ(StateOf(inPlace, list.TreeHeader()), StateOf(built, list.TreeHeader()));
+        EXPECT_EQ(newIndexOf, builtIndexOf);
+    }
+    EXPECT_GT(moved, 100u);
+    EXPECT_GT(keptLabels, 2u);
+}
+
+// A reorder that is none, or that names places the group does not have,
+// changes nothing.
+TEST_F(EditTest, AReorderThatDoesNotFitChangesNothing) {
+    TChannelTree tree = list.Tree();
+    std::vector<std::int32_t> newIndexOf(tree.Size(), 0);
+    for (const std::vector<std::int32_t>& order :
+         {std::vector<std::int32_t>{0, 1, 2}, {0, 1, 2, 2}, {0, 1, 2, 4}, {3, 2, 1, 0, 4}}) {
+        EXPECT_THROW(tree.ReorderReferences(1, order, newIndexOf), std::logic_error);
+    }
+    EXPECT_THROW(tree.ReorderReferences(0, {0, 1, 2}, newIndexOf), std::logic_error);
+    EXPECT_THROW(tree.ReorderReferences(2, {}, newIndexOf), std::logic_error);
+    EXPECT_EQ(StateOf(tree, list.TreeHeader()), StateOf(list.Tree(), list.TreeHeader()));
+}
+
+// Edits of every kind, for the history tests: each is a step.
+void EditOnce(TChannelList& list, int k) {
+    const TChannelTree& tree = list.Tree();
+    const std::vector<std::int32_t> groups = GroupNodes(tree);
+    std::vector<std::int32_t> channels;
+    for (std::size_t n = 0; n < tree.Size() && channels.size() < 3; ++n)
+        if (tree.IsChannel(n)) channels.push_back(static_cast<std::int32_t>(n));
+    ASSERT_EQ(channels.size(), 3u);
+    switch (k % 6) {
+        case 0:
+            ASSERT_TRUE(list.Sort(kNone, k % 4 == 0 ? TChannelList::TSortKey::Name
+                                                    : TChannelList::TSortKey::Frequency) ||
+                        list.MoveByOne({channels[0]}, 1));
+            break;
+        case 1:
+            ASSERT_TRUE(list.MoveNodes({channels[0], channels[1]}, groups.back(), 0));
+            break;
+        case 2: {
+            std::u16string label = u"R";
+            for (const char c : std::to_string(k)) label.push_back(static_cast<char16_t>(c));
+            ASSERT_TRUE(list.Rename(static_cast<std::size_t>(channels[2]), label));
+            break;
+        }
+        case 3:
+            ASSERT_NE(list.NewGroup(u"N", groups.front()), kNone);
+            break;
+        case 4:
+            ASSERT_TRUE(list.MoveNodes({groups.back()}, 0, 0));
+            break;
+        case 5:
+            ASSERT_TRUE(list.DeleteNodes({channels[0]}));
+            break;
+    }
+}
+
+// With a limit, the history keeps its newest steps: undoing all it keeps
+// gives the tree as it was after the steps that went, redoing all gives the
+// end, and the history says that older steps went. A limit of no bytes
+// keeps the newest step alone.
+TEST(ChannelListHistory, ALimitKeepsTheNewestSteps) {
+    const std::vector<DatChannel> channels = NamedChannels(40);
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{1000}, std::size_t{3000}}) {
+        SCOPED_TRACE(limit);
+        TChannelList list;
+        LoadDat(list, channels);
+        LoadTree(list, GroupsOver(channels, 4, 10));
+        list.SetHistoryLimit(limit);
+        EXPECT_FALSE(list.HistoryTrimmed());
+        std::vector<TSnapshot> after{SnapshotOf(list)};
+        constexpr int kEdits = 18;
+        for (int k = 0; k < kEdits; ++k) {
+            EditOnce(list, k);
+            after.push_back(SnapshotOf(list));
+        }
+        EXPECT_TRUE(list.HistoryTrimmed());
+        const std::size_t bytes = list.HistoryBytes();
+        std::size_t steps = 0;
+        for (; list.CanUndo(); ++steps) list.Undo();
+        EXPECT_LT(steps, static_cast<std::size_t>(kEdits));
+        EXPECT_TRUE(steps == 1 || bytes <= limit) << bytes;
+        if (limit == 0) {
+            EXPECT_EQ(steps, 1u);
+        }
+        EXPECT_EQ(SnapshotOf(list), after[kEdits - steps]);
+        EXPECT_TRUE(list.Modified());
+        for (; steps > 0; --steps) list.Redo();
+        EXPECT_EQ(SnapshotOf(list), after.back());
+    }
+}
+
+// The default limit holds many sorts of a tree of a thousand channels; a
+// smaller limit set later drops the oldest steps at once; a new tree starts
+// a history with nothing dropped.
+TEST(ChannelListHistory, TheDefaultLimitAndALimitSetLater) {
+    const std::vector<DatChannel> channels = NamedChannels(1000);
+    TChannelList list;
+    LoadDat(list, channels);
+    LoadTree(list, GroupsOver(channels, 10, 100));
+    EXPECT_EQ(list.HistoryLimit(), TChannelList::kDefaultHistoryLimit);
+    for (int k = 0; k < 40; ++k) EditOnce(list, k);
+    EXPECT_FALSE(list.HistoryTrimmed());
+    const std::size_t all = list.HistoryBytes();
+    list.SetHistoryLimit(all / 2);
+    EXPECT_TRUE(list.HistoryTrimmed());
+    EXPECT_LE(list.HistoryBytes(), all / 2);
+    std::size_t steps = 0;
+    for (; list.CanUndo(); ++steps) list.Undo();
+    EXPECT_GT(steps, 0u);
+    EXPECT_LT(steps, 40u);
+    list.NewTree(u"T", u"G");
+    EXPECT_FALSE(list.HistoryTrimmed());
+    EXPECT_EQ(list.HistoryBytes(), 0u);
+}
+
+// A saved state whose step has left the history cannot come back: undoing
+// everything the history still holds leaves the edits unsaved. While the
+// saved state is still in the history, undoing back to it makes them saved.
+TEST(ChannelListHistory, EditsStayUnsavedWhenTheSavedStateLeavesTheHistory) {
+    const std::vector<DatChannel> channels = NamedChannels(40);
+    TTempDir dir;
+    const std::string path = (dir.path / "saved.tree").string();
+    TChannelList list;
+    LoadDat(list, channels);
+    LoadTree(list, GroupsOver(channels, 4, 10));
+    EditOnce(list, 1);
+    list.SaveTree(path);
+    EXPECT_FALSE(list.Modified());
+    EditOnce(list, 2);
+    EditOnce(list, 3);
+    // Room for the two steps since the save and the one before it.
+    list.SetHistoryLimit(list.HistoryBytes());
+    list.Undo();
+    list.Undo();
+    EXPECT_FALSE(list.Modified());
+    list.Redo();
+    list.Redo();
+    list.SetHistoryLimit(0);  // the newest step alone stays
+    EXPECT_TRUE(list.Modified());
+    for (int k = 4; k < 10; ++k) EditOnce(list, k);
+    while (list.CanUndo()) {
+        list.Undo();
+        EXPECT_TRUE(list.Modified());
+    }
+    while (list.CanRedo()) {
+        list.Redo();
+        EXPECT_TRUE(list.Modified());
+    }
+    list.SaveTree(path);
+    EXPECT_FALSE(list.Modified());
+}
+
+// A step that moves references keeps their places, not their bytes: its
+// size grows with the nodes it moves, by at most 16 bytes a node. A delete
+// keeps the bytes of what it takes away.
+TEST(ChannelListHistory, AStepHoldsItsPlacesByMovedNode) {
+    const std::vector<DatChannel> channels = NamedChannels(3000);
+    const auto stepBytes = [&](const std::function<bool(TChannelList&)>& edit) {
+        TChannelList list;
+        LoadDat(list, channels);
+        LoadTree(list, GroupsOver(channels, 3, 1000));
+        const std::size_t before = list.HistoryBytes();
+        EXPECT_TRUE(edit(list));
+        return static_cast<double>(list.HistoryBytes() - before);
+    };
+    const auto move = [](std::int32_t count) {
+        return [count](TChannelList& list) {
+            const std::vector<std::int32_t> groups = GroupNodes(list.Tree());
+            std::vector<std::int32_t> nodes;
+            for (std::int32_t k = 1; k <= count; ++k) nodes.push_back(groups[0] + k);
+            return list.MoveNodes(nodes, groups[2], 0);
+        };
+    };
+    const double ten = stepBytes(move(10)), thousand = stepBytes(move(1000));
+    EXPECT_LE((thousand - ten) / 990, 16.0);
+    EXPECT_GE((thousand - ten) / 990, 4.0);  // it does hold the places
+    EXPECT_LE(thousand / 1000, 16.0);
+
+    TChannelList sorted;
+    LoadDat(sorted, channels);
+    LoadTree(sorted, GroupsOver(channels, 3, 1000));
+    ASSERT_TRUE(sorted.Sort(kNone, TChannelList::TSortKey::Name));
+    EXPECT_LE(static_cast<double>(sorted.HistoryBytes()) /
+                  static_cast<double>(sorted.UndoName()->channels),
+              16.0);
+    EXPECT_GT(sorted.UndoName()->channels, 2000u);
+
+    const double deleted = stepBytes([](TChannelList& list) {
+        std::vector<std::int32_t> nodes;
+        for (std::int32_t k = 2; k < 502; ++k) nodes.push_back(k);
+        return list.DeleteNodes(nodes);
+    });
+    EXPECT_GE(deleted / 500, static_cast<double>(sizeof(TChannelRef)));
 }
 
 }  // namespace

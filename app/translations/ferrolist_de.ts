@@ -618,6 +618,10 @@ Save them in a TREE file first?</source>
         <translation>Der Kanalbaum hat Änderungen, die keine TREE-Datei enthält.
 Zuerst in einer TREE-Datei speichern?</translation>
     </message>
+    <message>
+        <source>Nothing older can be undone</source>
+        <translation>Ältere Schritte lassen sich nicht rückgängig machen</translation>
+    </message>
 </context>
 <context>
     <name>ferrolist::app::TGroupCountDelegate</name>
