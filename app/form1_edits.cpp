@@ -36,13 +36,6 @@ const char* const kNewGroupName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "N
 // Save proposes.
 const char* const kNewTreeFileName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
 
-// The key a key press names, the same whether Enter comes from the keypad
-// or not.
-QKeySequence KeyOf(const QKeyEvent* event) {
-    return QKeySequence(
-        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
-}
-
 // "Delete (Del)": the command and its first key, in the window's language.
 QString NameWithKey(const QString& text, const QList<QKeySequence>& keys) {
     QString name = text;
@@ -60,10 +53,9 @@ void NameAction(QAction* action, const QString& text) {
 
 // --- Actions and menus --------------------------------------------------------
 
-// Commands of the whole window answer their keys wherever the focus is (see
-// keyPressEvent); those of the tree or the list only while it has the focus
-// (see eventFilter), so that Del in the find field deletes a character and
-// Enter in the tree adds nothing.
+// Commands of the whole window answer their keys wherever the focus is in
+// it; those of the tree or the list only while it has the focus, so that Del
+// in the find field deletes a character and Enter in the tree adds nothing.
 void TForm1::CreateEditActions() {
     const auto action = [this](const char* name, const char* text, QList<QKeySequence> keys,
                                const QWidget* scope, void (TForm1::*command)()) {
@@ -74,6 +66,7 @@ void TForm1::CreateEditActions() {
         NameAction(a, tr(text));
         // A command of the tree or the list joins its widget with its menu.
         if (scope == nullptr) {
+            a->setShortcutContext(Qt::WindowShortcut);
             addAction(a);
         } else {
             a->setShortcutContext(Qt::WidgetShortcut);
@@ -166,20 +159,6 @@ void TForm1::AddEditActionsToMenus() {
                          {ActAddToGroup, separator(), ActUndo, ActRedo, separator()});
 }
 
-// A key of the tree's or the list's own commands; true when it names one,
-// enabled or not. The tree's keys wait while a label is being edited.
-bool TForm1::TriggerKeyOf(QWidget* scope, const QKeyEvent* event) {
-    if (scope == TreeTr && TreeTr->Editing()) return false;
-    const QKeySequence key = KeyOf(event);
-    for (QAction* action : scope->actions()) {
-        if (action->shortcutContext() != Qt::WidgetShortcut || !action->shortcuts().contains(key))
-            continue;
-        if (action->isEnabled()) action->trigger();
-        return true;
-    }
-    return false;
-}
-
 // What the commands apply to decides whether they are enabled; none of them
 // touches the enabled state of a button.
 void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
@@ -246,13 +225,16 @@ void TForm1::ShowEdited() {
         }
     }
     if (edited_) {
-        expandedBeforeFilter_.clear();
+        filterViews_->ExpandedBeforeFilter().clear();
         for (const std::size_t node : expandedNodesBeforeFilter_)
-            expandedBeforeFilter_ << treeModel_->IndexOfNode(node);
+            filterViews_->ExpandedBeforeFilter() << treeModel_->IndexOfNode(node);
         expandedNodesBeforeFilter_.clear();
     }
     edited_ = false;
     ApplyFilter(TRowsKnown::No);
+    // The filter shows what the edit touched; the tree scrolls to it once
+    // the rows it hides are hidden.
+    if (!list_.Touched().empty()) TreeTr->scrollTo(TreeTr->currentIndex());
     SyncListSelection();
 }
 
@@ -261,7 +243,7 @@ void TForm1::ShowEdited() {
 // flat indices.
 void TForm1::BeforeTreeEdit() {
     expandedNodesBeforeFilter_.clear();
-    for (const QPersistentModelIndex& node : std::as_const(expandedBeforeFilter_)) {
+    for (const QPersistentModelIndex& node : std::as_const(filterViews_->ExpandedBeforeFilter())) {
         if (node.isValid()) expandedNodesBeforeFilter_.push_back(treeModel_->NodeOf(node));
     }
 }
@@ -344,8 +326,6 @@ void TForm1::NewTreeClick() {
             const QScopedValueRollback<bool> command(inCommand_, true);
             list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
         }
-        treeName_.clear();
-        newTree_ = true;
         STr.fileName = tr(kNewTreeFileName);
         BtnSlTr->setEnabled(true);
         BtnClTr->setEnabled(true);
@@ -452,8 +432,6 @@ bool TForm1::SaveTreeFile() {
         const QScopedValueRollback<bool> command(inCommand_, true);
         list_.SaveTree(LocalPath(STr.fileName));
     }
-    treeName_ = QFileInfo(STr.fileName).fileName();
-    newTree_ = false;
     ODT.fileName = STr.fileName;
     RememberFolder(STr.fileName);
     UpdateStatus();

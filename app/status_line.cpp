@@ -1,6 +1,7 @@
 #include "status_line.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "counted_text.h"
@@ -17,17 +18,22 @@ QString Counted(std::uint64_t count, const char* one, const char* many) {
     return CountedText(kContext, count, one, many);
 }
 
+// A file as the status line names it.
+QString NameOf(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName();
+}
+
 QString DatLine(const TStatusFacts& f) {
-    if (f.datName.isEmpty()) return Tr(QT_TRANSLATE_NOOP("StatusLine", "No DAT file loaded"));
+    if (f.datPath.empty()) return Tr(QT_TRANSLATE_NOOP("StatusLine", "No DAT file loaded"));
     return Tr(QT_TRANSLATE_NOOP("StatusLine", "%1: %2"))
-        .arg(f.datName, Counted(f.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel"),
+        .arg(NameOf(f.datPath), Counted(f.channels, QT_TRANSLATE_NOOP("StatusLine", "%1 channel"),
                                 QT_TRANSLATE_NOOP("StatusLine", "%1 channels")));
 }
 
 QString TreeLine(const TStatusFacts& f) {
-    if (f.treeName.isEmpty() && !f.newTree)
+    if (f.treePath.empty() && !f.newTree)
         return Tr(QT_TRANSLATE_NOOP("StatusLine", "No TREE file loaded"));
-    const QString name = f.newTree ? Tr(QT_TRANSLATE_NOOP("StatusLine", "New TREE")) : f.treeName;
+    const QString name = f.newTree ? Tr(QT_TRANSLATE_NOOP("StatusLine", "New TREE")) : NameOf(f.treePath);
     const QString line =
         Tr(QT_TRANSLATE_NOOP("StatusLine", "%1: %2, %3, %4 matching no channel"))
             .arg(name,
@@ -78,10 +84,10 @@ QString PlacementLine(const TStatusFacts& f) {
         return Tr(QT_TRANSLATE_NOOP("StatusLine",
                                     "Warning: %1 will appear under groups not their own, "
                                     "first under \"%2\""))
-            .arg(channels, f.misplacedUnder);
+            .arg(channels, QString::fromStdU16String(f.misplacedUnder));
     return Tr(QT_TRANSLATE_NOOP("StatusLine",
                                 "Warning: %1 will appear under \"%2\", not their own group"))
-        .arg(channels, f.misplacedUnder);
+        .arg(channels, QString::fromStdU16String(f.misplacedUnder));
 }
 
 QString FilterLine(const TStatusFacts& facts) {

@@ -99,17 +99,20 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
     TrimSpare();
     tree_.LinkTo(table_);
     hasTable_ = true;
+    datPath_ = path;
     factsValid_ = false;
     index_.reset();
     TellBackwards([&](TChannelListListener& l) { l.AfterTableChange(newIndexOf); });
 }
 
 void TChannelList::LoadTree(TReadStream& stream, const TGroupCallback& onGroupDone,
-                            TTreeObserver* observer) {
+                            TTreeObserver* observer, const std::string& path) {
     Tell([](TChannelListListener& l) { l.BeforeTreeChange(); });
     tree_.Clear();
     treeHeader_ = {};
     hasTree_ = true;
+    treePath_ = path;
+    newTree_ = false;
     factsValid_ = false;
     ForgetHistory();
     try {
