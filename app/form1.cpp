@@ -130,6 +130,7 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       dialogs_(dialogs) {
+    InstallSourcePlurals();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(AppIcon());
@@ -523,10 +524,12 @@ void TForm1::CreateShortcuts() {
                          &TForm1::BtnLdTrClick);
     ActSave = action("ActSave", BtnSvDt, QKeyCombination(Qt::ControlModifier, Qt::Key_S),
                      &TForm1::BtnSvDtClick);
-    for (auto [button, a] :
-         {std::pair{BtnLdDt, ActLoadDat}, {BtnLdTr, ActLoadTree}, {BtnSvDt, ActSave}})
-        button->setToolTip(
-            tr("%1 (%2)").arg(button->text(), a->shortcut().toString(QKeySequence::NativeText)));
+    const std::pair<TBitBtn*, QAction*> keyed[] = {
+        {BtnLdDt, ActLoadDat}, {BtnLdTr, ActLoadTree}, {BtnSvDt, ActSave}};
+    for (const auto& k : keyed) {
+        const QString key = k.second->shortcut().toString(QKeySequence::NativeText);
+        k.first->setToolTip(tr("%1 (%2)").arg(k.first->text(), key));
+    }
 }
 
 // A change of the tree's selection by the keyboard mirrors as a click does.

@@ -214,8 +214,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     TChannelTreeModel* treeModel_;
     std::unique_ptr<TTreeViewState> treeViewState_;
     bool centred_ = false;
-    bool edited_ = false;         // an edit has rebuilt the tree since the window showed one
-    bool inCommand_ = false;      // a command mirrors and updates the status itself
+    bool edited_ = false;     // an edit has rebuilt the tree since the window showed one
+    bool inCommand_ = false;  // a command mirrors and updates the status itself
     TViewFilter filter_{list_, MatchKeyOf};
     std::unique_ptr<TFilterViews> filterViews_;
     // The same by flat index, while an edit's reset takes the indices away.

@@ -4,6 +4,7 @@
 // edit touched, selected, with the list mirroring it.
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
+#include "counted_text.h"
 #include "edit_names.h"
 #include "form1.h"
 #include "form1_guarded.h"
@@ -41,7 +43,8 @@ QString NameWithKey(const QString& text, const QList<QKeySequence>& keys) {
     QString name = text;
     name.remove(QLatin1Char('&'));
     if (keys.isEmpty()) return name;
-    return TForm1::tr("%1 (%2)").arg(name, keys.front().toString(QKeySequence::NativeText));
+    return QCoreApplication::translate("ferrolist::app::TForm1", "%1 (%2)")
+        .arg(name, keys.front().toString(QKeySequence::NativeText));
 }
 
 void NameAction(QAction* action, const QString& text) {
@@ -419,11 +422,9 @@ bool TForm1::SaveTreeFile() {
     if (list_.Tree().Empty() || !dialogs_.Execute(this, STr)) return false;
     if (const std::uint64_t renamed = list_.RenamedChannels(); renamed > 0) {
         const QString question =
-            (renamed == 1 ? tr("1 renamed channel node loses its label: a TREE file keeps only "
-                               "which channel a node refers to.")
-                          : tr("%1 renamed channel nodes lose their labels: a TREE file keeps "
-                               "only which channel a node refers to.")
-                                .arg(QLocale().toString(static_cast<qulonglong>(renamed)))) +
+            tr("%Ln renamed channel nodes lose their labels: a TREE file keeps only which "
+               "channel a node refers to.",
+               nullptr, PluralCount(renamed)) +
             QLatin1Char('\n') +
             tr("Save \"%1\" anyway?").arg(QDir::toNativeSeparators(STr.fileName));
         if (!dialogs_.Confirm(this, question)) return false;

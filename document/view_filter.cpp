@@ -164,9 +164,9 @@ std::vector<bool> TViewFilter::WorkOutShownNodes() const {
         if (!EntryPasses(entry, false)) continue;
         // A node the user renamed is found by its label; any other shows its
         // entry's name.
-        const bool textHolds = needle_.empty() || (tree.Edited(k)
-                                                       ? Holds(keyOf_(TextUpToNul(tree.Text(k))))
-                                                       : Holds(NameKeyOf(entry)));
+        const bool textHolds =
+            needle_.empty() ||
+            (tree.Edited(k) ? Holds(keyOf_(TextUpToNul(tree.Text(k)))) : Holds(NameKeyOf(entry)));
         if (textHolds) showWithGroups(k);
     }
     for (const std::int32_t node : pinned_) {

@@ -203,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         TShownCase{"InNoGroup", u"", true, kAny, {4}, {0, 1, 2, 3, 4, 5, 6, 7}},
         TShownCase{"InNoGroupWithText", u"b", true, kAny, {}, {0, 1, 3, 5, 7}},
         TShownCase{"FieldsLetNothingThrough", u"", false, TKind::Tv, {}, {0}},
-        TShownCase{"FieldsLetThrough", u"", false, TKind::Radio, {0, 1, 2, 3, 4},
+        TShownCase{"FieldsLetThrough",
+                   u"",
+                   false,
+                   TKind::Radio,
+                   {0, 1, 2, 3, 4},
                    {0, 1, 2, 3, 4, 5, 6, 7}}),
     [](const ::testing::TestParamInfo<TShownCase>& info) { return std::string(info.param.name); });
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 

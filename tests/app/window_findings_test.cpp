@@ -114,13 +114,13 @@ void TWindowFindingsTest::anEditUnderAFilterShowsWhatItMade() {
     window_->LoadDat(window_->Write("many.dat", DatFile(ManyChannels())));
     window_->LoadTree(window_->Write("many.tree", TreeFile(ManyGroups())));
     QCOMPARE(window_->dialogs.errors, QStringList());
-    const std::size_t groups = 20;
 
-    window_->ClickNode(0);
+    const std::size_t group10 = 1 + 9 * 6;
+    window_->ClickNode(group10);
     TWindow::Press(form().TreeTr, QKeyCombination(Qt::Key_Insert));
     TypeIntoEditor(QStringLiteral("Fav"));
     const QModelIndex title = form().TreeTr->model()->index(0, 0);
-    const QModelIndex fav = form().TreeTr->model()->index(static_cast<int>(groups), 0, title);
+    const QModelIndex fav = form().TreeTr->model()->index(10, 0, title);
     QCOMPARE(fav.data().toString(), QStringLiteral("Fav"));
 
     Find(QStringLiteral("ZDF HD"));
@@ -139,7 +139,7 @@ void TWindowFindingsTest::anEditUnderAFilterShowsWhatItMade() {
     form().TreeTr->setFocus();
     TWindow::Press(form().TreeTr, QKeyCombination(Qt::Key_Insert));
     TypeIntoEditor(QStringLiteral("Films"));
-    const QModelIndex films = form().TreeTr->model()->index(static_cast<int>(groups + 1), 0, title);
+    const QModelIndex films = form().TreeTr->model()->index(11, 0, title);
     QCOMPARE(films.data().toString(), QStringLiteral("Films"));
     QVERIFY(InSight(films));
     QVERIFY(InSight(fav));
@@ -181,7 +181,8 @@ void TWindowFindingsTest::aRightClickUpdatesTheStatusAndTheMenu() {
     if (!menuSeen) {  // a platform that opens the menu on the release
         QTest::mouseRelease(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
         if (!menuSeen) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                    tree->viewport()->mapToGlobal(at));
             QApplication::sendEvent(tree->viewport(), &event);
         }
     } else {
@@ -207,10 +208,9 @@ void TWindowFindingsTest::windowKeysEndAnEditOfALabel_data() {
         << QStringLiteral("T|G1:A,B,C,D|Films:|G3:B,F,A,C|G4:")
         << QStringLiteral("Undo rename of 1 group") << 64;
     // The rename is the last edit.
-    QTest::newRow("Ctrl+Z undoes the rename")
-        << QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
-        << QStringLiteral("T|G1:A,B,C,D|G2:|G3:B,F,A,C|G4:")
-        << QStringLiteral("Undo deletion of 1 channel") << -1;
+    QTest::newRow("Ctrl+Z undoes the rename") << QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
+                                              << QStringLiteral("T|G1:A,B,C,D|G2:|G3:B,F,A,C|G4:")
+                                              << QStringLiteral("Undo deletion of 1 channel") << -1;
     QTest::newRow("Insert makes a group after it")
         << QKeyCombination(Qt::Key_Insert)
         << QStringLiteral("T|G1:A,B,C,D|Films:|New group:|G3:B,F,A,C|G4:")
@@ -253,12 +253,12 @@ void TWindowFindingsTest::countsTakeTheirPlural_data() {
     QTest::addColumn<QList<std::size_t>>("clicked");  // each a Ctrl+click
     QTest::addColumn<QString>("saveView");
     QTest::addColumn<QString>("statusPart");
-    QTest::newRow("one, English")
-        << false << QList<std::size_t>{6} << "Save writes this 1 entry now, in this order."
-        << "Save writes 1 entry (1 group, 0 channels), 64 bytes";
-    QTest::newRow("two, English")
-        << false << QList<std::size_t>{6, 13} << "Save writes these 2 entries now, in this order."
-        << "Save writes 2 entries (1 group, 1 channel), 128 bytes";
+    QTest::newRow("one, English") << false << QList<std::size_t>{6}
+                                  << "Save writes this 1 entry now, in this order."
+                                  << "Save writes 1 entry (1 group, 0 channels), 64 bytes";
+    QTest::newRow("two, English") << false << QList<std::size_t>{6, 13}
+                                  << "Save writes these 2 entries now, in this order."
+                                  << "Save writes 2 entries (1 group, 1 channel), 128 bytes";
     QTest::newRow("one, German")
         << true << QList<std::size_t>{6}
         << QString::fromUtf8("Speichern schreibt jetzt diesen 1 Eintrag, in dieser Reihenfolge.")
