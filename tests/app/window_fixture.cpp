@@ -232,13 +232,15 @@ QByteArray TWindow::SavedAll(const QString& name) {
     return ReadAll(path);
 }
 
-// A user types into the active window, which another window a test opened
-// and closed may have taken.
+// A user types into the widget that has the keyboard focus, in the active
+// window, which another window a test opened and closed may have taken: the
+// window's shortcuts go by them.
 void TWindow::Press(QWidget* widget, QKeyCombination key) {
     if (QWidget* window = widget->window(); !window->isActiveWindow()) {
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window)) qWarning("the window was not activated");
     }
+    if (!widget->hasFocus()) widget->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(widget, key.key(), key.keyboardModifiers());
 }
 
