@@ -42,6 +42,7 @@
 #include "link_label.h"
 #include "qt_text.h"
 #include "save_view.h"
+#include "selection_mirror.h"
 #include "status_facts.h"
 #include "status_line.h"
 #include "stream.h"
@@ -460,23 +461,14 @@ void TForm1::TreeTrClick() {
 // scrolls so that the row of the last of them in display order comes first;
 // the status line follows.
 void TForm1::SyncListSelection() {
-    const int rows = listModel_->rowCount();
-    std::vector<bool> listed(static_cast<std::size_t>(rows), false);
-    int topRow = 0;
     const std::vector<bool> selected = SelectedTreeNodes();
-    const TChannelTree& tree = list_.Tree();
-    for (std::size_t k = 0; k < tree.Size(); ++k) {
-        const auto link = tree.Link(k);
-        if (!link || !selected[k]) continue;
-        // Row i shows entry i; nnn would repeat rows from entry 65,536 on.
-        const std::int32_t row = *link;
-        if (row < 0 || row >= rows) continue;  // not a row of the list
-        listed[static_cast<std::size_t>(row)] = true;
-        topRow = row;
-    }
-    LstDt->selectionModel()->select(listModel_->RowRanges(listed),
+    const int rows = listModel_->rowCount();
+    const TMirroredRows mirrored =
+        MirroredRows(list_.Tree(), selected, static_cast<std::size_t>(rows));
+    LstDt->selectionModel()->select(listModel_->RowRanges(mirrored.selected),
                                     QItemSelectionModel::ClearAndSelect);
-    if (rows > 0) LstDt->scrollTo(listModel_->index(topRow), QAbstractItemView::PositionAtTop);
+    if (rows > 0)
+        LstDt->scrollTo(listModel_->index(mirrored.topRow), QAbstractItemView::PositionAtTop);
     UpdateStatus(selected);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lettered_list.h"
+#include "selection_mirror.h"
 #include "status_facts.h"
 #include "tables.h"
 #include "view_filter.h"
@@ -303,6 +304,31 @@ TEST_F(ViewFilterTest, StatusFactsCountWhatIsLoadedSelectedAndShown) {
     facts = StatusFactsOf(list, filter, std::vector<bool>(list.Tree().Size(), false));
     EXPECT_TRUE(facts.newTree);
     EXPECT_EQ(facts.treePath, "");
+}
+
+// --- The list's mirror of the tree's selection ---------------------------------
+
+// The rows of the selected channel nodes, whichever group holds them, each
+// once; the list scrolls to the last in display order. Groups give no row.
+TEST_F(ViewFilterTest, TheListMirrorsTheSelectedChannelNodes) {
+    const auto selecting = [&](std::initializer_list<std::size_t> nodes) {
+        std::vector<bool> selected(list.Tree().Size(), false);
+        for (const std::size_t k : nodes) selected[k] = true;
+        return MirroredRows(list.Tree(), selected, list.Table().DtCh.size());
+    };
+    TMirroredRows rows = selecting({});
+    EXPECT_EQ(Indices(rows.selected), (std::vector<std::size_t>{}));
+    EXPECT_EQ(rows.topRow, 0);
+    rows = selecting({1, 3, 6, 7});  // G1, B, D and B again
+    EXPECT_EQ(Indices(rows.selected), (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(rows.topRow, 1);  // B of G2 comes last
+    rows = selecting({0, 5, 8});
+    EXPECT_EQ(Indices(rows.selected), (std::vector<std::size_t>{}));
+    // A list shorter than the table names no row past its end.
+    std::vector<bool> all(list.Tree().Size(), true);
+    rows = MirroredRows(list.Tree(), all, 2);
+    EXPECT_EQ(Indices(rows.selected), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(rows.topRow, 1);
 }
 
 }  // namespace
