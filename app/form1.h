@@ -218,7 +218,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     bool inCommand_ = false;  // a command mirrors and updates the status itself
     TViewFilter filter_{list_, MatchKeyOf};
     std::unique_ptr<TFilterViews> filterViews_;
-    // The same by flat index, while an edit's reset takes the indices away.
+    // What was open before the filter (TFilterViews::ExpandedBeforeFilter),
+    // by flat index, while an edit's reset takes the indices away.
     std::vector<std::size_t> expandedNodesBeforeFilter_;
 };
 
