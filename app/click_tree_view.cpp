@@ -1,5 +1,7 @@
 #include "click_tree_view.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -38,6 +40,17 @@ void TClickTreeView::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+// A right click opens the menu while its button is still down (on most
+// platforms): what it selected is reported first.
+// The menu takes the button's release.
+void TClickTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    const bool changed = pressed_ && changedWhilePressed_;
+    pressed_ = false;
+    changedWhilePressed_ = false;
+    if (changed) Q_EMIT selectionMoved();
+    QTreeView::contextMenuEvent(event);
+}
+
 // Qt's own select-all selects the rows it shows, which in a collapsed tree
 // is the title alone.
 void TClickTreeView::keyPressEvent(QKeyEvent* event) {
@@ -57,7 +70,32 @@ bool TClickTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
         if (click == nullptr || click->modifiers() != Qt::NoModifier || !IsTheOnlySelected(index))
             return false;
     }
-    return QTreeView::edit(index, trigger, event);
+    if (!QTreeView::edit(index, trigger, event)) return false;
+    if (QWidget* editor = indexWidget(index); editor != nullptr) editor->installEventFilter(this);
+    return true;
+}
+
+// A key that the window's own commands answer, which the editor would
+// otherwise take for itself (Ctrl+Z) or pass on to them with the edit still
+// open (Ctrl+S).
+bool TClickTreeView::IsWindowCommandKey(const QKeyEvent* event) const {
+    const QKeySequence key(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    for (const QAction* action : window()->actions()) {
+        if (action->shortcutContext() == Qt::WindowShortcut && action->shortcuts().contains(key))
+            return true;
+    }
+    return false;
+}
+
+bool TClickTreeView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && Editing() &&
+        IsWindowCommandKey(static_cast<QKeyEvent*>(event))) {
+        CommitEdit();
+        event->ignore();
+        return true;
+    }
+    return QTreeView::eventFilter(watched, event);
 }
 
 // Without listing the selection: after "Select all" it holds every node.

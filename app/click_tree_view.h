@@ -3,7 +3,8 @@
 // plain click selects the clicked node alone; it edits the node's label only
 // when that node already is the one selected node. Every other change of the
 // selection (keys, or a button other than the left one) is reported as a
-// move, once per change; Ctrl+A asks for the tree's own "Select all". A
+// move, once per change, and before a context menu opens, so that the menu's
+// commands go by the node a right click selects; Ctrl+A asks for the tree's own "Select all". A
 // drag that the view starts ends the press it started from.
 #pragma once
 
@@ -23,7 +24,8 @@ class TClickTreeView final : public QTreeView {
 
     // A label is being edited in place.
     bool Editing() const { return state() == EditingState; }
-    // Ends an edit in place, committing what was typed.
+    // Ends an edit in place, committing what was typed. The keys of the
+    // window's own commands end it too, and then run their command.
     void CommitEdit();
 
   Q_SIGNALS:
@@ -35,6 +37,8 @@ class TClickTreeView final : public QTreeView {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
@@ -42,6 +46,7 @@ class TClickTreeView final : public QTreeView {
 
   private:
     bool IsTheOnlySelected(const QModelIndex& index) const;
+    bool IsWindowCommandKey(const QKeyEvent* event) const;
 
     bool pressed_ = false;              // a mouse button is down on the tree
     bool changedWhilePressed_ = false;  // and the selection has changed since

@@ -13,16 +13,15 @@ const char* const kContext = "EditNames";
 
 QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
 
-QString Counted(std::uint64_t count, const char* one, const char* many) {
-    return CountedText(kContext, count, one, many);
+QString Counted(std::uint64_t count, const char* text) {
+    return CountedText(kContext, text, count);
 }
 
 // "3 channels", "2 groups", "1 group and 4 channels".
 QString Things(const TEditName& edit) {
-    const QString groups = Counted(edit.groups, QT_TRANSLATE_NOOP("EditNames", "%1 group"),
-                                   QT_TRANSLATE_NOOP("EditNames", "%1 groups"));
-    const QString channels = Counted(edit.channels, QT_TRANSLATE_NOOP("EditNames", "%1 channel"),
-                                     QT_TRANSLATE_NOOP("EditNames", "%1 channels"));
+    const QString groups = Counted(edit.groups, QT_TRANSLATE_N_NOOP("EditNames", "%Ln groups"));
+    const QString channels =
+        Counted(edit.channels, QT_TRANSLATE_N_NOOP("EditNames", "%Ln channels"));
     if (edit.groups == 0) return channels;
     if (edit.channels == 0) return groups;
     return Tr(QT_TRANSLATE_NOOP("EditNames", "%1 and %2")).arg(groups, channels);

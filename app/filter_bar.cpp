@@ -1,5 +1,6 @@
 #include "filter_bar.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -35,6 +36,13 @@ TFilterBar::TFilterBar(QWidget* parent) : QWidget(parent) {
                            .arg(findKey));
     layout->addWidget(EdFind, kFindStretch);
     connect(EdFind, &QLineEdit::textChanged, this, &TFilterBar::changed);
+    // Escape anywhere in the bar clears the find field.
+    auto* clearFind = new QAction(this);
+    clearFind->setObjectName(QStringLiteral("ActClearFind"));
+    clearFind->setShortcut(QKeySequence(Qt::Key_Escape));
+    clearFind->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(clearFind);
+    connect(clearFind, &QAction::triggered, EdFind, &QLineEdit::clear);
 
     CbAccess = Choice("CbAccess", QT_TR_NOOP("Free or scrambled channels"),
                       {QT_TR_NOOP("Free/scrambled"), QT_TR_NOOP("Free"), QT_TR_NOOP("Scrambled")});
@@ -66,7 +74,7 @@ QComboBox* TFilterBar::Choice(const char* name, const char* toolTip,
 TFilterSettings TFilterBar::Settings() const {
     using TFields = TFieldFilter;
     TFilterSettings s;
-    s.text = EdFind->text();
+    s.text = EdFind->text().toStdU16String();
     s.fields.access = CbAccess->currentIndex() == kFree        ? TFields::TAccess::Free
                       : CbAccess->currentIndex() == kScrambled ? TFields::TAccess::Scrambled
                                                                : TFields::TAccess::Any;

@@ -8,7 +8,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +41,8 @@
 #include "link_label.h"
 #include "qt_text.h"
 #include "save_view.h"
+#include "selection_mirror.h"
+#include "status_facts.h"
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
@@ -128,6 +129,7 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       dialogs_(dialogs) {
+    InstallSourcePlurals();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(AppIcon());
@@ -261,6 +263,7 @@ void TForm1::SetUpViews() {
     TreeTr->setDropIndicatorShown(true);
     TreeTr->setAutoExpandDelay(kAutoExpandMs);
     treeModel_->OnDrop([this](const TTreeDrop& drop) { return DropOnTree(drop); });
+    filterViews_ = std::make_unique<TFilterViews>(list_, filter_, *LstDt, *TreeTr, *treeModel_);
 }
 
 void TForm1::BindEvents() {
@@ -332,13 +335,7 @@ void TForm1::BtnLdDtClick() {
 // mirrors what stays selected.
 void TForm1::LoadDat(const QString& path) {
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    const QString before = std::exchange(datName_, QFileInfo(path).fileName());
-    try {
-        list_.LoadDat(file, file.FullPath());
-    } catch (...) {
-        datName_ = before;
-        throw;
-    }
+    list_.LoadDat(file, file.FullPath());
     for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
     RememberFolder(path);
     FilterBar->SetPositions(SatellitePositions(list_.Table()));
@@ -354,13 +351,11 @@ void TForm1::BtnLdTrClick() {
 // mirrors the new tree, in which nothing is selected.
 void TForm1::LoadTree(const QString& path) {
     TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    treeName_ = QFileInfo(path).fileName();
     const auto groupDone = [this] {
         BtnSlTr->setEnabled(true);
         BtnClTr->setEnabled(true);
     };
-    newTree_ = false;
-    list_.LoadTree(file, groupDone);
+    list_.LoadTree(file, groupDone, nullptr, file.FullPath());
     STr.fileName = path;
     RememberFolder(path);
 }
@@ -445,23 +440,14 @@ void TForm1::TreeTrClick() {
 // scrolls so that the row of the last of them in display order comes first;
 // the status line follows.
 void TForm1::SyncListSelection() {
-    const int rows = listModel_->rowCount();
-    std::vector<bool> listed(static_cast<std::size_t>(rows), false);
-    int topRow = 0;
     const std::vector<bool> selected = SelectedTreeNodes();
-    const TChannelTree& tree = list_.Tree();
-    for (std::size_t k = 0; k < tree.Size(); ++k) {
-        const auto link = tree.Link(k);
-        if (!link || !selected[k]) continue;
-        // Row i shows entry i; nnn would repeat rows from entry 65,536 on.
-        const std::int32_t row = *link;
-        if (row < 0 || row >= rows) continue;  // not a row of the list
-        listed[static_cast<std::size_t>(row)] = true;
-        topRow = row;
-    }
-    LstDt->selectionModel()->select(listModel_->RowRanges(listed),
+    const int rows = listModel_->rowCount();
+    const TMirroredRows mirrored =
+        MirroredRows(list_.Tree(), selected, static_cast<std::size_t>(rows));
+    LstDt->selectionModel()->select(listModel_->RowRanges(mirrored.selected),
                                     QItemSelectionModel::ClearAndSelect);
-    if (rows > 0) LstDt->scrollTo(listModel_->index(topRow), QAbstractItemView::PositionAtTop);
+    if (rows > 0)
+        LstDt->scrollTo(listModel_->index(mirrored.topRow), QAbstractItemView::PositionAtTop);
     UpdateStatus(selected);
 }
 
@@ -482,82 +468,39 @@ void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 // counts.
 void TForm1::UpdateStatus(const std::vector<bool>& selected) {
     Guarded([&] {
-        TStatusFacts facts;
-        facts.datName = datName_;
-        facts.channels = static_cast<std::uint64_t>(listModel_->rowCount());
-        facts.treeName = treeName_;
-        facts.newTree = newTree_;
-        facts.unsavedEdits = list_.Modified();
-        facts.nodes = list_.Nodes();
-        facts.unmatched = list_.ReferencesMatchingNothing();
-        facts.anySelected = TreeTr->selectionModel()->hasSelection();
-        const TSaveSummary summary = list_.Summarize(selected);
-        facts.save = summary.write;
-        facts.placement = summary.placement;
-        if (filter_.Active()) {
-            facts.filter = TFilterCounts{};
-            facts.filter->shownChannels = shownEntries_;
-            facts.filter->nodes = list_.Tree().Size();
-            for (std::size_t k = 0; k < shownNodes_.size() && k < selected.size(); ++k) {
-                facts.filter->shownNodes += shownNodes_[k];
-                facts.filter->hiddenSelected += selected[k] && !shownNodes_[k];
-            }
-        }
-        if (summary.placement.misplaced > 0 && summary.placement.firstUnder != TChannelTree::kNone)
-            facts.misplacedUnder = ToQString(TextUpToNul(
-                list_.Tree().Text(static_cast<std::size_t>(summary.placement.firstUnder))));
-        Label4->setText(StatusText(facts));
+        Label4->setText(StatusText(StatusFactsOf(list_, filter_, selected)));
         RefreshSaveView(selected);
         UpdateEditActions(selected);
     });
 }
 
-// Ctrl+O, Ctrl+T and Ctrl+S run a button's command while it is enabled. They
-// reach the window as key presses that its controls leave alone, wherever the
-// focus is in it, whether or not the desktop has made it the active window.
-struct TForm1::TShortcut {
-    TBitBtn* TForm1::*button;
-    QKeyCombination keys;
-    void (TForm1::*command)();
-};
-
-const std::array<TForm1::TShortcut, 3> TForm1::kShortcuts = {{
-    {&TForm1::BtnLdDt, QKeyCombination(Qt::ControlModifier, Qt::Key_O), &TForm1::BtnLdDtClick},
-    {&TForm1::BtnLdTr, QKeyCombination(Qt::ControlModifier, Qt::Key_T), &TForm1::BtnLdTrClick},
-    {&TForm1::BtnSvDt, QKeyCombination(Qt::ControlModifier, Qt::Key_S), &TForm1::BtnSvDtClick},
-}};
-
+// Ctrl+O, Ctrl+T and Ctrl+S run a button's command while it is enabled,
+// wherever the focus is in the window.
 void TForm1::CreateShortcuts() {
-    for (const TShortcut& s : kShortcuts) {
-        TBitBtn* button = this->*s.button;
-        button->setToolTip(tr("%1 (%2)").arg(
-            button->text(), QKeySequence(s.keys).toString(QKeySequence::NativeText)));
+    const auto action = [this](const char* name, TBitBtn* button, QKeyCombination keys,
+                               void (TForm1::*command)()) {
+        auto* a = new QAction(button->text(), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, button, command] {
+            if (button->isEnabled()) (this->*command)();
+        });
+        return a;
+    };
+    ActLoadDat = action("ActLoadDat", BtnLdDt, QKeyCombination(Qt::ControlModifier, Qt::Key_O),
+                        &TForm1::BtnLdDtClick);
+    ActLoadTree = action("ActLoadTree", BtnLdTr, QKeyCombination(Qt::ControlModifier, Qt::Key_T),
+                         &TForm1::BtnLdTrClick);
+    ActSave = action("ActSave", BtnSvDt, QKeyCombination(Qt::ControlModifier, Qt::Key_S),
+                     &TForm1::BtnSvDtClick);
+    const std::pair<TBitBtn*, QAction*> keyed[] = {
+        {BtnLdDt, ActLoadDat}, {BtnLdTr, ActLoadTree}, {BtnSvDt, ActSave}};
+    for (const auto& k : keyed) {
+        const QString key = k.second->shortcut().toString(QKeySequence::NativeText);
+        k.first->setToolTip(tr("%1 (%2)").arg(k.first->text(), key));
     }
-}
-
-// The keys of the window's actions work the same way; Escape in the filter
-// bar clears the find field.
-void TForm1::keyPressEvent(QKeyEvent* event) {
-    for (const TShortcut& s : kShortcuts) {
-        if (event->keyCombination() != s.keys) continue;
-        event->accept();
-        if ((this->*s.button)->isEnabled()) (this->*s.command)();
-        return;
-    }
-    const QKeySequence key(
-        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
-    for (QAction* action : actions()) {
-        if (!action->shortcuts().contains(key)) continue;
-        event->accept();
-        if (action->isEnabled()) action->trigger();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && FilterBar->isAncestorOf(focusWidget())) {
-        event->accept();
-        FilterBar->EdFind->clear();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // A change of the tree's selection by the keyboard mirrors as a click does.
@@ -615,7 +558,7 @@ void TForm1::CreateFilters() {
 }
 
 // Each action shows its key in the menus; the key works wherever the focus
-// is in the window (see keyPressEvent).
+// is in the window.
 void TForm1::CreateActions() {
     const auto action = [this](const char* name, const char* text, QKeySequence keys,
                                void (TForm1::*command)()) {
@@ -671,87 +614,7 @@ void TForm1::FilterChanged() {
     });
 }
 
-// Hides the rows the filter does not show and shows the others again; every
-// index, the selection and the mirroring stay as they are. Only rows whose
-// state changes are told to the views: after a change of the table or the
-// tree, the views are asked what they hide.
-void TForm1::ApplyFilter(TRowsKnown known) {
-    filter_.Set(FilterBar->Settings());
-    const bool active = filter_.Active();
-    // No filter now, and none before: the views hide nothing, whatever the
-    // table and the tree hold.
-    if (!active && !filterShown_) {
-        rowShown_.assign(static_cast<std::size_t>(listModel_->rowCount()), true);
-        shownEntries_ = static_cast<std::uint64_t>(listModel_->rowCount());
-        shownNodes_.assign(list_.Tree().Size(), true);
-        return;
-    }
-    LstDt->setUpdatesEnabled(false);
-    TreeTr->setUpdatesEnabled(false);
-    const std::vector<bool> entries = filter_.ShownEntries();
-    const int rows = listModel_->rowCount();
-    if (known == TRowsKnown::No || rowShown_.size() != static_cast<std::size_t>(rows)) {
-        rowShown_.resize(static_cast<std::size_t>(rows));
-        for (int row = 0; row < rows; ++row)
-            rowShown_[static_cast<std::size_t>(row)] = !LstDt->isRowHidden(row);
-    }
-    shownEntries_ = 0;
-    for (int row = 0; row < rows; ++row) {
-        const auto entry = static_cast<std::size_t>(row);
-        const bool shown = entry >= entries.size() || entries[entry];
-        shownEntries_ += shown;
-        if (rowShown_[entry] == shown) continue;
-        rowShown_[entry] = shown;
-        LstDt->setRowHidden(row, !shown);
-    }
-    ShowTreeNodes(active, known);
-    filterShown_ = active;
-    TreeTr->setUpdatesEnabled(true);
-    LstDt->setUpdatesEnabled(true);
-}
-
-// While a filter is on, every group it shows is open; once it is off, what
-// was open before opens again.
-void TForm1::ShowTreeNodes(bool active, TRowsKnown known) {
-    const TChannelTree& tree = list_.Tree();
-    if (active && !filterShown_) {
-        expandedBeforeFilter_.clear();
-        for (std::size_t k = 0; k < tree.Size(); ++k) {
-            if (tree.IsChannel(k)) continue;
-            const QModelIndex node = treeModel_->IndexOfNode(k);
-            if (TreeTr->isExpanded(node)) expandedBeforeFilter_ << node;
-        }
-    }
-    const bool ask = known == TRowsKnown::No || shownNodes_.size() != tree.Size();
-    std::vector<bool> was = std::move(shownNodes_);
-    shownNodes_ = filter_.ShownNodes();
-    const auto show = [&](std::size_t node, const QModelIndex& parent) {
-        const int row = tree.Row(node);
-        const bool shownBefore = ask ? !TreeTr->isRowHidden(row, parent) : was[node];
-        if (shownBefore != shownNodes_[node]) TreeTr->setRowHidden(row, parent, !shownNodes_[node]);
-    };
-    for (const std::int32_t root : tree.Roots()) {
-        const QModelIndex title = treeModel_->IndexOfNode(static_cast<std::size_t>(root));
-        if (active) TreeTr->expand(title);
-        for (std::int32_t group = tree.FirstChild(static_cast<std::size_t>(root));
-             group != TChannelTree::kNone;
-             group = tree.NextSibling(static_cast<std::size_t>(group))) {
-            const auto g = static_cast<std::size_t>(group);
-            show(g, title);
-            const QModelIndex groupIndex = treeModel_->index(tree.Row(g), 0, title);
-            if (active && shownNodes_[g]) TreeTr->expand(groupIndex);
-            for (std::int32_t node = tree.FirstChild(g); node != TChannelTree::kNone;
-                 node = tree.NextSibling(static_cast<std::size_t>(node)))
-                show(static_cast<std::size_t>(node), groupIndex);
-        }
-    }
-    if (!active && filterShown_) {
-        TreeTr->collapseAll();
-        for (const QPersistentModelIndex& node : std::as_const(expandedBeforeFilter_))
-            if (node.isValid()) TreeTr->expand(node);
-        expandedBeforeFilter_.clear();
-    }
-}
+void TForm1::ApplyFilter(TRowsKnown known) { filterViews_->Apply(FilterBar->Settings(), known); }
 
 // As a Shift+click from the group to its last channel node selects: the
 // group of the current node and every channel node under it, in place of
@@ -808,12 +671,6 @@ void TForm1::ShowSaveIn(const std::vector<bool>& selected) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label4 && event->type() == QEvent::MouseButtonRelease) {
         ShowSaveClick();
-        return true;
-    }
-    // The keys of the tree's and the list's own commands, before the view's.
-    if ((watched == TreeTr || watched == LstDt) && event->type() == QEvent::KeyPress &&
-        TriggerKeyOf(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event))) {
-        event->accept();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -14,6 +14,7 @@
 #include "channel_tree.h"
 #include "channels.h"
 #include "dialogs.h"
+#include "filter_views.h"
 #include "view_filter.h"
 
 class QAction;
@@ -65,6 +66,10 @@ class TForm1 final : public QWidget, private TChannelListListener {
     // What Save writes, or a DVB98 file; a window of its own.
     TSaveView* SaveView;
     TFileDialog OD98;
+    // The keys of the buttons that load and save: Ctrl+O, Ctrl+T, Ctrl+S.
+    QAction* ActLoadDat;
+    QAction* ActLoadTree;
+    QAction* ActSave;
     // The commands of the context menus and their keys.
     QAction* ActFind;
     QAction* ActSelectGroup;
@@ -131,7 +136,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -164,8 +168,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void CreateStatusLine();
     void UpdateStatus();
     void UpdateStatus(const std::vector<bool>& selected);
-    struct TShortcut;
-    static const std::array<TShortcut, 3> kShortcuts;
     void CreateShortcuts();
     void TreeTrSelectionMoved();
     void TreeTrSelectAllPressed();
@@ -174,10 +176,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     // Filters, context menus and the view of what Save writes.
     void CreateFilters();
     void CreateActions();
-    // Whether the rows the views hide are the ones the last filtering left.
-    enum class TRowsKnown { Yes, No };
+    using TRowsKnown = TFilterViews::TRowsKnown;
     void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
-    void ShowTreeNodes(bool active, TRowsKnown known);
     void RefreshSaveView(const std::vector<bool>& selected);
     void ShowSaveIn(const std::vector<bool>& selected);
 
@@ -191,7 +191,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void SelectTouched();
     void EditLabelOf(const QModelIndex& node);
     void UpdateEditActions(const std::vector<bool>& selected);
-    bool TriggerKeyOf(QWidget* scope, const QKeyEvent* event);
     bool DropOnTree(const TTreeDrop& drop);
     void SortClick(bool everyGroup, TChannelList::TSortKey key);
     std::vector<std::int32_t> SelectedNodeList() const;
@@ -213,15 +212,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     bool centred_ = false;
-    QString datName_, treeName_;  // the files loaded last, as the status line names them
-    bool newTree_ = false;        // the tree is a New TREE that no file holds yet
-    TViewFilter filter_{list_};
-    std::vector<bool> shownNodes_;  // by flat index, as the filter left the tree
-    std::vector<bool> rowShown_;    // by row, as the filter left the list
-    std::uint64_t shownEntries_ = 0;
-    bool filterShown_ = false;  // the views show the filter's rows
-    // What was expanded before the filter opened the groups it shows.
-    QList<QPersistentModelIndex> expandedBeforeFilter_;
+    TViewFilter filter_{list_, MatchKeyOf};
+    std::unique_ptr<TFilterViews> filterViews_;
 };
 
 }  // namespace ferrolist::app

@@ -4,6 +4,7 @@
 // edit touched, selected, with the list mirroring it.
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
+#include "counted_text.h"
 #include "edit_names.h"
 #include "form1.h"
 #include "form1_guarded.h"
@@ -38,19 +40,13 @@ const char* const kNewGroupName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "N
 // Save proposes.
 const char* const kNewTreeFileName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
 
-// The key a key press names, the same whether Enter comes from the keypad
-// or not.
-QKeySequence KeyOf(const QKeyEvent* event) {
-    return QKeySequence(
-        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
-}
-
 // "Delete (Del)": the command and its first key, in the window's language.
 QString NameWithKey(const QString& text, const QList<QKeySequence>& keys) {
     QString name = text;
     name.remove(QLatin1Char('&'));
     if (keys.isEmpty()) return name;
-    return TForm1::tr("%1 (%2)").arg(name, keys.front().toString(QKeySequence::NativeText));
+    return QCoreApplication::translate("ferrolist::app::TForm1", "%1 (%2)")
+        .arg(name, keys.front().toString(QKeySequence::NativeText));
 }
 
 void NameAction(QAction* action, const QString& text) {
@@ -62,10 +58,9 @@ void NameAction(QAction* action, const QString& text) {
 
 // --- Actions and menus --------------------------------------------------------
 
-// Commands of the whole window answer their keys wherever the focus is (see
-// keyPressEvent); those of the tree or the list only while it has the focus
-// (see eventFilter), so that Del in the find field deletes a character and
-// Enter in the tree adds nothing.
+// Commands of the whole window answer their keys wherever the focus is in
+// it; those of the tree or the list only while it has the focus, so that Del
+// in the find field deletes a character and Enter in the tree adds nothing.
 void TForm1::CreateEditActions() {
     const auto action = [this](const char* name, const char* text, QList<QKeySequence> keys,
                                const QWidget* scope, void (TForm1::*command)()) {
@@ -76,6 +71,7 @@ void TForm1::CreateEditActions() {
         NameAction(a, tr(text));
         // A command of the tree or the list joins its widget with its menu.
         if (scope == nullptr) {
+            a->setShortcutContext(Qt::WindowShortcut);
             addAction(a);
         } else {
             a->setShortcutContext(Qt::WidgetShortcut);
@@ -166,20 +162,6 @@ void TForm1::AddEditActionsToMenus() {
     TreeTr->addActions({separator(), ActSaveTree, ActNewTree});
     LstDt->insertActions(LstDt->actions().value(0),
                          {ActAddToGroup, separator(), ActUndo, ActRedo, separator()});
-}
-
-// A key of the tree's or the list's own commands; true when it names one,
-// enabled or not. The tree's keys wait while a label is being edited.
-bool TForm1::TriggerKeyOf(QWidget* scope, const QKeyEvent* event) {
-    if (scope == TreeTr && TreeTr->Editing()) return false;
-    const QKeySequence key = KeyOf(event);
-    for (QAction* action : scope->actions()) {
-        if (action->shortcutContext() != Qt::WidgetShortcut || !action->shortcuts().contains(key))
-            continue;
-        if (action->isEnabled()) action->trigger();
-        return true;
-    }
-    return false;
 }
 
 // What the commands apply to decides whether they are enabled; none of them
@@ -358,8 +340,6 @@ std::int32_t TForm1::GroupToAddTo() const {
 void TForm1::NewTreeClick() {
     Guarded([this] {
         if (!list_.HasTable() || !MayDropEdits()) return;
-        treeName_.clear();
-        newTree_ = true;
         STr.fileName = tr(kNewTreeFileName);
         list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
         BtnSlTr->setEnabled(true);
@@ -454,18 +434,14 @@ bool TForm1::SaveTreeFile() {
     if (list_.Tree().Empty() || !dialogs_.Execute(this, STr)) return false;
     if (const std::uint64_t renamed = list_.RenamedChannels(); renamed > 0) {
         const QString question =
-            (renamed == 1 ? tr("1 renamed channel node loses its label: a TREE file keeps only "
-                               "which channel a node refers to.")
-                          : tr("%1 renamed channel nodes lose their labels: a TREE file keeps "
-                               "only which channel a node refers to.")
-                                .arg(QLocale().toString(static_cast<qulonglong>(renamed)))) +
+            tr("%Ln renamed channel nodes lose their labels: a TREE file keeps only which "
+               "channel a node refers to.",
+               nullptr, PluralCount(renamed)) +
             QLatin1Char('\n') +
             tr("Save \"%1\" anyway?").arg(QDir::toNativeSeparators(STr.fileName));
         if (!dialogs_.Confirm(this, question)) return false;
     }
     list_.SaveTree(LocalPath(STr.fileName));
-    treeName_ = QFileInfo(STr.fileName).fileName();
-    newTree_ = false;
     ODT.fileName = STr.fileName;
     RememberFolder(STr.fileName);
     UpdateStatus();

@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "counted_text.h"
+
 namespace ferrolist::app {
 
 namespace {
@@ -125,9 +127,8 @@ TSaveView::TSaveView(QWidget* owner) : QWidget(owner, Qt::Window) {
 void TSaveView::ShowSave(std::vector<TDvbEntry> entries, std::vector<bool> misplaced) {
     showsSave_ = true;
     setWindowTitle(tr("What Save writes"));
-    const qsizetype count = static_cast<qsizetype>(entries.size());
-    LblSource->setText(
-        tr("Save writes these %1 entries now, in this order.").arg(QLocale().toString(count)));
+    LblSource->setText(tr("Save writes these %Ln entries now, in this order.", nullptr,
+                          PluralCount(entries.size())));
     BtnShowSave->setEnabled(false);
     model_->SetEntries(std::move(entries), std::move(misplaced));
 }
@@ -136,12 +137,10 @@ void TSaveView::ShowFile(const QString& name, std::vector<TDvbEntry> entries,
                          std::size_t trailingBytes) {
     showsSave_ = false;
     setWindowTitle(tr("%1 (read only)").arg(name));
-    QString text = tr("%1 holds %2 entries.")
-                       .arg(name, QLocale().toString(static_cast<qsizetype>(entries.size())));
+    QString text = tr("%1 holds %Ln entries.", nullptr, PluralCount(entries.size())).arg(name);
     if (trailingBytes > 0)
-        text +=
-            QLatin1Char(' ') + tr("%1 bytes after the last whole entry are not shown.")
-                                   .arg(QLocale().toString(static_cast<qulonglong>(trailingBytes)));
+        text += QLatin1Char(' ') + tr("%Ln bytes after the last whole entry are not shown.",
+                                      nullptr, PluralCount(trailingBytes));
     LblSource->setText(text);
     BtnShowSave->setEnabled(true);
     model_->SetEntries(std::move(entries), {});

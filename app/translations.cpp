@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <stdexcept>
 
 #include "qt_text.h"
 
@@ -10,12 +11,23 @@ namespace ferrolist::app {
 namespace {
 // lrelease's files, embedded by the build: :/i18n/ferrolist_de.qm.
 const char* const kWindowFile = "ferrolist";
+const char* const kSourcePluralsFile = ":/plurals/ferrolist_en.qm";
 const char* const kQtFile = "qtbase";
 const char* const kFolder = ":/i18n";
 const char* const kLanguageSeparator = "_";
 }  // namespace
 
+void InstallSourcePlurals() {
+    static QTranslator* plurals = nullptr;
+    if (plurals != nullptr) return;
+    plurals = new QTranslator(QCoreApplication::instance());  // goes with the application
+    if (!plurals->load(QString::fromLatin1(kSourcePluralsFile)))
+        throw std::logic_error("the English plurals are not among the program's resources");
+    QCoreApplication::installTranslator(plurals);
+}
+
 TTranslations::TTranslations(const QLocale& locale) {
+    InstallSourcePlurals();
     const QString separator = QString::fromLatin1(kLanguageSeparator);
     window_ = windowTranslator_.load(locale, QString::fromLatin1(kWindowFile), separator,
                                      QString::fromLatin1(kFolder));

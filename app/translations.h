@@ -14,7 +14,7 @@ namespace ferrolist::app {
 // translation for a locale and, when it has one, Qt's own translation of the
 // same language (dialog buttons, key names), if Qt's translations are
 // installed on the machine. A locale without a translation of the window's
-// installs nothing.
+// installs nothing but the English plurals (see InstallSourcePlurals).
 class TTranslations {
   public:
     explicit TTranslations(const QLocale& locale);
@@ -28,6 +28,12 @@ class TTranslations {
     QTranslator windowTranslator_, qtTranslator_;
     bool window_ = false, qt_ = false;
 };
+
+// The one and the many of the window's counted texts in English, the
+// language of the source texts, which count with %Ln (see CountedText).
+// Installed once on the application, before any window's translation,
+// which then goes first.
+void InstallSourcePlurals();
 
 // A message of the format core in the window's language: each template
 // translated, then filled in.

@@ -18,6 +18,7 @@
 // "window_wall/COMMAND/N seconds".
 #include <time.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -193,7 +194,26 @@ void Check(bool ok, const std::string& what) {
 
 constexpr int kEditNodes = 1000;
 
+// As the platform delivers a key to the widget with the focus: the widget
+// may claim it; if not, an enabled command of the widget or of its window
+// whose key it is runs, as Qt's shortcuts do in the active window (two
+// windows are open here, and only one can be active); else the widget has
+// the key press.
 void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+    override.ignore();
+    QCoreApplication::sendEvent(widget, &override);
+    if (!override.isAccepted()) {
+        const QKeySequence keys(QKeyCombination(modifiers, key));
+        for (const QList<QAction*>& actions : {widget->actions(), widget->window()->actions()}) {
+            for (QAction* action : actions) {
+                if (action->isEnabled() && action->shortcuts().contains(keys)) {
+                    action->trigger();
+                    return;
+                }
+            }
+        }
+    }
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(widget, &press);
 }

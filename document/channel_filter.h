@@ -39,6 +39,7 @@ struct TFieldFilter {
                polarisation != TPolarisation::Any;
     }
     bool Passes(const TChannels& c) const;
+    bool operator==(const TFieldFilter&) const = default;
 };
 
 // The satellite positions the table's entries hold, each once, in

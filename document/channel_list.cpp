@@ -103,6 +103,7 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
     TrimSpare();
     tree_.LinkTo(table_);
     hasTable_ = true;
+    datPath_ = path;
     factsValid_ = false;
     index_.reset();
     delta.tableChanged = true;
@@ -111,11 +112,13 @@ void TChannelList::LoadDat(TReadStream& stream, const std::string& path, TDatObs
 }
 
 void TChannelList::LoadTree(TReadStream& stream, const TGroupCallback& onGroupDone,
-                            TTreeObserver* observer) {
+                            TTreeObserver* observer, const std::string& path) {
     TellAhead(TChangeAhead::WholeTree);
     tree_.Clear();
     treeHeader_ = {};
     hasTree_ = true;
+    treePath_ = path;
+    newTree_ = false;
     factsValid_ = false;
     ForgetHistory();
     TTreeDelta delta;

@@ -116,6 +116,14 @@ class TChannelList {
     bool HasTree() const { return hasTree_; }
     // The header of the TREE file loaded last.
     const TTreeHeader& TreeHeader() const { return treeHeader_; }
+    // The DAT file the table was read from; empty before the first load.
+    const std::string& DatPath() const { return datPath_; }
+    // The TREE file that holds the tree: the one loaded (also when its load
+    // failed part way) or saved last; empty for none, and for a New TREE
+    // until its save.
+    const std::string& TreePath() const { return treePath_; }
+    // The tree is a New TREE that no file holds yet.
+    bool IsNewTree() const { return newTree_; }
 
     // Reads a DAT file into a new table, which takes the old one's place only
     // once the whole file is read: a load that fails changes nothing. Every
@@ -126,8 +134,9 @@ class TChannelList {
                  TDatObserver* observer = nullptr);
     // Reads a TREE file in place of the tree, matched against the table. A
     // load that fails keeps the nodes read so far, as the reader leaves them.
+    // path names the file as TreePath() then does.
     void LoadTree(TReadStream& stream, const TGroupCallback& onGroupDone = {},
-                  TTreeObserver* observer = nullptr);
+                  TTreeObserver* observer = nullptr, const std::string& path = {});
 
     // --- Edits. Each is one step of undo. Flat indices name nodes of the
     // tree as it stands; an edit that would change nothing is no step and
@@ -274,6 +283,8 @@ class TChannelList {
     TTreeHeader treeHeader_;
     bool hasTable_ = false;
     bool hasTree_ = false;
+    std::string datPath_, treePath_;
+    bool newTree_ = false;
     std::vector<TChannelListListener*> listeners_;
 
     std::deque<TStep> history_;

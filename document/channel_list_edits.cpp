@@ -397,6 +397,8 @@ void TChannelList::NewTree(std::u16string title, std::u16string groupName) {
     treeHeader_ = {};
     treeHeader_.layoutCode = tree::kNewLayoutCode;
     hasTree_ = true;
+    treePath_.clear();
+    newTree_ = true;
     factsValid_ = false;
     ForgetHistory();
     tree_.AddChild(tree_.AddRoot(title), groupName);
@@ -729,6 +731,8 @@ void TChannelList::WriteTree(TWriteStream& out) const { WriteTreeFile(tree_, tre
 void TChannelList::SaveTree(const std::string& path) {
     SaveTreeFile(path, tree_, treeHeader_);
     saved_ = done_;
+    treePath_ = path;
+    newTree_ = false;
     TellEditsChanged();
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,52 @@ class TRecorder final : public TChannelListListener {
 
 const std::vector<std::string> kLoaded = {"0:T",  "1:G1",   "2:A->0", "2:B->1", "2:C->2",
                                           "1:G2", "2:D->3", "2:B->1", "1:G3",   "kept 1/2 99"};
+
+// The files the list holds are the ones its loads and saves name: a DAT
+// load that fails keeps the last one's name, a TREE load that fails part
+// way names its file (it keeps the nodes read so far), New TREE names no
+// file until its save.
+TEST(ChannelList, NamesTheFilesItHolds) {
+    TChannelList list;
+    EXPECT_EQ(list.DatPath(), "");
+    EXPECT_EQ(list.TreePath(), "");
+    EXPECT_FALSE(list.IsNewTree());
+    {
+        TMemoryReadStream dat(DatFile({kA, kB, kC, kD}));
+        list.LoadDat(dat, "/lists/one.dat");
+    }
+    EXPECT_EQ(list.DatPath(), "/lists/one.dat");
+    {
+        TMemoryReadStream cut(DatFileWithCount(-1, {}));
+        EXPECT_THROW(list.LoadDat(cut, "/lists/cut.dat"), Error);
+    }
+    EXPECT_EQ(list.DatPath(), "/lists/one.dat");
+    {
+        TMemoryReadStream tree(TreeFile(LetteredTree()));
+        list.LoadTree(tree, {}, nullptr, "/lists/one.tree");
+    }
+    EXPECT_EQ(list.TreePath(), "/lists/one.tree");
+    EXPECT_FALSE(list.IsNewTree());
+
+    list.NewTree(u"T", u"G");
+    EXPECT_EQ(list.TreePath(), "");
+    EXPECT_TRUE(list.IsNewTree());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("ferrolist-names-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "new.tree").string();
+    list.SaveTree(path);
+    EXPECT_EQ(list.TreePath(), path);
+    EXPECT_FALSE(list.IsNewTree());
+    list.NewTree(u"T", u"G");
+    {
+        TFailingStream cut(TreeFile(LetteredTree()), 3);
+        EXPECT_THROW(list.LoadTree(cut, {}, nullptr, "/lists/cut.tree"), Error);
+    }
+    EXPECT_EQ(list.TreePath(), "/lists/cut.tree");
+    EXPECT_FALSE(list.IsNewTree());
+    std::filesystem::remove_all(dir);
+}
 
 TEST(ChannelList, TreeLoadKeepsTheReferencesThatMatchNothingInTheirPlaces) {
     TChannelList list;

@@ -71,22 +71,6 @@
 <context>
     <name>EditNames</name>
     <message>
-        <source>%1 group</source>
-        <translation>%1 Gruppe</translation>
-    </message>
-    <message>
-        <source>%1 groups</source>
-        <translation>%1 Gruppen</translation>
-    </message>
-    <message>
-        <source>%1 channel</source>
-        <translation>%1 Kanal</translation>
-    </message>
-    <message>
-        <source>%1 channels</source>
-        <translation>%1 Kanälen</translation>
-    </message>
-    <message>
         <source>%1 and %2</source>
         <translation>%1 und %2</translation>
     </message>
@@ -134,6 +118,20 @@
         <source>Redo %1</source>
         <translation>Wiederholen: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln groups</source>
+        <translation>
+            <numerusform>%Ln Gruppe</numerusform>
+            <numerusform>%Ln Gruppen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln channels</source>
+        <translation>
+            <numerusform>%Ln Kanal</numerusform>
+            <numerusform>%Ln Kanälen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>StatusLine</name>
@@ -146,44 +144,12 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>%1 channel</source>
-        <translation>%1 Kanal</translation>
-    </message>
-    <message>
-        <source>%1 channels</source>
-        <translation>%1 Kanäle</translation>
-    </message>
-    <message>
         <source>No TREE file loaded</source>
         <translation>Keine TREE-Datei geladen</translation>
     </message>
     <message>
         <source>%1: %2, %3, %4 matching no channel</source>
         <translation>%1: %2, %3, %4 ohne passenden Kanal</translation>
-    </message>
-    <message>
-        <source>%1 group</source>
-        <translation>%1 Gruppe</translation>
-    </message>
-    <message>
-        <source>%1 groups</source>
-        <translation>%1 Gruppen</translation>
-    </message>
-    <message>
-        <source>%1 channel node</source>
-        <translation>%1 Kanalknoten</translation>
-    </message>
-    <message>
-        <source>%1 channel nodes</source>
-        <translation>%1 Kanalknoten</translation>
-    </message>
-    <message>
-        <source>%1 reference</source>
-        <translation>%1 Verweis</translation>
-    </message>
-    <message>
-        <source>%1 references</source>
-        <translation>%1 Verweise</translation>
     </message>
     <message>
         <source>Save writes nothing: no node is selected</source>
@@ -198,32 +164,8 @@
         <translation>Speichern schreibt %1 (%2, %3), %4</translation>
     </message>
     <message>
-        <source>%1 entry</source>
-        <translation>%1 Eintrag</translation>
-    </message>
-    <message>
-        <source>%1 entries</source>
-        <translation>%1 Einträge</translation>
-    </message>
-    <message>
-        <source>%1 byte</source>
-        <translation>%1 Byte</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 Bytes</translation>
-    </message>
-    <message>
         <source>%1; %2 shortened, %3 changed</source>
         <translation>%1; %2 gekürzt, %3 geändert</translation>
-    </message>
-    <message>
-        <source>%1 name</source>
-        <translation>%1 Name</translation>
-    </message>
-    <message>
-        <source>%1 names</source>
-        <translation>%1 Namen</translation>
     </message>
     <message>
         <source>Warning: %1 will come before any group entry</source>
@@ -242,28 +184,75 @@
         <translation>Angezeigt: %1 / %2 und %3 / %4; %5 ausgeblendet</translation>
     </message>
     <message>
-        <source>%1 node</source>
-        <translation>%1 Knoten</translation>
-    </message>
-    <message>
-        <source>%1 nodes</source>
-        <translation>%1 Knoten</translation>
-    </message>
-    <message>
-        <source>%1 selected node</source>
-        <translation>%1 ausgewählter Knoten</translation>
-    </message>
-    <message>
-        <source>%1 selected nodes</source>
-        <translation>%1 ausgewählte Knoten</translation>
-    </message>
-    <message>
         <source>New TREE</source>
         <translation>Neuer TREE</translation>
     </message>
     <message>
         <source>%1; edits not saved</source>
         <translation>%1; Änderungen nicht gespeichert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln channels</source>
+        <translation>
+            <numerusform>%Ln Kanal</numerusform>
+            <numerusform>%Ln Kanäle</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln groups</source>
+        <translation>
+            <numerusform>%Ln Gruppe</numerusform>
+            <numerusform>%Ln Gruppen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln channel nodes</source>
+        <translation>
+            <numerusform>%Ln Kanalknoten</numerusform>
+            <numerusform>%Ln Kanalknoten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln references</source>
+        <translation>
+            <numerusform>%Ln Verweis</numerusform>
+            <numerusform>%Ln Verweise</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln entries</source>
+        <translation>
+            <numerusform>%Ln Eintrag</numerusform>
+            <numerusform>%Ln Einträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln bytes</source>
+        <translation>
+            <numerusform>%Ln Byte</numerusform>
+            <numerusform>%Ln Bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln names</source>
+        <translation>
+            <numerusform>%Ln Name</numerusform>
+            <numerusform>%Ln Namen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln nodes</source>
+        <translation>
+            <numerusform>%Ln Knoten</numerusform>
+            <numerusform>%Ln Knoten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln selected nodes</source>
+        <translation>
+            <numerusform>%Ln ausgewählter Knoten</numerusform>
+            <numerusform>%Ln ausgewählte Knoten</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -601,14 +590,6 @@ Eine leere Datei „%1“ schreiben?</translation>
         <translation>Alle Gruppen nach Satellitenposition</translation>
     </message>
     <message>
-        <source>1 renamed channel node loses its label: a TREE file keeps only which channel a node refers to.</source>
-        <translation>1 umbenannter Kanalknoten verliert seine Bezeichnung: Eine TREE-Datei hält nur fest, auf welchen Kanal ein Knoten verweist.</translation>
-    </message>
-    <message>
-        <source>%1 renamed channel nodes lose their labels: a TREE file keeps only which channel a node refers to.</source>
-        <translation>%1 umbenannte Kanalknoten verlieren ihre Bezeichnungen: Eine TREE-Datei hält nur fest, auf welchen Kanal ein Knoten verweist.</translation>
-    </message>
-    <message>
         <source>Save &quot;%1&quot; anyway?</source>
         <translation>„%1“ trotzdem speichern?</translation>
     </message>
@@ -621,6 +602,13 @@ Zuerst in einer TREE-Datei speichern?</translation>
     <message>
         <source>Nothing older can be undone</source>
         <translation>Ältere Schritte lassen sich nicht rückgängig machen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln renamed channel nodes lose their labels: a TREE file keeps only which channel a node refers to.</source>
+        <translation>
+            <numerusform>%Ln umbenannter Kanalknoten verliert seine Bezeichnung: Eine TREE-Datei hält nur fest, auf welchen Kanal ein Knoten verweist.</numerusform>
+            <numerusform>%Ln umbenannte Kanalknoten verlieren ihre Bezeichnungen: Eine TREE-Datei hält nur fest, auf welchen Kanal ein Knoten verweist.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -645,20 +633,29 @@ Zuerst in einer TREE-Datei speichern?</translation>
         <translation>DVB98-Datei öffnen...</translation>
     </message>
     <message>
-        <source>Save writes these %1 entries now, in this order.</source>
-        <translation>Speichern schreibt jetzt diese %1 Einträge, in dieser Reihenfolge.</translation>
-    </message>
-    <message>
         <source>%1 (read only)</source>
         <translation>%1 (schreibgeschützt)</translation>
     </message>
-    <message>
-        <source>%1 holds %2 entries.</source>
-        <translation>%1 enthält %2 Einträge.</translation>
+    <message numerus="yes">
+        <source>Save writes these %Ln entries now, in this order.</source>
+        <translation>
+            <numerusform>Speichern schreibt jetzt diesen %Ln Eintrag, in dieser Reihenfolge.</numerusform>
+            <numerusform>Speichern schreibt jetzt diese %Ln Einträge, in dieser Reihenfolge.</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 bytes after the last whole entry are not shown.</source>
-        <translation>%1 Bytes nach dem letzten ganzen Eintrag werden nicht angezeigt.</translation>
+    <message numerus="yes">
+        <source>%1 holds %Ln entries.</source>
+        <translation>
+            <numerusform>%1 enthält %Ln Eintrag.</numerusform>
+            <numerusform>%1 enthält %Ln Einträge.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln bytes after the last whole entry are not shown.</source>
+        <translation>
+            <numerusform>%Ln Byte nach dem letzten ganzen Eintrag wird nicht angezeigt.</numerusform>
+            <numerusform>%Ln Bytes nach dem letzten ganzen Eintrag werden nicht angezeigt.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -33,7 +33,7 @@ const QLocale kGerman(QLocale::German, QLocale::Germany);
 // The places %1 to %9 a text holds, in order.
 QStringList Places(const QString& text) {
     QStringList places;
-    const QRegularExpression place(QStringLiteral("%[1-9]"));
+    const QRegularExpression place(QStringLiteral("%[1-9]|%L?n"));
     for (auto it = place.globalMatch(text); it.hasNext();) places << it.next().captured();
     places.sort();
     return places;
@@ -42,6 +42,8 @@ QStringList Places(const QString& text) {
 struct TTsMessage {
     QString context, source, translation;
     bool finished = true;
+    // A text that counts (%Ln): its translation for one, then for many.
+    QStringList numerusForms;
 };
 
 // Every message of the translation source, as lupdate wrote it and the
@@ -53,6 +55,7 @@ QList<TTsMessage> TsMessages() {
     QList<TTsMessage> messages;
     QString context;
     std::optional<TTsMessage> message;
+    bool numerus = false;
     while (xml.readNextStartElement() || !xml.atEnd()) {
         if (xml.isEndElement()) {
             if (xml.name() == u"message" && message) messages << *message;
@@ -67,12 +70,15 @@ QList<TTsMessage> TsMessages() {
         if (xml.name() == u"name") {
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
-            message = TTsMessage{context, {}, {}, true};
+            message = TTsMessage{context, {}, {}, true, {}};
+            numerus = xml.attributes().value(QStringLiteral("numerus")) == u"yes";
         } else if (xml.name() == u"source" && message) {
             message->source = xml.readElementText();
         } else if (xml.name() == u"translation" && message) {
             message->finished = xml.attributes().value(QStringLiteral("type")).isEmpty();
-            message->translation = xml.readElementText();
+            if (!numerus) message->translation = xml.readElementText();
+        } else if (xml.name() == u"numerusform" && message) {
+            message->numerusForms << xml.readElementText();
         }
     }
     return messages;
@@ -382,6 +388,18 @@ void TTranslationTest::translationIsCompleteAndKeepsItsPlaces() {
     Speak(true);
     for (const TTsMessage& m : messages) {
         const QByteArray what = (m.context + QStringLiteral(": ") + m.source).toUtf8();
+        if (!m.numerusForms.isEmpty()) {
+            // German has a form for one and one for every other count.
+            QVERIFY2(m.finished && m.numerusForms.size() == 2, what.constData());
+            for (int n = 1; n <= 2; ++n) {
+                const QString form = m.numerusForms[n - 1];
+                QVERIFY2(!form.isEmpty() && Places(form) == Places(m.source), what.constData());
+                QCOMPARE(QCoreApplication::translate(m.context.toUtf8().constData(),
+                                                     m.source.toUtf8().constData(), nullptr, n),
+                         QString(form).replace(QStringLiteral("%Ln"), QString::number(n)));
+            }
+            continue;
+        }
         QVERIFY2(m.finished && !m.translation.isEmpty(), what.constData());
         QVERIFY2(Places(m.translation) == Places(m.source), what.constData());
         QCOMPARE(QCoreApplication::translate(m.context.toUtf8().constData(),

@@ -102,6 +102,10 @@ TreeContent LetteredTree() {
 TWindow::TWindow() : form_(std::make_unique<TForm1>(dialogs)) {
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("the window was not exposed");
+    // The keys of the window's commands work in its active window, as a user
+    // types them.
+    form_->activateWindow();
+    if (!QTest::qWaitForWindowActive(form_.get())) qWarning("the window was not activated");
 }
 
 TWindow::~TWindow() = default;
@@ -228,7 +232,15 @@ QByteArray TWindow::SavedAll(const QString& name) {
     return ReadAll(path);
 }
 
+// A user types into the widget that has the keyboard focus, in the active
+// window, which another window a test opened and closed may have taken: the
+// window's shortcuts go by them.
 void TWindow::Press(QWidget* widget, QKeyCombination key) {
+    if (QWidget* window = widget->window(); !window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) qWarning("the window was not activated");
+    }
+    if (!widget->hasFocus()) widget->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(widget, key.key(), key.keyboardModifiers());
 }
 

@@ -127,7 +127,7 @@ class TWindow {
     QString Outline() const;
     // The bytes Save writes with every node selected (the tree's Select all).
     QByteArray SavedAll(const QString& name);
-    // A real key press and release on the widget.
+    // A real key press and release on the widget, which has the focus.
     static void Press(QWidget* widget, QKeyCombination key);
     // Opens the view's context menu at a point of its viewport, as a right
     // click does, and clicks the actions of path in turn (a submenu, then its

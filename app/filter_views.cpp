@@ -1,0 +1,99 @@
+#include "filter_views.h"
+
+#include <QListView>
+#include <QTreeView>
+
+#include "channel_tree_model.h"
+#include "text_match.h"
+
+namespace ferrolist::app {
+
+std::u16string MatchKeyOf(std::u16string_view text) {
+    const QString key = MatchKey(QStringView(text.data(), static_cast<qsizetype>(text.size())));
+    return key.toStdU16String();
+}
+
+TFilterViews::TFilterViews(const TChannelList& list, TViewFilter& filter, QListView& listView,
+                           QTreeView& treeView, const TChannelTreeModel& treeModel)
+    : list_(list),
+      filter_(filter),
+      listView_(listView),
+      treeView_(treeView),
+      treeModel_(treeModel) {}
+
+void TFilterViews::Apply(const TFilterSettings& settings, TRowsKnown known) {
+    filter_.Set(settings);
+    const bool active = filter_.Active();
+    // No filter now, and none before: the views hide nothing, whatever the
+    // table and the tree hold.
+    if (!active && !filterShown_) {
+        filter_.Refresh();
+        return;
+    }
+    const std::vector<bool> entriesWere = filter_.ShownEntries();
+    const std::vector<bool> nodesWere = filter_.ShownNodes();
+    filter_.Refresh();
+    listView_.setUpdatesEnabled(false);
+    treeView_.setUpdatesEnabled(false);
+    ShowListRows(entriesWere, known);
+    ShowTreeNodes(nodesWere, active, known);
+    filterShown_ = active;
+    treeView_.setUpdatesEnabled(true);
+    listView_.setUpdatesEnabled(true);
+}
+
+void TFilterViews::ShowListRows(const std::vector<bool>& was, TRowsKnown known) {
+    const std::vector<bool>& entries = filter_.ShownEntries();
+    const int rows = listView_.model()->rowCount();
+    const bool ask = known == TRowsKnown::No || was.size() != static_cast<std::size_t>(rows);
+    for (int row = 0; row < rows; ++row) {
+        const auto entry = static_cast<std::size_t>(row);
+        const bool shown = entry >= entries.size() || entries[entry];
+        const bool shownBefore = ask ? !listView_.isRowHidden(row) : was[entry];
+        if (shownBefore != shown) listView_.setRowHidden(row, !shown);
+    }
+}
+
+// While a filter is on, every group it shows is open; once it is off, what
+// was open before opens again.
+void TFilterViews::ShowTreeNodes(const std::vector<bool>& was, bool active, TRowsKnown known) {
+    const TChannelTree& tree = list_.Tree();
+    if (active && !filterShown_) {
+        expandedBeforeFilter_.clear();
+        for (std::size_t k = 0; k < tree.Size(); ++k) {
+            if (tree.IsChannel(k)) continue;
+            const QModelIndex node = treeModel_.IndexOfNode(k);
+            if (treeView_.isExpanded(node)) expandedBeforeFilter_ << node;
+        }
+    }
+    const std::vector<bool>& shownNodes = filter_.ShownNodes();
+    const bool ask = known == TRowsKnown::No || was.size() != tree.Size();
+    const auto show = [&](std::size_t node, const QModelIndex& parent) {
+        const int row = tree.Row(node);
+        const bool shownBefore = ask ? !treeView_.isRowHidden(row, parent) : was[node];
+        if (shownBefore != shownNodes[node]) treeView_.setRowHidden(row, parent, !shownNodes[node]);
+    };
+    for (const std::int32_t root : tree.Roots()) {
+        const QModelIndex title = treeModel_.IndexOfNode(static_cast<std::size_t>(root));
+        if (active) treeView_.expand(title);
+        for (std::int32_t group = tree.FirstChild(static_cast<std::size_t>(root));
+             group != TChannelTree::kNone;
+             group = tree.NextSibling(static_cast<std::size_t>(group))) {
+            const auto g = static_cast<std::size_t>(group);
+            show(g, title);
+            const QModelIndex groupIndex = treeModel_.index(tree.Row(g), 0, title);
+            if (active && shownNodes[g]) treeView_.expand(groupIndex);
+            for (std::int32_t node = tree.FirstChild(g); node != TChannelTree::kNone;
+                 node = tree.NextSibling(static_cast<std::size_t>(node)))
+                show(static_cast<std::size_t>(node), groupIndex);
+        }
+    }
+    if (!active && filterShown_) {
+        treeView_.collapseAll();
+        for (const QPersistentModelIndex& node : std::as_const(expandedBeforeFilter_))
+            if (node.isValid()) treeView_.expand(node);
+        expandedBeforeFilter_.clear();
+    }
+}
+
+}  // namespace ferrolist::app

@@ -1,0 +1,50 @@
+// Shows on the list and the tree what the document's filter shows: hides
+// the rows of the others and shows them again, opens the groups the filter
+// shows while it is on, and opens again what was open before once it is
+// off. Indices, the selection and what Save writes stay as they are.
+#pragma once
+
+#include <QList>
+#include <QPersistentModelIndex>
+
+#include "view_filter.h"
+
+class QListView;
+class QTreeView;
+
+namespace ferrolist::app {
+
+class TChannelTreeModel;
+
+// The key the find field compares by (see MatchKey).
+std::u16string MatchKeyOf(std::u16string_view text);
+
+class TFilterViews {
+  public:
+    // Each must outlive the adapter.
+    TFilterViews(const TChannelList& list, TViewFilter& filter, QListView& listView,
+                 QTreeView& treeView, const TChannelTreeModel& treeModel);
+
+    // Whether the rows the views hide are the ones the last Apply left.
+    enum class TRowsKnown { Yes, No };
+    // Only rows whose state changes are told to the views; after a change of
+    // the table or the tree, the views are asked what they hide.
+    void Apply(const TFilterSettings& settings, TRowsKnown known = TRowsKnown::Yes);
+
+    // What was open before the filter opened the groups it shows.
+    QList<QPersistentModelIndex>& ExpandedBeforeFilter() { return expandedBeforeFilter_; }
+
+  private:
+    void ShowListRows(const std::vector<bool>& was, TRowsKnown known);
+    void ShowTreeNodes(const std::vector<bool>& was, bool active, TRowsKnown known);
+
+    const TChannelList& list_;
+    TViewFilter& filter_;
+    QListView& listView_;
+    QTreeView& treeView_;
+    const TChannelTreeModel& treeModel_;
+    bool filterShown_ = false;  // the views show the filter's rows
+    QList<QPersistentModelIndex> expandedBeforeFilter_;
+};
+
+}  // namespace ferrolist::app
