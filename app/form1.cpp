@@ -122,6 +122,21 @@ class TFixedRowDelegate final : public QStyledItemDelegate {
     }
 };
 
+// Selects exactly the given ranges, as one change while both the old and
+// the new selection are a few ranges. Qt replaces a selection by comparing
+// every old range, and every piece it splits them into, with every new one:
+// when thousands of ranges meet thousands, or one range thousands, that
+// takes seconds. Then the old selection goes first, and the new one meets
+// none: two changes, and the same rows selected in the end.
+constexpr qsizetype kFewRanges = 64;
+
+void ReplaceSelection(QItemSelectionModel& model, const QItemSelection& ranges) {
+    const QItemSelection old = model.selection();
+    if (old == ranges) return;
+    if (old.size() > kFewRanges || ranges.size() > kFewRanges) model.clearSelection();
+    model.select(ranges, QItemSelectionModel::ClearAndSelect);
+}
+
 }  // namespace
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
@@ -435,7 +450,7 @@ void TForm1::BtnSlTrClick() {
         } else {
             // One call for the whole tree, painted once.
             TreeTr->setUpdatesEnabled(false);
-            selection->select(treeModel_->AllNodes(), QItemSelectionModel::ClearAndSelect);
+            ReplaceSelection(*selection, treeModel_->AllNodes());
             selection->setCurrentIndex(treeModel_->IndexOfNode(0), QItemSelectionModel::NoUpdate);
             TreeTr->setUpdatesEnabled(true);
         }
@@ -474,8 +489,11 @@ void TForm1::SyncListSelection() {
         listed[static_cast<std::size_t>(row)] = true;
         topRow = row;
     }
-    LstDt->selectionModel()->select(listModel_->RowRanges(listed),
-                                    QItemSelectionModel::ClearAndSelect);
+    // The list repaints what it shows once, instead of working out the
+    // region of every range that changed.
+    LstDt->setUpdatesEnabled(false);
+    ReplaceSelection(*LstDt->selectionModel(), listModel_->RowRanges(listed));
+    LstDt->setUpdatesEnabled(true);
     if (rows > 0) LstDt->scrollTo(listModel_->index(topRow), QAbstractItemView::PositionAtTop);
     UpdateStatus(selected);
 }
