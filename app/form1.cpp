@@ -122,19 +122,29 @@ class TFixedRowDelegate final : public QStyledItemDelegate {
     }
 };
 
-// Selects exactly the given ranges, as one change while both the old and
-// the new selection are a few ranges. Qt replaces a selection by comparing
-// every old range, and every piece it splits them into, with every new one:
-// when thousands of ranges meet thousands, or one range thousands, that
-// takes seconds. Then the old selection goes first, and the new one meets
-// none: two changes, and the same rows selected in the end.
+// Makes the view's selection exactly the given ranges, as one change while
+// both the old and the new selection are a few ranges. Qt replaces a
+// selection by comparing every old range, and every piece it splits them
+// into, with every new one: when thousands of ranges meet thousands, or one
+// range thousands, that takes seconds. Then the old selection goes first,
+// and the new one meets none (two changes, the same rows selected in the
+// end), and the view repaints what it shows once instead of working out the
+// region of every range.
 constexpr qsizetype kFewRanges = 64;
 
-void ReplaceSelection(QItemSelectionModel& model, const QItemSelection& ranges) {
+void ReplaceSelection(QAbstractItemView& view, const QItemSelection& ranges) {
+    QItemSelectionModel& model = *view.selectionModel();
     const QItemSelection old = model.selection();
     if (old == ranges) return;
-    if (old.size() > kFewRanges || ranges.size() > kFewRanges) model.clearSelection();
+    if (old.size() <= kFewRanges && ranges.size() <= kFewRanges) {
+        model.select(ranges, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    const bool painting = view.updatesEnabled();
+    if (painting) view.setUpdatesEnabled(false);
+    model.clearSelection();
     model.select(ranges, QItemSelectionModel::ClearAndSelect);
+    if (painting) view.setUpdatesEnabled(true);
 }
 
 }  // namespace
@@ -450,7 +460,7 @@ void TForm1::BtnSlTrClick() {
         } else {
             // One call for the whole tree, painted once.
             TreeTr->setUpdatesEnabled(false);
-            ReplaceSelection(*selection, treeModel_->AllNodes());
+            ReplaceSelection(*TreeTr, treeModel_->AllNodes());
             selection->setCurrentIndex(treeModel_->IndexOfNode(0), QItemSelectionModel::NoUpdate);
             TreeTr->setUpdatesEnabled(true);
         }
@@ -489,11 +499,7 @@ void TForm1::SyncListSelection() {
         listed[static_cast<std::size_t>(row)] = true;
         topRow = row;
     }
-    // The list repaints what it shows once, instead of working out the
-    // region of every range that changed.
-    LstDt->setUpdatesEnabled(false);
-    ReplaceSelection(*LstDt->selectionModel(), listModel_->RowRanges(listed));
-    LstDt->setUpdatesEnabled(true);
+    ReplaceSelection(*LstDt, listModel_->RowRanges(listed));
     if (rows > 0) LstDt->scrollTo(listModel_->index(topRow), QAbstractItemView::PositionAtTop);
     UpdateStatus(selected);
 }
