@@ -240,10 +240,10 @@ void Focus(TWindow& w, QWidget* focus) {
 
 // Runs a command on every window in turn, once untimed and then the timed
 // repetitions, so that the sizes share the machine's ups and downs; prepare
-// runs untimed before each. A time ends with the last frame painted after the
-// command, or where the command returned if it painted nothing; the views
-// that painted must include those painted names. Leaves the times of each
-// window in it.
+// runs untimed before each. A time ends with the last frame painted since the
+// command began, or where the command returned if that is later (or it
+// painted nothing); the views that painted must include those painted names.
+// Leaves the times of each window in it.
 void Measure(const std::string& name, std::vector<std::unique_ptr<TWindow>>& windows,
              int repetitions, const std::function<void(TWindow&)>& prepare,
              const std::function<void(TWindow&)>& command, const TPainted& painted) {
@@ -271,8 +271,10 @@ void Measure(const std::string& name, std::vector<std::unique_ptr<TWindow>>& win
                          view->parent()->objectName().toStdString());
             }
             if (r > 0) {
-                w->cpu.push_back((framed ? app.last.cpu : cpuReturned) - cpuStart);
-                w->wall.push_back((framed ? app.last.wall : wallReturned) - wallStart);
+                w->cpu.push_back((framed ? std::max(app.last.cpu, cpuReturned) : cpuReturned) -
+                                 cpuStart);
+                w->wall.push_back((framed ? std::max(app.last.wall, wallReturned) : wallReturned) -
+                                  wallStart);
             }
         }
     }
