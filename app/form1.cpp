@@ -122,6 +122,31 @@ class TFixedRowDelegate final : public QStyledItemDelegate {
     }
 };
 
+// Makes the view's selection exactly the given ranges, as one change while
+// both the old and the new selection are a few ranges. Qt replaces a
+// selection by comparing every old range, and every piece it splits them
+// into, with every new one: when thousands of ranges meet thousands, or one
+// range thousands, that takes seconds. Then the old selection goes first,
+// and the new one meets none (two changes, the same rows selected in the
+// end), and the view repaints what it shows once instead of working out the
+// region of every range.
+constexpr qsizetype kFewRanges = 64;
+
+void ReplaceSelection(QAbstractItemView& view, const QItemSelection& ranges) {
+    QItemSelectionModel& model = *view.selectionModel();
+    const QItemSelection old = model.selection();
+    if (old == ranges) return;
+    if (old.size() <= kFewRanges && ranges.size() <= kFewRanges) {
+        model.select(ranges, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    const bool painting = view.updatesEnabled();
+    if (painting) view.setUpdatesEnabled(false);
+    model.clearSelection();
+    model.select(ranges, QItemSelectionModel::ClearAndSelect);
+    if (painting) view.setUpdatesEnabled(true);
+}
+
 }  // namespace
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
@@ -416,7 +441,7 @@ void TForm1::BtnSlTrClick() {
         } else {
             // One call for the whole tree, painted once.
             TreeTr->setUpdatesEnabled(false);
-            selection->select(treeModel_->AllNodes(), QItemSelectionModel::ClearAndSelect);
+            ReplaceSelection(*TreeTr, treeModel_->AllNodes());
             selection->setCurrentIndex(treeModel_->IndexOfNode(0), QItemSelectionModel::NoUpdate);
             TreeTr->setUpdatesEnabled(true);
         }
@@ -444,8 +469,7 @@ void TForm1::SyncListSelection() {
     const int rows = listModel_->rowCount();
     const TMirroredRows mirrored =
         MirroredRows(list_.Tree(), selected, static_cast<std::size_t>(rows));
-    LstDt->selectionModel()->select(listModel_->RowRanges(mirrored.selected),
-                                    QItemSelectionModel::ClearAndSelect);
+    ReplaceSelection(*LstDt, listModel_->RowRanges(mirrored.selected));
     if (rows > 0)
         LstDt->scrollTo(listModel_->index(mirrored.topRow), QAbstractItemView::PositionAtTop);
     UpdateStatus(selected);
