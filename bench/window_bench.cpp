@@ -301,8 +301,19 @@ constexpr std::int32_t kGroupLevel = 1;  // of TChannelTree::Level
 // whose key it is runs, as Qt's shortcuts do in the active window (two
 // windows are open here, and only one can be active); else the widget has
 // the key press.
+// The text a key types, as a keyboard gives it with the event: a printable
+// key without Ctrl, Alt or Meta types its character.
+QString TextOf(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & ~Qt::ShiftModifier) != Qt::NoModifier || key < Qt::Key_Space ||
+        key > Qt::Key_AsciiTilde)
+        return {};
+    const QChar typed(static_cast<char16_t>(key));
+    return modifiers & Qt::ShiftModifier ? QString(typed) : QString(typed).toLower();
+}
+
 void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+    const QString text = TextOf(key, modifiers);
+    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, text);
     override.ignore();
     QCoreApplication::sendEvent(widget, &override);
     if (!override.isAccepted()) {
@@ -316,7 +327,7 @@ void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
             }
         }
     }
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(widget, &press);
 }
 
