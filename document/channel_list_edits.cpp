@@ -731,6 +731,8 @@ void TChannelList::WriteTree(TWriteStream& out) const { WriteTreeFile(tree_, tre
 void TChannelList::SaveTree(const std::string& path) {
     SaveTreeFile(path, tree_, treeHeader_);
     saved_ = done_;
+    // The file holds the group's name as it is: a new name is a step.
+    naming_ = kNone;
     treePath_ = path;
     newTree_ = false;
     TellEditsChanged();

@@ -472,6 +472,36 @@ TEST_F(EditTest, ANewGroupAndItsNameAreOneStep) {
     EXPECT_EQ(SnapshotOf(list), named);
 }
 
+// Once the tree is saved, naming the group made last is an edit of its own:
+// the file holds the name it had, so the tree is unsaved again, and an undo
+// gives back the saved tree. The same for the group of a new tree.
+TEST_F(EditTest, ARenameAfterASaveIsAStepOfItsOwn) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("ferrolist-naming-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "named.tree").string();
+    for (const bool newTree : {false, true}) {
+        SCOPED_TRACE(newTree ? "a new tree" : "a new group");
+        std::int32_t group = 1;
+        if (newTree) {
+            list.NewTree(u"Title", u"New group");
+        } else {
+            group = list.NewGroup(u"New group");
+        }
+        list.SaveTree(path);
+        ASSERT_FALSE(list.Modified());
+        const TSnapshot saved = SnapshotOf(list);
+        ASSERT_TRUE(list.Rename(static_cast<std::size_t>(group), u"Fav"));
+        EXPECT_TRUE(list.Modified());
+        EXPECT_EQ(list.UndoName()->kind, K::Rename);
+        list.Undo();
+        EXPECT_FALSE(list.Modified());
+        EXPECT_EQ(SnapshotOf(list), saved);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // Random edits on a random list, with DAT loads among them: undoing every
 // step gives the start (as the current table links it), redoing every step
 // the end.
