@@ -170,8 +170,7 @@ int RunTree(const TArguments& args, std::ostream&, std::ostream& err) {
     TTreeHeader jsonHeader;
     if (args.jsonFile) {
         os::TInputFile json = OpenInput(*args.jsonFile);
-        const std::string text = ReadJsonText(json);
-        ReadTreeJson(text, json.FullPath(), list.Table(), fromJson, jsonHeader);
+        ReadTreeJson(json, list.Table(), fromJson, jsonHeader);
     } else {
         LoadTreeFile(args, list, nullptr);
     }

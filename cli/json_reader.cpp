@@ -27,54 +27,83 @@ bool IsPlainAscii(std::uint8_t b) { return b >= 0x20 && b < 0x80 && b != '"' && 
 // Bytes of UTF-8 that continue a character start no column.
 bool ContinuesCharacter(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
-struct TLineAndColumn {
-    std::size_t line = 1, column = 1;
-};
-TLineAndColumn PlaceOf(std::string_view text, std::size_t at) {
-    TLineAndColumn place;
-    for (std::size_t k = 0; k < at; ++k) {
-        if (text[k] == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else if (!ContinuesCharacter(Byte(text[k]))) {
-            ++place.column;
-        }
+// The magnitude of an int64 at its most negative; one more stands for any
+// larger one.
+constexpr std::uint64_t kLargestMagnitude = std::uint64_t{1} << 63;
+
+// unit onto a string that keeps maxUnits of them.
+void Keep(std::u16string* into, std::size_t maxUnits, bool* cut, char16_t unit) {
+    if (into == nullptr) return;
+    if (into->size() < maxUnits) {
+        into->push_back(unit);
+    } else if (cut != nullptr) {
+        *cut = true;
     }
-    return place;
 }
 
-void AppendCodePoint(std::u16string& out, char32_t cp) {
+void KeepCodePoint(std::u16string* into, std::size_t maxUnits, bool* cut, char32_t cp) {
     constexpr char32_t kFirstSupplementary = 0x10000;
     constexpr unsigned kBitsPerHalf = 10;
     if (cp < kFirstSupplementary) {
-        out.push_back(static_cast<char16_t>(cp));
+        Keep(into, maxUnits, cut, static_cast<char16_t>(cp));
         return;
     }
     cp -= kFirstSupplementary;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> kBitsPerHalf)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    Keep(into, maxUnits, cut, static_cast<char16_t>(0xD800 + (cp >> kBitsPerHalf)));
+    Keep(into, maxUnits, cut, static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
 }  // namespace
 
 TJsonReader::TJsonReader(std::string_view text, std::string source)
-    : text_(text), source_(std::move(source)) {
+    : source_(std::move(source)), data_(text.data()), size_(text.size()) {
     first_.reserve(kMaxDepth);
 }
 
-void TJsonReader::Fail(const msg::TMessage& what, std::size_t at) const {
-    const TLineAndColumn place = PlaceOf(text_, std::min(at, text_.size()));
-    throw Error(msg::JsonError(source_, place.line, place.column, what));
+TJsonReader::TJsonReader(TFill fill, std::string source)
+    : source_(std::move(source)), fill_(std::move(fill)), piece_(kPieceBytes) {
+    first_.reserve(kMaxDepth);
+}
+
+void TJsonReader::Fail(const msg::TMessage& what, TPlace at) const {
+    throw Error(msg::JsonError(source_, at.line, at.column, what));
+}
+
+bool TJsonReader::FillPiece() {
+    if (!fill_ || ended_) return false;
+    const std::size_t got = fill_(piece_.data(), piece_.size());
+    if (got > piece_.size()) throw std::logic_error("TJsonReader: a fill past its buffer");
+    ended_ = got == 0;
+    data_ = piece_.data();
+    size_ = got;
+    at_ = 0;
+    return !ended_;
+}
+
+bool TJsonReader::More() { return at_ < size_ || FillPiece(); }
+
+void TJsonReader::Need() {
+    if (!More()) Fail(msg::kJsonEnded, place_);
+}
+
+void TJsonReader::Step() {
+    const std::uint8_t b = Byte(data_[at_++]);
+    if (b == '\n') {
+        ++place_.line;
+        place_.column = 1;
+    } else if (!ContinuesCharacter(b)) {
+        ++place_.column;
+    }
 }
 
 void TJsonReader::SkipSpace() {
-    while (!AtEnd() && IsSpace(Next())) ++at_;
+    while (More() && IsSpace(Next())) Step();
 }
 
 TJsonReader::TType TJsonReader::Peek() {
     SkipSpace();
-    valueStart_ = at_;
-    if (AtEnd()) Fail(msg::kJsonEnded);
+    valueStart_ = place_;
+    if (!More()) Fail(msg::kJsonEnded);
     switch (Next()) {
         case '{':
             return TType::Object;
@@ -101,7 +130,7 @@ void TJsonReader::Expect(TType type, const char* what) {
 void TJsonReader::Open(TType type, const char* what) {
     Expect(type, what);
     if (first_.size() == kMaxDepth) Fail(msg::JsonTooDeep(kMaxDepth));
-    ++at_;
+    Step();
     first_.push_back(true);
 }
 
@@ -111,86 +140,93 @@ void TJsonReader::BeginArray() { Open(TType::Array, msg::kJsonAnArray); }
 bool TJsonReader::NextMember(std::u16string& name) {
     if (first_.empty()) throw std::logic_error("NextMember: no object is open");
     SkipSpace();
-    if (AtEnd()) Fail(msg::kJsonEnded, at_);
+    Need();
     if (Next() == '}') {
-        ++at_;
+        Step();
         first_.pop_back();
         return false;
     }
     if (!first_.back()) {
-        if (Next() != ',') Fail(msg::kJsonCommaOrBrace, at_);
-        ++at_;
+        if (Next() != ',') Fail(msg::kJsonCommaOrBrace, place_);
+        Step();
         SkipSpace();
-        if (AtEnd()) Fail(msg::kJsonEnded, at_);
+        Need();
     }
     first_.back() = false;
-    if (Next() != '"') Fail(msg::kJsonMemberName, at_);
-    valueStart_ = at_;
+    if (Next() != '"') Fail(msg::kJsonMemberName, place_);
+    valueStart_ = place_;
     name.clear();
-    ReadString(&name);
+    ReadString(&name, kMemberNameUnits, nullptr);
     SkipSpace();
-    if (AtEnd()) Fail(msg::kJsonEnded, at_);
-    if (Next() != ':') Fail(msg::kJsonColon, at_);
-    ++at_;
+    Need();
+    if (Next() != ':') Fail(msg::kJsonColon, place_);
+    Step();
     return true;
 }
 
 bool TJsonReader::NextElement() {
     if (first_.empty()) throw std::logic_error("NextElement: no array is open");
     SkipSpace();
-    if (AtEnd()) Fail(msg::kJsonEnded, at_);
+    Need();
     if (Next() == ']') {
-        ++at_;
+        Step();
         first_.pop_back();
         return false;
     }
     if (!first_.back()) {
-        if (Next() != ',') Fail(msg::kJsonCommaOrBracket, at_);
-        ++at_;
+        if (Next() != ',') Fail(msg::kJsonCommaOrBracket, place_);
+        Step();
     }
     first_.back() = false;
     return true;
 }
 
-std::u16string TJsonReader::String() {
+std::u16string TJsonReader::String(std::size_t maxUnits, bool* cut) {
     Expect(TType::String, msg::kJsonAString);
     std::u16string text;
-    ReadString(&text);
+    if (cut != nullptr) *cut = false;
+    ReadString(&text, maxUnits, cut);
     return text;
 }
 
 // From the opening quote past the closing one; into, when given, takes the
-// units.
-void TJsonReader::ReadString(std::u16string* into) {
-    ++at_;
+// units, up to maxUnits of them.
+void TJsonReader::ReadString(std::u16string* into, std::size_t maxUnits, bool* cut) {
+    Step();
     for (;;) {
-        if (AtEnd()) Fail(msg::kJsonEnded, at_);
+        Need();
         const std::uint8_t c = Byte(Next());
         if (c == '"') {
-            ++at_;
+            Step();
             return;
         }
         if (c == '\\') {
-            ReadEscape(into);
+            ReadEscape(into, maxUnits, cut);
         } else if (c < 0x20) {
-            Fail(msg::kJsonControl, at_);
+            Fail(msg::kJsonControl, place_);
         } else if (c < 0x80) {
-            // A run of plain ASCII at once: most strings are nothing else.
+            // A run of plain ASCII of this piece at once: most strings are
+            // nothing else. It holds no line end and one column a byte.
             const std::size_t start = at_;
-            while (!AtEnd() && IsPlainAscii(Byte(Next()))) ++at_;
-            if (into != nullptr) into->append(text_.begin() + start, text_.begin() + at_);
+            while (at_ < size_ && IsPlainAscii(Byte(data_[at_]))) ++at_;
+            place_.column += at_ - start;
+            if (into == nullptr) continue;
+            const std::size_t room = maxUnits - std::min(maxUnits, into->size());
+            const std::size_t kept = std::min(room, at_ - start);
+            into->append(data_ + start, data_ + start + kept);
+            if (kept < at_ - start && cut != nullptr) *cut = true;
         } else {
-            ReadUtf8(into);
+            ReadUtf8(into, maxUnits, cut);
         }
     }
 }
 
-void TJsonReader::ReadEscape(std::u16string* into) {
-    const std::size_t start = at_;
-    ++at_;
-    if (AtEnd()) Fail(msg::kJsonEnded, at_);
+void TJsonReader::ReadEscape(std::u16string* into, std::size_t maxUnits, bool* cut) {
+    const TPlace start = place_;
+    Step();
+    Need();
     const char e = Next();
-    ++at_;
+    Step();
     char16_t unit = 0;
     switch (e) {
         case '"':
@@ -215,23 +251,23 @@ void TJsonReader::ReadEscape(std::u16string* into) {
             break;
         case 'u':
             for (int k = 0; k < 4; ++k) {
-                if (AtEnd()) Fail(msg::kJsonEnded, at_);
+                Need();
                 const int digit = HexValue(Next());
                 if (digit < 0) Fail(msg::kJsonEscape, start);
                 unit = static_cast<char16_t>(unit * 16 + digit);
-                ++at_;
+                Step();
             }
             break;
         default:
             Fail(msg::kJsonEscape, start);
     }
-    if (into != nullptr) into->push_back(unit);
+    Keep(into, maxUnits, cut, unit);
 }
 
 // One character of two to four bytes, as UTF-8 allows them: no overlong
 // form, no surrogate, nothing past U+10FFFF.
-void TJsonReader::ReadUtf8(std::u16string* into) {
-    const std::size_t start = at_;
+void TJsonReader::ReadUtf8(std::u16string* into, std::size_t maxUnits, bool* cut) {
+    const TPlace start = place_;
     const std::uint8_t lead = Byte(Next());
     std::size_t more = 0;
     char32_t cp = 0;
@@ -252,67 +288,65 @@ void TJsonReader::ReadUtf8(std::u16string* into) {
     } else {
         Fail(msg::kJsonNotUtf8, start);
     }
-    ++at_;
+    Step();
     for (std::size_t k = 0; k < more; ++k) {
-        if (AtEnd()) Fail(msg::kJsonNotUtf8, start);
+        if (!More()) Fail(msg::kJsonNotUtf8, start);
         const std::uint8_t b = Byte(Next());
         if (b < low || b > high) Fail(msg::kJsonNotUtf8, start);
         low = 0x80;
         high = 0xBF;
         cp = cp << 6 | (b & 0x3F);
-        ++at_;
+        Step();
     }
-    if (into != nullptr) AppendCodePoint(*into, cp);
+    KeepCodePoint(into, maxUnits, cut, cp);
 }
 
-bool TJsonReader::ReadNumber() {
-    const auto digits = [this] {
-        if (AtEnd() || !IsDigit(Next())) Fail(msg::kJsonNumber);
-        while (!AtEnd() && IsDigit(Next())) ++at_;
-    };
+void TJsonReader::ReadDigits(std::uint64_t* magnitude) {
+    if (!More() || !IsDigit(Next())) Fail(msg::kJsonNumber);
+    while (More() && IsDigit(Next())) {
+        if (magnitude != nullptr && *magnitude <= kLargestMagnitude) {
+            const auto digit = static_cast<std::uint64_t>(Next() - '0');
+            *magnitude = *magnitude > (kLargestMagnitude - digit) / 10 ? kLargestMagnitude + 1
+                                                                       : *magnitude * 10 + digit;
+        }
+        Step();
+    }
+}
+
+bool TJsonReader::ReadNumber(bool* negative, std::uint64_t* magnitude) {
     bool integer = true;
-    if (Next() == '-') ++at_;
-    if (!AtEnd() && Next() == '0') {
-        ++at_;  // no more digits may follow a leading zero
+    const bool minus = Next() == '-';
+    if (negative != nullptr) *negative = minus;
+    if (minus) Step();
+    if (More() && Next() == '0') {
+        Step();  // no more digits may follow a leading zero
     } else {
-        digits();
+        ReadDigits(magnitude);
     }
-    if (!AtEnd() && Next() == '.') {
+    if (More() && Next() == '.') {
         integer = false;
-        ++at_;
-        digits();
+        Step();
+        ReadDigits(nullptr);
     }
-    if (!AtEnd() && (Next() == 'e' || Next() == 'E')) {
+    if (More() && (Next() == 'e' || Next() == 'E')) {
         integer = false;
-        ++at_;
-        if (!AtEnd() && (Next() == '+' || Next() == '-')) ++at_;
-        digits();
+        Step();
+        if (More() && (Next() == '+' || Next() == '-')) Step();
+        ReadDigits(nullptr);
     }
     return integer;
 }
 
 std::int64_t TJsonReader::Integer(std::int64_t min, std::int64_t max) {
     if (Peek() != TType::Number) Fail(msg::JsonExpected(msg::kJsonAnInteger));
-    const std::size_t start = at_;
-    if (!ReadNumber()) Fail(msg::JsonIntegerRange(min, max));
-    const bool negative = text_[start] == '-';
-    // The magnitude up to 2^63, the largest of an int64 (negative); one
-    // beyond that stands for any larger one.
-    constexpr std::uint64_t kLargest = std::uint64_t{1} << 63;
+    bool negative = false;
     std::uint64_t magnitude = 0;
-    for (std::size_t k = start + (negative ? 1 : 0); k < at_; ++k) {
-        const auto digit = static_cast<std::uint64_t>(text_[k] - '0');
-        if (magnitude > (kLargest - digit) / 10) {
-            magnitude = kLargest + 1;
-            break;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    const bool fits = negative ? magnitude <= kLargest : magnitude < kLargest;
+    if (!ReadNumber(&negative, &magnitude)) Fail(msg::JsonIntegerRange(min, max));
+    const bool fits = negative ? magnitude <= kLargestMagnitude : magnitude < kLargestMagnitude;
     std::int64_t value = 0;
     if (fits && negative) {
-        value = magnitude == kLargest ? std::numeric_limits<std::int64_t>::min()
-                                      : -static_cast<std::int64_t>(magnitude);
+        value = magnitude == kLargestMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                               : -static_cast<std::int64_t>(magnitude);
     } else if (fits) {
         value = static_cast<std::int64_t>(magnitude);
     }
@@ -321,8 +355,10 @@ std::int64_t TJsonReader::Integer(std::int64_t min, std::int64_t max) {
 }
 
 void TJsonReader::ReadLiteral(std::string_view word) {
-    if (text_.substr(at_, word.size()) != word) Fail(msg::kJsonNoValue);
-    at_ += word.size();
+    for (const char c : word) {
+        if (!More() || Next() != c) Fail(msg::kJsonNoValue);
+        Step();
+    }
 }
 
 bool TJsonReader::Null() {
@@ -341,10 +377,10 @@ void TJsonReader::Skip() {
             ReadLiteral(Next() == 't' ? "true" : "false");
             return;
         case TType::Number:
-            ReadNumber();
+            ReadNumber(nullptr, nullptr);
             return;
         case TType::String:
-            ReadString(nullptr);
+            ReadString(nullptr, 0, nullptr);
             return;
         case TType::Array:
             BeginArray();
@@ -359,16 +395,21 @@ void TJsonReader::Skip() {
     }
 }
 
-TJsonReader::TMark TJsonReader::Mark() const { return {at_, first_}; }
+TJsonReader::TMark TJsonReader::Mark() const {
+    if (fill_) throw std::logic_error("TJsonReader::Mark: a stream is read only once");
+    return {at_, place_, first_};
+}
 
 void TJsonReader::Return(const TMark& mark) {
+    if (fill_) throw std::logic_error("TJsonReader::Return: a stream is read only once");
     at_ = mark.at;
+    place_ = mark.place;
     first_ = mark.first;
 }
 
 void TJsonReader::End() {
     SkipSpace();
-    if (!AtEnd()) Fail(msg::kJsonAfterValue, at_);
+    if (More()) Fail(msg::kJsonAfterValue, place_);
 }
 
 }  // namespace ferrolist::cli

@@ -55,6 +55,8 @@ void AppendRefMembers(std::string& out, const TChannelRef& ref) {
 
 // ---- reading ----------------------------------------------------------------
 
+using TPlace = TJsonReader::TPlace;
+
 bool Is(std::u16string_view name, std::string_view member) {
     return std::equal(name.begin(), name.end(), member.begin(), member.end(),
                       [](char16_t a, char b) { return a == static_cast<unsigned char>(b); });
@@ -90,15 +92,27 @@ int HexDigit(char16_t c) {
     return -1;
 }
 
-// A string of exactly 2 x n hexadecimal digits, into n bytes at out.
-void ReadHex(TJsonReader& json, std::size_t n, std::uint8_t* out) {
-    const std::u16string text = json.String();
-    if (text.size() != 2 * n) json.Fail(msg::JsonHexDigits(2 * n));
+// Into out the bytes of hex, a string of two digits a byte; false for one
+// of another length or with another character.
+bool DecodeHex(std::u16string_view hex, std::size_t n, std::uint8_t* out) {
+    if (hex.size() != 2 * n) return false;
     for (std::size_t k = 0; k < n; ++k) {
-        const int high = HexDigit(text[2 * k]), low = HexDigit(text[2 * k + 1]);
-        if (high < 0 || low < 0) json.Fail(msg::JsonHexDigits(2 * n));
+        const int high = HexDigit(hex[2 * k]), low = HexDigit(hex[2 * k + 1]);
+        if (high < 0 || low < 0) return false;
         out[k] = static_cast<std::uint8_t>(high << 4 | low);
     }
+    return true;
+}
+
+// A string of hexadecimal digits, of at most maxBytes bytes (a longer one is
+// kept one digit too long).
+std::u16string ReadHexString(TJsonReader& json, std::size_t maxBytes) {
+    return json.String(2 * maxBytes + 1);
+}
+
+// A string of exactly 2 x n hexadecimal digits, into n bytes at out.
+void ReadHex(TJsonReader& json, std::size_t n, std::uint8_t* out) {
+    if (!DecodeHex(ReadHexString(json, n), n, out)) json.Fail(msg::JsonHexDigits(2 * n));
 }
 
 TName UnitsOf(const std::array<std::uint8_t, kTextBytes>& bytes) {
@@ -123,22 +137,25 @@ std::u16string AsShown(std::u16string_view text) {
     return shown;
 }
 
+// A "kind" is kept this long: longer than any kind, short enough to name.
+constexpr std::size_t kKindUnits = 64;
+
 // The reference an item's "ref" gives: every member of its kind.
 TChannelRef ReadRef(TJsonReader& json) {
     static constexpr std::array<std::string_view, 9> kNames = {
         "kind", kTID, kSID, kSatPosition, kLNB, kNID, kPCR, kFreq, kFreqCode};
     enum : std::size_t { kKind, kTid, kSid, kSat, kLnb, kNid, kPcr, kFrq, kCode, kOther };
     json.BeginObject();
-    const std::size_t at = json.ValueStart();
+    const TPlace at = json.ValueStart();
     TMembers members(kNames);
     std::array<std::optional<std::int64_t>, kOther> values;
     std::optional<std::u16string> kind;
-    std::size_t kindAt = at;
+    TPlace kindAt = at;
     std::u16string name;
     while (json.NextMember(name)) {
         const std::size_t member = members.Take(json, name);
         if (member == kKind) {
-            kind = json.String();
+            kind = json.String(kKindUnits);
             kindAt = json.ValueStart();
         } else if (member == kFrq) {
             values[member] = json.Integer(kMinInt32, kMaxInt32);
@@ -185,43 +202,133 @@ constexpr std::array<TKindOf, 4> kKinds = {{{"title", TItemKind::Title, 0},
                                             {"channel", TItemKind::Channel, 2},
                                             {tree_json::kReferenceKind, TItemKind::Reference, 2}}};
 
-// One item of the "tree" array, as given.
-struct TItem {
-    std::size_t at = 0;
-    std::optional<TKindOf> kind;
-    std::optional<std::int64_t> depth;
-    std::size_t depthAt = 0;
-    std::optional<std::u16string> text;
-    std::optional<TName> textUnits;
-    std::optional<std::int64_t> channel;
-    std::size_t channelAt = 0;
-    std::optional<TChannelRef> ref;
-    std::size_t refAt = 0;
-    std::optional<TEntryBytes> entry;
-    std::size_t entryAt = 0;
+// The layouts whose entries an item's "entry" may hold: each has a size of
+// its own.
+constexpr std::array<tree::Layout, 3> kEntryLayouts = {
+    tree::Layout::Identity29, tree::Layout::Identity33, tree::Layout::Short32};
+
+std::size_t SlotOf(tree::Layout layout) {
+    for (std::size_t k = 0; k < kEntryLayouts.size(); ++k) {
+        if (kEntryLayouts[k] == layout) return k;
+    }
+    throw std::logic_error("SlotOf: a layout without entries");
+}
+
+// An entry as given, in the layout its size tells.
+struct TGivenEntry {
+    TEntryBytes bytes{};
+    tree::Layout layout = tree::Layout::None;
 };
 
-// The items of the "tree" array, one by one into the tree: references are
-// kept as they come, and matched against the table once all are there.
-class TItemReader {
-  public:
-    TItemReader(TJsonReader& json, const TChannelTable& table, const TTreeHeader& header,
-                TChannelTree& tree)
-        : json_(json),
-          table_(table),
-          tree_(tree),
-          layoutCode_(WrittenLayoutCode(header)),
-          layout_(tree::LayoutFor(layoutCode_)) {}
+// One item of the "tree" array, as given. A text is kept as far as a TREE
+// file holds it.
+struct TItem {
+    TPlace at;
+    std::optional<TKindOf> kind;
+    std::optional<std::int64_t> depth;
+    TPlace depthAt;
+    std::optional<std::u16string> text;
+    bool textCut = false;
+    std::optional<TName> textUnits;
+    std::optional<std::int64_t> channel;
+    TPlace channelAt;
+    std::optional<TChannelRef> ref;
+    TPlace refAt;
+    std::optional<TGivenEntry> entry;
+    TPlace entryAt;
+};
 
-    void ReadAll() {
-        tree_.LinkTo(table_);
-        json_.BeginArray();
-        for (std::size_t index = 0; json_.NextElement(); ++index) Place(Read(), index);
-        tree_.ApplyRematch(PlanRelink(tree_, table_));
+// The first item that one layout cannot take: its entry has the size of
+// another layout's, or its reference is one the layout cannot hold.
+struct TMisfit {
+    TPlace at;
+    enum class TWhy { EntrySize, Short, NoFrequencyCode } why = TWhy::EntrySize;
+    std::int32_t freq = 0;
+};
+
+std::int32_t LayoutCodeOf(const TTreeHeader& header) {
+    const auto& b = header.bytes;
+    const std::size_t at = tree::kLayoutCode;
+    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// A reference in its group, as it is given: the layout fits it once the
+// header is known, which may follow the items.
+struct TPendingRef {
+    TChannelRef ref;
+    std::uint32_t tail = TChannelTree::kZeroTail;
+};
+
+// Reads the tree JSON: the header's members wherever they stand, the items
+// one by one, each checked as it is read, and kept as the tree will keep
+// them until the header, and with it the layout, is known.
+class TTreeJsonReader {
+  public:
+    TTreeJsonReader(TJsonReader& json, const TChannelTable& table, TChannelTree& tree,
+                    TTreeHeader& header)
+        : json_(json), table_(table), tree_(tree), header_(header) {}
+
+    void Read() {
+        static constexpr std::array<std::string_view, 3> kNames = {
+            tree_json::kTree, tree_json::kLayoutCode, tree_json::kHeader};
+        enum : std::size_t { kTreeMember, kCodeMember, kHeaderMember };
+        header_ = TTreeHeader{};
+        header_.layoutCode = LayoutCodeOf(header_);
+        json_.BeginObject();
+        const TPlace objectAt = json_.ValueStart();
+        TMembers members(kNames);
+        bool items = false;
+        std::u16string name;
+        while (json_.NextMember(name)) {
+            switch (members.Take(json_, name)) {
+                case kTreeMember:
+                    ReadItems();
+                    items = true;
+                    break;
+                case kCodeMember:
+                    codeGiven_ = true;
+                    if (!json_.Null()) {
+                        layoutCode_ =
+                            static_cast<std::int32_t>(json_.Integer(kMinInt32, kMaxInt32));
+                    }
+                    SetLayoutCode();
+                    break;
+                case kHeaderMember:
+                    headerGiven_ = true;
+                    if (!json_.Null()) {
+                        ReadHex(json_, header_.bytes.size(), header_.bytes.data());
+                        header_.delivered = header_.bytes.size();
+                    }
+                    SetLayoutCode();
+                    break;
+                default:
+                    json_.Skip();
+            }
+        }
+        json_.End();
+        if (!items) json_.Fail(msg::JsonMissing(std::string(tree_json::kTree)), objectAt);
+        codeGiven_ = headerGiven_ = true;  // the layout is the one it is
+        const std::optional<TMisfit>& misfit = misfits_[SlotOf(Layout())];
+        if (misfit) FailMisfit(*misfit);
+        Build();
     }
 
   private:
-    TItem Read() {
+    // The header's layout code from what has been read: "layoutCode", else
+    // the header's own.
+    void SetLayoutCode() { header_.layoutCode = layoutCode_.value_or(LayoutCodeOf(header_)); }
+    tree::Layout Layout() const { return tree::LayoutFor(WrittenLayoutCode(header_)); }
+    // Once both have been read, or the object has ended, no member can
+    // change the layout.
+    bool LayoutKnown() const { return codeGiven_ && headerGiven_; }
+
+    void ReadItems() {
+        json_.BeginArray();
+        for (std::size_t index = 0; json_.NextElement(); ++index) Place(ReadItem(), index);
+    }
+
+    TItem ReadItem() {
         static constexpr std::array<std::string_view, 7> kNames = {
             "kind",    "depth",         "text",           tree_json::kTextBytes,
             "channel", tree_json::kRef, tree_json::kEntry};
@@ -234,7 +341,7 @@ class TItemReader {
         while (json_.NextMember(name)) {
             switch (members.Take(json_, name)) {
                 case kKind:
-                    item.kind = KindOf(json_.String());
+                    item.kind = KindOf(json_.String(kKindUnits));
                     break;
                 case kDepth:
                     item.depth = json_.Integer(std::numeric_limits<std::int64_t>::min(),
@@ -242,7 +349,7 @@ class TItemReader {
                     item.depthAt = json_.ValueStart();
                     break;
                 case kText:
-                    item.text = json_.String();
+                    item.text = json_.String(kNameUnits, &item.textCut);
                     break;
                 case kBytes: {
                     std::array<std::uint8_t, kTextBytes> bytes{};
@@ -283,31 +390,76 @@ class TItemReader {
         json_.Fail(msg::JsonUnknownKind(Utf8Text(name), "title, group, channel, reference"));
     }
 
-    TEntryBytes ReadEntry() {
-        TEntryBytes entry{};
-        ReadHex(json_, tree::EntrySize(layout_), entry.data());
+    // The bytes of an entry of one of the layouts; the others cannot take
+    // the item. One of no layout's size fails at once, by the layout so far.
+    TGivenEntry ReadEntry() {
+        const std::u16string hex = ReadHexString(json_, kMaxEntryBytes);
+        TGivenEntry entry;
+        for (const tree::Layout layout : kEntryLayouts) {
+            if (DecodeHex(hex, tree::EntrySize(layout), entry.bytes.data())) entry.layout = layout;
+        }
+        if (entry.layout == tree::Layout::None) {
+            json_.Fail(msg::JsonHexDigits(2 * tree::EntrySize(Layout())));
+        }
+        for (const tree::Layout layout : kEntryLayouts) {
+            if (layout != entry.layout) Misfit(layout, {json_.ValueStart()});
+        }
         return entry;
+    }
+
+    void Misfit(tree::Layout layout, const TMisfit& misfit) {
+        std::optional<TMisfit>& first = misfits_[SlotOf(layout)];
+        if (!first) first = misfit;
+        if (LayoutKnown() && layout == Layout()) FailMisfit(misfit);
+    }
+
+    [[noreturn]] void FailMisfit(const TMisfit& misfit) const {
+        const std::int32_t code = header_.layoutCode;
+        switch (misfit.why) {
+            case TMisfit::TWhy::EntrySize:
+                json_.Fail(msg::JsonHexDigits(2 * tree::EntrySize(Layout())), misfit.at);
+            case TMisfit::TWhy::Short:
+                json_.Fail(msg::JsonShortInFullLayout(code), misfit.at);
+            case TMisfit::TWhy::NoFrequencyCode:
+                break;
+        }
+        json_.Fail(msg::JsonNoFrequencyCode(misfit.freq, code), misfit.at);
+    }
+
+    // One more node (or kept reference) for the item at.
+    void Count(TPlace at) {
+        if (nodes_ == TChannelTree::kMaxNodes) {
+            json_.Fail(msg::TooManyNodes(TChannelTree::kMaxNodes), at);
+        }
+        ++nodes_;
     }
 
     void Place(const TItem& item, std::size_t index) {
         switch (item.kind->kind) {
             case TItemKind::Title:
                 if (index != 0) json_.Fail(msg::kJsonTitleFirst, item.at);
-                tree_.AddRoot(TextOf(item));
+                Count(item.at);
+                title_ = TextOf(item);
                 return;
             case TItemKind::Group:
-                if (tree_.Empty()) tree_.AddRoot(u"");
-                group_ = tree_.AddChild(0, TextOf(item));
-                place_ = 0;
+                if (!title_) {
+                    Count(item.at);
+                    title_.emplace();
+                }
+                Count(item.at);
+                groupTexts_ += TextOf(item);
+                groupEnds_.push_back({groupTexts_.size(), refs_.size()});
                 return;
             case TItemKind::Channel:
             case TItemKind::Reference:
                 break;
         }
-        if (group_ == TChannelTree::kNone) json_.Fail(msg::kJsonBeforeGroup, item.at);
+        if (groupEnds_.empty()) json_.Fail(msg::kJsonBeforeGroup, item.at);
+        Count(item.at);
         TRefTail tail{};
         const TChannelRef ref = RefOf(item, tail);
-        tree_.KeepReference(group_, place_++, ref, tree_.InternTail(tail));
+        refs_.push_back({ref, tree_.InternTail(tail)});
+        ++groupEnds_.back().refs;
     }
 
     // A title's or a group's: the units as the file held them, unless the
@@ -315,21 +467,21 @@ class TItemReader {
     static std::u16string TextOf(const TItem& item) {
         if (item.textUnits) {
             const std::u16string_view units(item.textUnits->data(), item.textUnits->size());
-            if (!item.text || *item.text == AsShown(TextUpToNul(units))) {
+            if (!item.text || (!item.textCut && *item.text == AsShown(TextUpToNul(units)))) {
                 return std::u16string(units);
             }
         }
         return item.text.value_or(u"");
     }
 
-    // The reference as the layout holds it, and into tail the other bytes of
-    // its entry.
-    TChannelRef RefOf(const TItem& item, TRefTail& tail) const {
+    // The reference as given, and into tail the other bytes of its entry;
+    // the layouts that cannot hold it learn of it.
+    TChannelRef RefOf(const TItem& item, TRefTail& tail) {
         std::optional<TChannelRef> ref = item.ref;
-        std::size_t at = item.ref ? item.refAt : item.entryAt;
+        TPlace at = item.ref ? item.refAt : item.entryAt;
         if (item.entry) {
-            tail = tree::TailOfEntry(layout_, item.entry->data());
-            if (!ref) ref = tree::RefOfEntry(layout_, item.entry->data());
+            tail = tree::TailOfEntry(item.entry->layout, item.entry->bytes.data());
+            if (!ref) ref = tree::RefOfEntry(item.entry->layout, item.entry->bytes.data());
         }
         if (!ref) {
             if (!item.channel) json_.Fail(msg::kJsonNoReference, item.at);
@@ -340,28 +492,61 @@ class TItemReader {
             ref->id = table_.DtCh[static_cast<std::size_t>(*item.channel)].ChID;
             at = item.channelAt;
         }
-        const std::optional<TChannelRef> fitted = RefForLayout(*ref, layout_);
-        if (fitted) return *fitted;
-        if (ref->kind == TChannelRef::Kind::Short)
-            json_.Fail(msg::JsonShortInFullLayout(layoutCode_), at);
-        json_.Fail(msg::JsonNoFrequencyCode(ref->id.m_Freq, layoutCode_), at);
+        for (const tree::Layout layout : kEntryLayouts) {
+            if (RefForLayout(*ref, layout)) continue;
+            if (ref->kind == TChannelRef::Kind::Short) {
+                Misfit(layout, {at, TMisfit::TWhy::Short});
+            } else {
+                Misfit(layout, {at, TMisfit::TWhy::NoFrequencyCode, ref->id.m_Freq});
+            }
+        }
+        return *ref;
+    }
+
+    // The tree, from what the items gave, each reference as the layout
+    // holds it, matched against the table as a TREE load matches it.
+    void Build() {
+        const tree::Layout layout = Layout();
+        tree_.LinkTo(table_);
+        if (title_) tree_.AddRoot(*title_);
+        std::size_t textStart = 0, refStart = 0;
+        for (const TGroupEnd& end : groupEnds_) {
+            const std::int32_t group = tree_.AddChild(
+                0, std::u16string_view(groupTexts_).substr(textStart, end.text - textStart));
+            std::int32_t place = 0;
+            for (std::size_t r = refStart; r < end.refs; ++r) {
+                const std::optional<TChannelRef> fitted = RefForLayout(refs_[r].ref, layout);
+                if (!fitted) throw std::logic_error("TTreeJsonReader: a misfit went unnoticed");
+                tree_.KeepReference(group, place++, *fitted, refs_[r].tail);
+            }
+            textStart = end.text;
+            refStart = end.refs;
+        }
+        // What the tree now holds goes before the matching needs its room.
+        std::vector<TPendingRef>().swap(refs_);
+        std::vector<TGroupEnd>().swap(groupEnds_);
+        std::u16string().swap(groupTexts_);
+        tree_.ApplyRematch(PlanRelink(tree_, table_));
     }
 
     TJsonReader& json_;
     const TChannelTable& table_;
     TChannelTree& tree_;
-    const std::int32_t layoutCode_;
-    const tree::Layout layout_;
-    std::int32_t group_ = TChannelTree::kNone;
-    std::int32_t place_ = 0;
+    TTreeHeader& header_;
+    std::optional<std::int32_t> layoutCode_;
+    bool codeGiven_ = false, headerGiven_ = false;
+    std::array<std::optional<TMisfit>, kEntryLayouts.size()> misfits_;
+    std::size_t nodes_ = 0;
+    // What the items gave, in their order: the title, each group's text and
+    // where its text and its references end.
+    std::optional<std::u16string> title_;
+    struct TGroupEnd {
+        std::size_t text = 0, refs = 0;
+    };
+    std::u16string groupTexts_;
+    std::vector<TGroupEnd> groupEnds_;
+    std::vector<TPendingRef> refs_;
 };
-
-std::int32_t LayoutCodeOf(const TTreeHeader& header) {
-    const auto& b = header.bytes;
-    const std::size_t at = tree::kLayoutCode;
-    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                                     static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
 
 }  // namespace
 
@@ -384,81 +569,29 @@ void AppendRefJson(std::string& out, const TChannelRef& ref, const TRefTail& tai
     AppendJsonHex(out, entry.data(), tree::EntrySize(layout));
 }
 
-std::string ReadJsonText(os::TInputFile& file) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    const auto tooLong = [&] {
-        throw Error(msg::CannotRead(file.FullPath(), msg::JsonTooLong(kMaxJsonBytes)));
-    };
-    std::string text;
-    if (file.IsRegular()) {
-        if (file.Size() > static_cast<std::int64_t>(kMaxJsonBytes)) tooLong();
-        text.resize(static_cast<std::size_t>(file.Size()));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const std::size_t n =
-                file.ReadAt(static_cast<std::int64_t>(got), text.data() + got, text.size() - got);
-            if (n == 0) break;  // the file has shrunk since it was opened
-            got += n;
-        }
-        text.resize(got);
-        return text;
-    }
-    for (;;) {
-        const std::size_t at = text.size();
-        text.resize(at + kPiece);
-        const std::size_t n = file.ReadSome(text.data() + at, kPiece);
-        text.resize(at + n);
-        if (n == 0) return text;
-        if (text.size() > kMaxJsonBytes) tooLong();
-    }
+void ReadTreeJson(TJsonReader& json, const TChannelTable& table, TChannelTree& tree,
+                  TTreeHeader& header) {
+    if (!tree.Empty()) throw std::logic_error("ReadTreeJson: the tree is not empty");
+    TTreeJsonReader(json, table, tree, header).Read();
 }
 
 void ReadTreeJson(std::string_view text, const std::string& source, const TChannelTable& table,
                   TChannelTree& tree, TTreeHeader& header) {
-    static constexpr std::array<std::string_view, 3> kNames = {
-        tree_json::kTree, tree_json::kLayoutCode, tree_json::kHeader};
-    enum : std::size_t { kTreeMember, kCodeMember, kHeaderMember };
-    if (!tree.Empty()) throw std::logic_error("ReadTreeJson: the tree is not empty");
-    header = TTreeHeader{};
     TJsonReader json(text, source);
-    json.BeginObject();
-    const std::size_t objectAt = json.ValueStart();
-    TMembers members(kNames);
-    std::optional<TJsonReader::TMark> items;
-    std::optional<std::int32_t> layoutCode;
-    bool headerGiven = false;
-    std::u16string name;
-    // The items are read once the header is known, which may follow them.
-    while (json.NextMember(name)) {
-        switch (members.Take(json, name)) {
-            case kTreeMember:
-                items = json.Mark();
-                if (json.Peek() != TJsonReader::TType::Array) {
-                    json.Fail(msg::JsonExpected(msg::kJsonAnArray));
-                }
-                json.Skip();
-                break;
-            case kCodeMember:
-                if (!json.Null()) {
-                    layoutCode = static_cast<std::int32_t>(json.Integer(kMinInt32, kMaxInt32));
-                }
-                break;
-            case kHeaderMember:
-                if (!json.Null()) {
-                    ReadHex(json, header.bytes.size(), header.bytes.data());
-                    headerGiven = true;
-                }
-                break;
-            default:
-                json.Skip();
-        }
-    }
-    json.End();
-    if (!items) json.Fail(msg::JsonMissing(std::string(tree_json::kTree)), objectAt);
-    header.delivered = headerGiven ? header.bytes.size() : 0;
-    header.layoutCode = layoutCode.value_or(LayoutCodeOf(header));
-    json.Return(*items);
-    TItemReader(json, table, header, tree).ReadAll();
+    ReadTreeJson(json, table, tree, header);
+}
+
+void ReadTreeJson(os::TInputFile& file, const TChannelTable& table, TChannelTree& tree,
+                  TTreeHeader& header) {
+    std::int64_t offset = 0;
+    const auto fill = [&file, &offset](char* into, std::size_t n) {
+        if (!file.IsRegular()) return file.ReadSome(into, n);
+        const std::size_t got = file.ReadAt(offset, into, n);
+        offset += static_cast<std::int64_t>(got);
+        return got;
+    };
+    TJsonReader json(fill, file.FullPath());
+    ReadTreeJson(json, table, tree, header);
 }
 
 }  // namespace ferrolist::cli

@@ -14,6 +14,7 @@
 #include "channel_tree.h"
 #include "channels.h"
 #include "files.h"
+#include "json_reader.h"
 #include "tree_reader.h"
 
 namespace ferrolist::cli {
@@ -37,13 +38,8 @@ void AppendTextBytesJson(std::string& out, std::u16string_view text);
 void AppendRefJson(std::string& out, const TChannelRef& ref, const TRefTail& tail,
                    tree::Layout layout);
 
-// The most JSON the tree command reads.
-inline constexpr std::size_t kMaxJsonBytes = std::size_t{1} << 30;
-// All of a file or a stream, up to kMaxJsonBytes. Throws Error.
-std::string ReadJsonText(os::TInputFile& file);
-
-// Reads the JSON in text into header and tree (which must be empty), linked
-// to table: the "tree" array in flat order, each item by its "kind":
+// Reads the JSON json gives into header and tree (which must be empty),
+// linked to table: the "tree" array in flat order, each item by its "kind":
 // - a title (only first) or a group: "text", or the 64 units of "textBytes"
 //   when "text" is what they show;
 // - a channel or a reference: the reference is "ref" when given, else the
@@ -51,9 +47,19 @@ std::string ReadJsonText(os::TInputFile& file);
 //   entry's other bytes come from "entry" (zeros without it). Each is
 //   matched against table, as a TREE load matches it.
 // "layoutCode" and "header" give the file's header (a new tree's without
-// them). Other members are passed over. Throws Error, naming source and the
-// place, for text that is not JSON or not such a tree.
+// them), before the items or after them. Other members are passed over.
+// The text is read once, as it comes: what the tree keeps is kept (a text
+// cut to the 64 units a TREE file holds), and reading stops at the first
+// error. Throws Error, naming the source and the place, for text that is
+// not JSON or not such a tree, or one of more than TChannelTree::kMaxNodes
+// items.
+void ReadTreeJson(TJsonReader& json, const TChannelTable& table, TChannelTree& tree,
+                  TTreeHeader& header);
+// The same over text in memory that source names.
 void ReadTreeJson(std::string_view text, const std::string& source, const TChannelTable& table,
                   TChannelTree& tree, TTreeHeader& header);
+// The same over a file or a stream, piece by piece.
+void ReadTreeJson(os::TInputFile& file, const TChannelTable& table, TChannelTree& tree,
+                  TTreeHeader& header);
 
 }  // namespace ferrolist::cli
