@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "error.h"
@@ -18,6 +21,22 @@ namespace {
 // Reads the whole text, whatever it holds.
 void ReadAll(std::string_view text) {
     TJsonReader json(text, "in.json");
+    json.Skip();
+    json.End();
+}
+
+// A fill that gives text a byte at a time, as a slow stream would: every
+// value then lies across pieces.
+TJsonReader::TFill ByteByByte(std::string_view text) {
+    return [text, at = std::size_t{0}](char* into, std::size_t n) mutable {
+        if (at == text.size() || n == 0) return std::size_t{0};
+        into[0] = text[at++];
+        return std::size_t{1};
+    };
+}
+
+void ReadAllByteByByte(std::string_view text) {
+    TJsonReader json(ByteByByte(text), "in.json");
     json.Skip();
     json.End();
 }
@@ -39,7 +58,10 @@ void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.what; }
 
 class JsonValid : public ::testing::TestWithParam<ValidCase> {};
 
-TEST_P(JsonValid, IsReadToItsEnd) { EXPECT_NO_THROW(ReadAll(GetParam().text)); }
+TEST_P(JsonValid, IsReadToItsEnd) {
+    EXPECT_NO_THROW(ReadAll(GetParam().text));
+    EXPECT_NO_THROW(ReadAllByteByByte(GetParam().text));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonValid,
@@ -70,12 +92,20 @@ class JsonInvalid : public ::testing::TestWithParam<InvalidCase> {};
 
 TEST_P(JsonInvalid, FailsNamingThePlace) {
     const InvalidCase& c = GetParam();
+    const std::string expected = "in.json: line " + std::to_string(c.line) + ", column " +
+                                 std::to_string(c.column) + ": " + c.message;
     try {
         ReadAll(c.text);
         FAIL() << "read";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "in.json: line " + std::to_string(c.line) + ", column " +
-                                             std::to_string(c.column) + ": " + c.message);
+        EXPECT_EQ(std::string(e.what()), expected);
+    }
+    // The same from a stream that gives one byte at a time.
+    try {
+        ReadAllByteByByte(c.text);
+        FAIL() << "read from a stream";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), expected);
     }
 }
 
@@ -200,6 +230,84 @@ TEST(JsonReader, AValueOfAnotherKindIsNamed) {
               "in: line 1, column 1: a string should stand here");
 }
 
+// A stream is not read past the byte that is wrong: what would follow is
+// never asked for (here it would be endless).
+TEST(JsonReader, StopsAtTheFirstWrongByteOfAStream) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\0", std::string(1, '\0')},
+        {"[1,x", "[1,x"},
+        {"string with a control character", "{\"a\":\"b\n"},
+        {"number", "[-a"},
+        {"word", "[nul!"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        int fills = 0;
+        TJsonReader json(
+            [&fills, text = text](char* into, std::size_t n) {
+                if (++fills > 1) {
+                    ADD_FAILURE() << "read on after the wrong byte";
+                    return std::size_t{0};
+                }
+                const std::size_t got = std::min(n, text.size());
+                std::copy_n(text.begin(), got, into);
+                return got;
+            },
+            "in");
+        EXPECT_THROW(json.Skip(), Error);
+    }
+}
+
+// A string keeps the units asked for; the rest is checked all the same.
+TEST(JsonReader, StringsAreCutToTheUnitsAskedFor) {
+    struct Case {
+        std::string text;
+        std::size_t units;
+        std::u16string kept;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"\"abcdef\"", 3, u"abc", true},
+        {"\"abc\"", 3, u"abc", false},
+        {"\"ab\\u00e9d\"", 3, u"ab\u00e9", true},
+        {"\"a\xc3\xa9\xc3\xa9\"", 2, u"a\u00e9", true},
+        // A pair of surrogates cut between its units, as a unit count cuts it.
+        {"\"a\xf0\x9f\x98\x80\"", 2, std::u16string{u'a', char16_t{0xD83D}}, true},
+        {"\"\"", 0, u"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool stream : {false, true}) {
+            TJsonReader json =
+                stream ? TJsonReader(ByteByByte(c.text), "in") : TJsonReader(c.text, "in");
+            bool cut = !c.cut;
+            EXPECT_EQ(json.String(c.units, &cut), c.kept);
+            EXPECT_EQ(cut, c.cut);
+            json.End();
+        }
+    }
+    TJsonReader json("\"abcd\x80\"", "in");
+    try {
+        json.String(2);
+        FAIL() << "read";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "in: line 1, column 6: " + kNotUtf8);
+    }
+}
+
+// A member's name is kept as long as a caller's names are, and no longer.
+TEST(JsonReader, LongMemberNamesAreCut) {
+    const std::string name(TJsonReader::kMemberNameUnits + 10, 'n');
+    const std::string text = "{\"" + name + "\":1}";
+    TJsonReader json(text, "in");
+    json.BeginObject();
+    std::u16string read;
+    ASSERT_TRUE(json.NextMember(read));
+    EXPECT_EQ(read, std::u16string(TJsonReader::kMemberNameUnits, u'n'));
+    EXPECT_EQ(json.Integer(0, 1), 1);
+    EXPECT_FALSE(json.NextMember(read));
+}
+
 // A reader comes back to a value it passed over, to read it for real.
 TEST(JsonReader, ReadsAMarkedValueAgain) {
     TJsonReader json("{\"items\":[1,2],\"count\":2}", "in");
@@ -218,6 +326,10 @@ TEST(JsonReader, ReadsAMarkedValueAgain) {
     std::vector<std::int64_t> values;
     while (json.NextElement()) values.push_back(json.Integer(0, 9));
     EXPECT_EQ(values, (std::vector<std::int64_t>{1, 2}));
+
+    // A stream keeps nothing behind it to come back to.
+    TJsonReader stream(ByteByByte("[]"), "in");
+    EXPECT_THROW(stream.Mark(), std::logic_error);
 }
 
 }  // namespace

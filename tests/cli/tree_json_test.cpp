@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builders.h"
+#include "channel_tree.h"
 #include "error.h"
 #include "tables.h"
 #include "tree_writer.h"
@@ -63,6 +64,8 @@ std::string Hex(const Bytes& bytes) {
     }
     return hex;
 }
+
+const std::string kGroup = "{\"kind\":\"group\",\"text\":\"G\"}";
 
 // A script's own tree: no header, channels by table index, a reference by its
 // fields. It is a new tree: layout 107.
@@ -162,6 +165,42 @@ TEST(TreeJsonReader, NamesKeepTheirUnitsUntilTheTextChanges) {
     EXPECT_EQ(read.tree.OwnText(2), units);
 }
 
+// A name longer than a TREE file holds is cut as it is read; cut, it is no
+// longer the text its units show, so the text stands.
+TEST(TreeJsonReader, LongNamesAreCutToWhatTheFileHolds) {
+    const std::string longName(100000, 'N');
+    std::u16string units(64, u'B');
+    units[63] = char16_t{0xD800};
+    Bytes field(128, 0);
+    testing::PutText(field, 0, units);
+    const std::string shownAndMore = std::string(63, 'B') + "\xef\xbf\xbdx";
+    const Read read = FromJson("{\"tree\":[{\"kind\":\"title\",\"text\":\"" + longName +
+                               "\"},{\"kind\":\"group\",\"text\":\"" + shownAndMore +
+                               "\",\"textBytes\":\"" + Hex(field) + "\"}]}");
+    EXPECT_EQ(read.tree.OwnText(0), std::u16string(64, u'N'));
+    EXPECT_EQ(read.tree.OwnText(1), std::u16string(63, u'B') + u"\uFFFD");
+}
+
+// The node limit counts every item that makes a node or a kept reference,
+// and names the item that passes it.
+TEST(TreeJsonReader, TheNodeLimitNamesTheItemThatPassesIt) {
+    // A title, a group and references, one item a line.
+    std::string json = "{\"tree\":[\n{\"kind\":\"title\"},\n" + kGroup;
+    const std::string ref = ",\n{\"kind\":\"reference\",\"channel\":1}";
+    json.reserve(json.size() + ref.size() * TChannelTree::kMaxNodes + 16);
+    for (std::size_t k = 2; k <= TChannelTree::kMaxNodes; ++k) json += ref;
+    json += "]}";
+    try {
+        FromJson(json);
+        FAIL() << "read";
+    } catch (const Error& e) {
+        // Lines: the array's, the title's, the group's, then references.
+        EXPECT_EQ(std::string(e.what()),
+                  "in.json: line " + std::to_string(TChannelTree::kMaxNodes + 2) +
+                      ", column 1: " + Error(msg::TooManyNodes(TChannelTree::kMaxNodes)).what());
+    }
+}
+
 struct ErrorCase {
     const char* what;
     std::string json;
@@ -180,8 +219,6 @@ TEST_P(TreeJsonError, NamesThePlaceAndWhatIsWrong) {
         EXPECT_EQ(std::string(e.what()), "in.json: " + c.message);
     }
 }
-
-const std::string kGroup = "{\"kind\":\"group\",\"text\":\"G\"}";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TreeJsonError,
@@ -228,6 +265,25 @@ INSTANTIATE_TEST_SUITE_P(
             "{\"layoutCode\":110,\"tree\":[" + kGroup + ",{\"kind\":\"channel\",\"channel\":1}]}",
             "line 1, column 83: the frequency 11778001 has no frequency code, which an "
             "entry of layout code 110 holds"},
+        // The layout code after the items: an item the layout cannot take is
+        // named once the code is known.
+        ErrorCase{"ShortReferenceBeforeAFullLayoutCode",
+                  "{\"tree\":[" + kGroup +
+                      ",{\"kind\":\"channel\",\"ref\":{\"kind\":\"short\",\"m_SID\":1,"
+                      "\"m_SatPosition\":2,\"freqCode\":3}}],\"layoutCode\":106}",
+                  "line 1, column 62: a short reference, which a file of layout code 106 cannot "
+                  "hold: its entries hold full identities"},
+        ErrorCase{"EntryBeforeTheLayoutCodeOfAnotherSize",
+                  "{\"tree\":[" + kGroup + ",{\"kind\":\"channel\",\"entry\":\"" +
+                      std::string(66, '0') + "\"}],\"layoutCode\":110}",
+                  "line 1, column 64: 64 hexadecimal digits should stand here"},
+        ErrorCase{"TheFirstItemALayoutCannotTake",
+                  "{\"tree\":[" + kGroup +
+                      ",{\"kind\":\"channel\",\"channel\":0},"
+                      "{\"kind\":\"channel\",\"channel\":1},{\"kind\":\"channel\","
+                      "\"channel\":1}],\"layoutCode\":110}",
+                  "line 1, column 97: the frequency 11778001 has no frequency code, which an "
+                  "entry of layout code 110 holds"},
         ErrorCase{"EntryOfAnotherLayout",
                   "{\"tree\":[" + kGroup + ",{\"kind\":\"channel\",\"entry\":\"" +
                       std::string(64, '0') + "\"}]}",
