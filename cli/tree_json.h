@@ -50,9 +50,11 @@ void AppendRefJson(std::string& out, const TChannelRef& ref, const TRefTail& tai
 // them), before the items or after them. Other members are passed over.
 // The text is read once, as it comes: what the tree keeps is kept (a text
 // cut to the 64 units a TREE file holds), and reading stops at the first
-// error. Throws Error, naming the source and the place, for text that is
-// not JSON or not such a tree, or one of more than TChannelTree::kMaxNodes
-// items.
+// error; only an item whose entry or reference the layout cannot take is
+// named once the layout is known, which may be after the items. Throws
+// Error, naming the source and the place, for text that is not JSON or not
+// such a tree, or one whose items make more than TChannelTree::kMaxNodes
+// nodes and kept references.
 void ReadTreeJson(TJsonReader& json, const TChannelTable& table, TChannelTree& tree,
                   TTreeHeader& header);
 // The same over text in memory that source names.
