@@ -1,11 +1,13 @@
 // The channel list's edits and their history. Each edit works out the step
-// that makes it (see tree_edits.h), then performs it. A step that only
-// reorders groups' references (a sort, a move within a group) reorders the
-// group's nodes in place; any other changes the tree's outline and builds
-// the tree from it, in one pass each. The history keeps its steps within a
-// limit of memory, the newest first.
+// that makes it (see tree_edits.h), then performs it in place: a step that
+// only reorders groups' references (a sort, a move within a group) reorders
+// the group's nodes, any other splice takes nodes out and puts nodes in (see
+// TChannelTree::Splice). Only a new label of a reference without a node
+// changes the tree's outline and builds the tree from it. The history keeps
+// its steps within a limit of memory, the newest first.
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -237,27 +239,90 @@ void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder
         Reorder(*splice, delta, reorder);
         return;
     }
+    if (splice != nullptr && !tree_.Empty()) {
+        SpliceInPlace(*splice, delta, reorder);
+        return;
+    }
+    // A new label of a reference without a node, and an edit of a tree
+    // without a title (which fits none), change the outline.
     TOutline outline = OutlineOf(tree_);
     std::vector<TRefPlace> cameIn =
         Apply(edit, outline, [this](const TChannelRef& ref) { return MatchNow(ref); });
     TChannelTree next;
-    delta.newIndexOf = BuildTree(outline, tree_, next);
-    // Nothing has changed so far.
+    const std::vector<std::int32_t> newIndexOf = BuildTree(outline, tree_, next);
+    ChangeTree(delta, [&](bool& changed) {
+        tree_ = std::move(next);
+        delta.newIndexOf = newIndexOf;
+        changed = true;
+        factsValid_ = false;
+        std::sort(cameIn.begin(), cameIn.end());
+        const std::vector<TRefPlace> places = PlacesOf(tree_);
+        touched_.clear();
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            if (std::binary_search(cameIn.begin(), cameIn.end(), places[k]))
+                touched_.push_back(static_cast<std::int32_t>(k));
+        }
+        delta.made = NewNodes(delta.newIndexOf, tree_.Size());
+        std::set_difference(touched_.begin(), touched_.end(), delta.made.begin(), delta.made.end(),
+                            std::back_inserter(delta.moved));
+        if (reorder == TReorder::Yes) touched_.clear();
+    });
+}
+
+template <class Change>
+void TChannelList::ChangeTree(TTreeDelta& delta, const Change& change) {
     TellAhead(TChangeAhead::Tree);
-    tree_ = std::move(next);
-    factsValid_ = false;
-    std::sort(cameIn.begin(), cameIn.end());
-    const std::vector<TRefPlace> places = PlacesOf(tree_);
-    touched_.clear();
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        if (std::binary_search(cameIn.begin(), cameIn.end(), places[k]))
-            touched_.push_back(static_cast<std::int32_t>(k));
+    bool changed = false;
+    try {
+        change(changed);
+    } catch (...) {
+        TellFailed(delta, changed);
+        throw;
     }
-    delta.made = NewNodes(delta.newIndexOf, tree_.Size());
-    std::set_difference(touched_.begin(), touched_.end(), delta.made.begin(), delta.made.end(),
-                        std::back_inserter(delta.moved));
-    if (reorder == TReorder::Yes) touched_.clear();
     TellChanged(delta);
+}
+
+void TChannelList::TellFailed(TTreeDelta& delta, bool changed) {
+    delta.made.clear();
+    delta.moved.clear();
+    delta.renamed.clear();
+    try {
+        if (changed) {
+            // What the view selects is gone with the change.
+            touched_.clear();
+            factsValid_ = false;
+            delta.made = NewNodes(delta.newIndexOf, tree_.Size());
+        } else {
+            delta.newIndexOf.resize(tree_.Size());
+            for (std::size_t k = 0; k < delta.newIndexOf.size(); ++k)
+                delta.newIndexOf[k] = static_cast<std::int32_t>(k);
+        }
+    } catch (const std::bad_alloc&) {
+        // Without the memory to say what stayed: every node is new.
+        delta.newIndexOf.clear();
+        delta.made.clear();
+        delta.replaced = true;
+    }
+    TellChanged(delta);
+}
+
+// The nodes that go, move or come in change, and the nodes after the first
+// of them shift; nothing is built again.
+void TChannelList::SpliceInPlace(const TSplice& splice, TTreeDelta& delta, TReorder reorder) {
+    std::vector<TRefPlace> cameIn;
+    const TChannelTree::TSplicePlan plan = PlanSplice(
+        splice, tree_, [this](const TChannelRef& ref) { return MatchNow(ref); }, cameIn);
+    ChangeTree(delta, [&](bool& changed) {
+        std::vector<std::int32_t> groupAt;
+        delta.newIndexOf = tree_.Splice(plan, groupAt);
+        changed = true;
+        factsValid_ = false;
+        touched_ = NodesAt(plan, groupAt, cameIn);
+        delta.made = NewNodes(delta.newIndexOf, tree_.Size());
+        std::set_difference(touched_.begin(), touched_.end(), delta.made.begin(), delta.made.end(),
+                            std::back_inserter(delta.moved));
+        if (reorder == TReorder::Yes) touched_.clear();
+    });
 }
 
 // Only the references of some groups change places, and the groups keep
@@ -290,22 +355,23 @@ void TChannelList::Reorder(const TSplice& splice, TTreeDelta& delta, TReorder re
     newIndexOf.resize(tree_.Size());
     for (std::size_t k = 0; k < newIndexOf.size(); ++k)
         newIndexOf[k] = static_cast<std::int32_t>(k);
-    // Nothing has changed so far.
-    TellAhead(TChangeAhead::Tree);
-    touched_.clear();
-    for (const TGroupOrder& group : orders) {
-        const std::vector<std::int32_t> flatAt =
-            tree_.ReorderReferences(group.node, group.order, newIndexOf);
-        for (const std::int32_t at : group.landing) {
-            if (const std::int32_t node = flatAt[static_cast<std::size_t>(at)]; node != kNone)
-                touched_.push_back(node);
+    std::vector<std::int32_t> touched;
+    ChangeTree(delta, [&](bool& changed) {
+        for (const TGroupOrder& group : orders) {
+            // Each group is reordered whole or not at all.
+            const std::vector<std::int32_t> flatAt =
+                tree_.ReorderReferences(group.node, group.order, newIndexOf);
+            changed = true;
+            factsValid_ = false;
+            for (const std::int32_t at : group.landing) {
+                if (const std::int32_t node = flatAt[static_cast<std::size_t>(at)]; node != kNone)
+                    touched.push_back(node);
+            }
         }
-    }
-    std::sort(touched_.begin(), touched_.end());
-    factsValid_ = false;
-    delta.moved = touched_;
-    if (reorder == TReorder::Yes) touched_.clear();
-    TellChanged(delta);
+        std::sort(touched.begin(), touched.end());
+        delta.moved = touched;
+        touched_ = reorder == TReorder::Yes ? std::vector<std::int32_t>{} : std::move(touched);
+    });
 }
 
 void TChannelList::Record(TEdit edit, TEditName name) {

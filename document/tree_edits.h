@@ -143,6 +143,20 @@ void ForEachReorder(const TSplice& splice,
 // outline.
 std::vector<TRefPlace> Apply(const TEdit& edit, TOutline& outline, const TMatch& match);
 
+// The splice as a change the tree makes in place (see TChannelTree::Splice),
+// checked as Apply checks it against the tree's outline, what comes in linked
+// by match. Sets cameIn as Apply returns it. Throws std::logic_error when the
+// splice does not fit the tree, a tree of a title, groups and channel nodes.
+TChannelTree::TSplicePlan PlanSplice(const TSplice& splice, const TChannelTree& tree,
+                                     const TMatch& match, std::vector<TRefPlace>& cameIn);
+
+// The nodes at places of the tree after the splice of plan (groupAt as
+// TChannelTree::Splice sets it), by flat index in increasing order. A place
+// of a kept reference names none.
+std::vector<std::int32_t> NodesAt(const TChannelTree::TSplicePlan& plan,
+                                  const std::vector<std::int32_t>& groupAt,
+                                  std::vector<TRefPlace> places);
+
 template <class OnPlace>
 void TPlaceList::ForEach(const OnPlace& onPlace) const {
     std::size_t k = 0;
