@@ -478,10 +478,9 @@ void TChannelList::NewTree(std::u16string title, std::u16string groupName) {
 
 std::int32_t TChannelList::NewGroup(std::u16string name, std::int32_t node) {
     if (tree_.Empty()) throw std::logic_error("NewGroup: the tree has no title");
-    const TOutlineView view = ViewOf(tree_);
-    auto at = static_cast<std::int32_t>(view.outline.groups.size());
+    auto at = tree_.Count(0);
     if (node != kNone) {
-        const std::int32_t group = view.placeOf.at(static_cast<std::size_t>(node)).group;
+        const std::int32_t group = PlacesOf(tree_).at(static_cast<std::size_t>(node)).group;
         if (group >= 0) at = group + 1;
     }
     TSplice splice;
@@ -497,12 +496,11 @@ bool TChannelList::AddChannels(const std::vector<std::int32_t>& entries, std::in
     if (group < 0 || static_cast<std::size_t>(group) >= tree_.Size() ||
         tree_.Level(static_cast<std::size_t>(group)) != TChannelTree::kGroupLevel)
         throw std::logic_error("AddChannels: not a group node");
-    const TOutlineView view = ViewOf(tree_);
-    const TRefPlace groupPlace = view.placeOf[static_cast<std::size_t>(group)];
-    const TOutlineGroup& g = view.outline.groups[static_cast<std::size_t>(groupPlace.group)];
-    auto place = static_cast<std::int32_t>(g.refs.size());
+    const std::vector<TRefPlace> placeOf = PlacesOf(tree_);
+    const TRefPlace groupPlace = placeOf[static_cast<std::size_t>(group)];
+    auto place = static_cast<std::int32_t>(tree_.References(group));
     if (row >= 0 && row < tree_.Count(static_cast<std::size_t>(group))) {
-        place = view.placeOf[static_cast<std::size_t>(tree_.Child(group, row))].place;
+        place = placeOf[static_cast<std::size_t>(tree_.Child(group, row))].place;
     }
     TSplice splice;
     splice.refsIn.reserve(entries.size());
@@ -518,8 +516,7 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
                              std::int32_t row) {
     if (parent < 0 || static_cast<std::size_t>(parent) >= tree_.Size())
         throw std::out_of_range("MoveNodes: no such parent");
-    const TOutlineView view = ViewOf(tree_);
-    const TOutline& outline = view.outline;
+    const std::vector<TRefPlace> placeOf = PlacesOf(tree_);
     const auto p = static_cast<std::size_t>(parent);
     TSplice splice;
     TEditName name{TEditName::TKind::Move, 0, 0};
@@ -527,10 +524,9 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
         const std::vector<std::int32_t> groups =
             NodesOfLevel(tree_, nodes, TChannelTree::kGroupLevel);
         if (groups.empty()) return false;
-        std::vector<bool> moving(outline.groups.size(), false);
+        std::vector<bool> moving(static_cast<std::size_t>(tree_.Count(0)), false);
         for (const std::int32_t n : groups)
-            moving[static_cast<std::size_t>(view.placeOf[static_cast<std::size_t>(n)].group)] =
-                true;
+            moving[static_cast<std::size_t>(placeOf[static_cast<std::size_t>(n)].group)] = true;
         const std::size_t rowAt = row < 0 ? moving.size() : static_cast<std::size_t>(row);
         const std::vector<std::int32_t> order =
             OrderWithMovesAt(moving, LandingPlace(moving, rowAt));
@@ -541,27 +537,26 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
         const std::vector<std::int32_t> channels =
             NodesOfLevel(tree_, nodes, TChannelTree::kChannelLevel);
         if (channels.empty()) return false;
-        const std::int32_t target = view.placeOf[p].group;
-        const TOutlineGroup& targetGroup = outline.groups[static_cast<std::size_t>(target)];
+        const std::int32_t target = placeOf[p].group;
         // Out from every group; in at the landing place in the target.
-        std::vector<bool> movingHere(targetGroup.refs.size(), false);
+        std::vector<bool> movingHere(tree_.References(parent), false);
         for (const std::int32_t n : channels) {
-            const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
+            const TRefPlace at = placeOf[static_cast<std::size_t>(n)];
             if (at.group == target) movingHere[static_cast<std::size_t>(at.place)] = true;
         }
         std::size_t rowAt = movingHere.size();
         if (row >= 0 && row < tree_.Count(p))
             rowAt = static_cast<std::size_t>(
-                view.placeOf[static_cast<std::size_t>(tree_.Child(parent, row))].place);
+                placeOf[static_cast<std::size_t>(tree_.Child(parent, row))].place);
         const std::int32_t landing = LandingPlace(movingHere, rowAt);
         const bool allHere = std::all_of(channels.begin(), channels.end(), [&](std::int32_t n) {
-            return view.placeOf[static_cast<std::size_t>(n)].group == target;
+            return placeOf[static_cast<std::size_t>(n)].group == target;
         });
         if (allHere && IsIdentity(OrderWithMovesAt(movingHere, landing))) return false;
         splice.movedFrom.Reserve(channels.size());
         splice.movedTo.Reserve(channels.size());
         for (std::size_t i = 0; i < channels.size(); ++i) {
-            splice.movedFrom.Add(view.placeOf[static_cast<std::size_t>(channels[i])]);
+            splice.movedFrom.Add(placeOf[static_cast<std::size_t>(channels[i])]);
             splice.movedTo.Add({target, landing + static_cast<std::int32_t>(i)});
         }
         name.channels = channels.size();
@@ -662,20 +657,16 @@ bool TChannelList::DeleteNodes(const std::vector<std::int32_t>& nodes) {
     const std::vector<std::int32_t> channels =
         NodesOfLevel(tree_, nodes, TChannelTree::kChannelLevel);
     if (groups.empty() && channels.empty()) return false;
-    const TOutlineView view = ViewOf(tree_);
+    const std::vector<TRefPlace> placeOf = PlacesOf(tree_);
     TSplice splice;
-    for (const std::int32_t n : groups) {
-        const std::int32_t g = view.placeOf[static_cast<std::size_t>(n)].group;
-        splice.groupsOut.push_back({g, EditGroupOf(view.outline, static_cast<std::size_t>(g))});
-    }
+    for (const std::int32_t n : groups)
+        splice.groupsOut.push_back(
+            {placeOf[static_cast<std::size_t>(n)].group, EditGroupOf(tree_, n)});
     for (const std::int32_t n : channels) {
-        const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
         if (std::binary_search(groups.begin(), groups.end(),
                                tree_.Parent(static_cast<std::size_t>(n))))
             continue;  // goes with its group
-        const TOutlineRef& ref = view.outline.groups[static_cast<std::size_t>(at.group)]
-                                     .refs[static_cast<std::size_t>(at.place)];
-        splice.refsOut.push_back({at, EditRefOf(view.outline, ref)});
+        splice.refsOut.push_back({placeOf[static_cast<std::size_t>(n)], EditRefOf(tree_, n)});
     }
     const TEditName name{TEditName::TKind::Delete, splice.groupsOut.size(), splice.refsOut.size()};
     Record(std::move(splice), name);

@@ -341,16 +341,16 @@ class TTreeSide {
         if (!tree_.IsChannel(c)) Misfit("a group below a group");
         return {*tree_.Ref(c), tree_.Tail(c), LabelOf(c)};
     }
+    TEditGroup GroupOfNode(std::int32_t node) const {
+        const auto n = static_cast<std::size_t>(node);
+        TEditGroup group{std::u16string(tree_.OwnText(n)), LabelOf(n), {}};
+        const std::vector<TSpliceRef> refs = RefsOfNode(node);
+        group.refs.reserve(refs.size());
+        for (const TSpliceRef& ref : refs) group.refs.push_back(EditRef(ref));
+        return group;
+    }
     bool GroupIs(std::int32_t g, const TEditGroup& group) const {
-        const auto node = static_cast<std::size_t>(Node(g));
-        if (tree_.OwnText(node) != group.text || LabelOf(node) != group.label ||
-            Refs(g) != group.refs.size())
-            return false;
-        const std::vector<TSpliceRef> refs = RefsOf(g);
-        for (std::size_t r = 0; r < refs.size(); ++r) {
-            if (!(EditRef(refs[r]) == group.refs[r])) return false;
-        }
-        return true;
+        return Refs(g) == group.refs.size() && GroupOfNode(Node(g)) == group;
     }
     bool RefIs(TRefPlace at, const TEditRef& ref) const { return EditRef(RefAt(at)) == ref; }
 
@@ -509,6 +509,18 @@ void ForEachReorder(const TSplice& splice,
 
 TEditRef EditRefOf(const TOutline& outline, const TOutlineRef& ref) {
     return {ref.ref, ref.tail, outline.LabelOf(ref)};
+}
+
+TEditGroup EditGroupOf(const TChannelTree& tree, std::int32_t group) {
+    if (group < 0 || static_cast<std::size_t>(group) >= tree.Size() ||
+        tree.Level(static_cast<std::size_t>(group)) != TChannelTree::kGroupLevel)
+        Misfit("not a group node");
+    return TTreeSide(tree).GroupOfNode(group);
+}
+
+TEditRef EditRefOf(const TChannelTree& tree, std::int32_t node) {
+    if (node < 0 || static_cast<std::size_t>(node) >= tree.Size()) Misfit("no such node");
+    return TTreeSide(tree).EditRef({TSpliceRef::TFrom::Node, node});
 }
 
 TEditGroup EditGroupOf(const TOutline& outline, std::size_t group) {

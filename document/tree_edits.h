@@ -122,6 +122,10 @@ using TMatch = std::function<std::int32_t(const TChannelRef&)>;
 TEditGroup EditGroupOf(const TOutline& outline, std::size_t group);
 TEditRef EditRefOf(const TOutline& outline, const TOutlineRef& ref);
 
+// The same of a tree: the group of group node, the reference of channel node.
+TEditGroup EditGroupOf(const TChannelTree& tree, std::int32_t group);
+TEditRef EditRefOf(const TChannelTree& tree, std::int32_t node);
+
 // The heap the edit holds, with itself.
 std::size_t HeldBytes(const TEdit& edit);
 
