@@ -218,19 +218,20 @@ void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder
             const std::optional<std::u16string> now =
                 tree_.Edited(n) ? std::optional<std::u16string>(tree_.Text(n)) : std::nullopt;
             if (now != relabel->before) throw std::logic_error("a rename of another label");
-            TellAhead(TChangeAhead::Label);
-            if (relabel->after) {
-                tree_.SetText(n, *relabel->after);
-            } else {
-                tree_.ClearText(n);
-            }
-            factsValid_ = false;
-            touched_ = {node};
             delta.newIndexOf.resize(tree_.Size());
             for (std::size_t k = 0; k < tree_.Size(); ++k)
                 delta.newIndexOf[k] = static_cast<std::int32_t>(k);
             delta.renamed = {node};
-            TellChanged(delta);
+            ChangeTree(delta, TChangeAhead::Label, [&](bool& changed) {
+                changed = true;  // the label may be half made
+                if (relabel->after) {
+                    tree_.SetText(n, *relabel->after);
+                } else {
+                    tree_.ClearText(n);
+                }
+                factsValid_ = false;
+                touched_ = {node};
+            });
             return;
         }
     }
@@ -250,7 +251,7 @@ void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder
         Apply(edit, outline, [this](const TChannelRef& ref) { return MatchNow(ref); });
     TChannelTree next;
     const std::vector<std::int32_t> newIndexOf = BuildTree(outline, tree_, next);
-    ChangeTree(delta, [&](bool& changed) {
+    ChangeTree(delta, TChangeAhead::Tree, [&](bool& changed) {
         tree_ = std::move(next);
         delta.newIndexOf = newIndexOf;
         changed = true;
@@ -270,8 +271,8 @@ void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder
 }
 
 template <class Change>
-void TChannelList::ChangeTree(TTreeDelta& delta, const Change& change) {
-    TellAhead(TChangeAhead::Tree);
+void TChannelList::ChangeTree(TTreeDelta& delta, TChangeAhead ahead, const Change& change) {
+    TellAhead(ahead);
     bool changed = false;
     try {
         change(changed);
@@ -285,7 +286,6 @@ void TChannelList::ChangeTree(TTreeDelta& delta, const Change& change) {
 void TChannelList::TellFailed(TTreeDelta& delta, bool changed) {
     delta.made.clear();
     delta.moved.clear();
-    delta.renamed.clear();
     try {
         if (changed) {
             // What the view selects is gone with the change.
@@ -312,7 +312,7 @@ void TChannelList::SpliceInPlace(const TSplice& splice, TTreeDelta& delta, TReor
     std::vector<TRefPlace> cameIn;
     const TChannelTree::TSplicePlan plan = PlanSplice(
         splice, tree_, [this](const TChannelRef& ref) { return MatchNow(ref); }, cameIn);
-    ChangeTree(delta, [&](bool& changed) {
+    ChangeTree(delta, TChangeAhead::Tree, [&](bool& changed) {
         std::vector<std::int32_t> groupAt;
         delta.newIndexOf = tree_.Splice(plan, groupAt);
         changed = true;
@@ -356,7 +356,7 @@ void TChannelList::Reorder(const TSplice& splice, TTreeDelta& delta, TReorder re
     for (std::size_t k = 0; k < newIndexOf.size(); ++k)
         newIndexOf[k] = static_cast<std::int32_t>(k);
     std::vector<std::int32_t> touched;
-    ChangeTree(delta, [&](bool& changed) {
+    ChangeTree(delta, TChangeAhead::Tree, [&](bool& changed) {
         for (const TGroupOrder& group : orders) {
             // Each group is reordered whole or not at all.
             const std::vector<std::int32_t> flatAt =
