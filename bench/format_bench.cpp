@@ -390,6 +390,76 @@ void ListEditMove(benchmark::State& state, std::size_t n) {
     }
 }
 
+enum class TEditStep { Edit, Undo, Redo };
+// Times step alone, again and again: the edit, its undo or its redo of the
+// list; the steps that lead back to it are not timed.
+template <class Edit>
+void TimeStep(benchmark::State& state, ferrolist::TChannelList& list, TEditStep step,
+              const Edit& edit) {
+    if (step != TEditStep::Edit) edit();
+    if (step == TEditStep::Redo) list.Undo();
+    for (auto _ : state) {
+        switch (step) {
+            case TEditStep::Edit:
+                edit();
+                state.PauseTiming();
+                list.Undo();
+                break;
+            case TEditStep::Undo:
+                list.Undo();
+                state.PauseTiming();
+                list.Redo();
+                break;
+            case TEditStep::Redo:
+                list.Redo();
+                state.PauseTiming();
+                list.Undo();
+                break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+// The document's edits that take nodes out and put nodes in, on the large
+// list: a move of 1,000 channel nodes spread over the tree to the last
+// group, an add of 1,000 channels to it, the delete of a group of 1,000
+// channels; each, its undo or its redo timed alone.
+enum class TSpliceEdit { Move, Add, DeleteGroup };
+void ListSplice(benchmark::State& state, TSpliceEdit kind, TEditStep step) {
+    const auto list = LoadedList(kLarge);
+    const ferrolist::TChannelTree& tree = list->Tree();
+    const std::vector<std::int32_t> nodes = SpreadChannels(tree);
+    const auto lastGroup = [&] {
+        std::int32_t group = tree.FirstChild(0);
+        for (std::int32_t next = group; next != TChannelTree::kNone;
+             next = tree.NextSibling(static_cast<std::size_t>(next)))
+            group = next;
+        return group;
+    };
+    std::vector<std::int32_t> entries;
+    for (std::int32_t e = 0; entries.size() < nodes.size(); e += 8) entries.push_back(e);
+    if (kind == TSpliceEdit::DeleteGroup) {
+        list->NewGroup(u"1,000", lastGroup());
+        list->AddChannels(entries, lastGroup());
+    }
+    const auto edit = [&] {
+        bool done = false;
+        switch (kind) {
+            case TSpliceEdit::Move:
+                done = list->MoveNodes(nodes, lastGroup(), 0);
+                break;
+            case TSpliceEdit::Add:
+                done = list->AddChannels(entries, lastGroup());
+                break;
+            case TSpliceEdit::DeleteGroup:
+                done = list->DeleteNodes({lastGroup()});
+                break;
+        }
+        if (!done) state.SkipWithError("the edit changed nothing");
+    };
+    TimeStep(state, *list, step, edit);
+}
+
 // A channel list of the large table with the tree of CapTreeFile: the node
 // limit, groups of kGroupSize channel nodes whose names are in no order.
 std::unique_ptr<ferrolist::TChannelList> ListAtNodeLimit() {
@@ -402,11 +472,10 @@ std::unique_ptr<ferrolist::TChannelList> ListAtNodeLimit() {
 }
 
 using TSortKey = ferrolist::TChannelList::TSortKey;
-enum class TSortStep { Sort, Undo, Redo };
 
 // "Sort every group" by name at the node limit, its undo or its redo: the
 // timed step alone; the steps that lead back to it are not timed.
-void ListSortAll(benchmark::State& state, TSortStep step) {
+void ListSortAll(benchmark::State& state, TEditStep step) {
     const auto list = ListAtNodeLimit();
     if (list->Tree().Size() != TChannelTree::kMaxNodes)
         state.SkipWithError("the tree did not reach its limit");
@@ -414,28 +483,7 @@ void ListSortAll(benchmark::State& state, TSortStep step) {
         if (!list->Sort(TChannelTree::kNone, TSortKey::Name))
             state.SkipWithError("the sort changed nothing");
     };
-    if (step != TSortStep::Sort) sort();
-    if (step == TSortStep::Redo) list->Undo();
-    for (auto _ : state) {
-        switch (step) {
-            case TSortStep::Sort:
-                sort();
-                state.PauseTiming();
-                list->Undo();
-                break;
-            case TSortStep::Undo:
-                list->Undo();
-                state.PauseTiming();
-                list->Redo();
-                break;
-            case TSortStep::Redo:
-                list->Redo();
-                state.PauseTiming();
-                list->Undo();
-                break;
-        }
-        state.ResumeTiming();
-    }
+    TimeStep(state, *list, step, sort);
 }
 
 // The resident size of the process, from /proc/self/statm (0 where there is
@@ -542,9 +590,20 @@ void Register() {
         benchmark::RegisterBenchmark(("list_edit_move/" + Size(n)).c_str(), ListEditMove, n)
             ->Unit(kMillisecond);
     }
-    for (const auto& [name, step] : {std::pair{"list_sort_all", TSortStep::Sort},
-                                     std::pair{"list_sort_all_undo", TSortStep::Undo},
-                                     std::pair{"list_sort_all_redo", TSortStep::Redo}}) {
+    for (const auto& [name, kind] :
+         {std::pair{"move_1000", TSpliceEdit::Move}, std::pair{"add_1000", TSpliceEdit::Add},
+          std::pair{"delete_group_1000", TSpliceEdit::DeleteGroup}}) {
+        for (const auto& [prefix, step] : {std::pair{"list_edit_", TEditStep::Edit},
+                                           std::pair{"list_edit_undo_", TEditStep::Undo},
+                                           std::pair{"list_edit_redo_", TEditStep::Redo}}) {
+            benchmark::RegisterBenchmark((prefix + std::string(name) + "/" + Size(kLarge)).c_str(),
+                                         ListSplice, kind, step)
+                ->Unit(kMillisecond);
+        }
+    }
+    for (const auto& [name, step] : {std::pair{"list_sort_all", TEditStep::Edit},
+                                     std::pair{"list_sort_all_undo", TEditStep::Undo},
+                                     std::pair{"list_sort_all_redo", TEditStep::Redo}}) {
         benchmark::RegisterBenchmark(name, ListSortAll, step)->Unit(kMillisecond)->Iterations(1);
     }
     benchmark::RegisterBenchmark("list_sort_history", ListSortHistory)

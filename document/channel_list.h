@@ -246,6 +246,19 @@ class TChannelList {
     // The part of Perform for a splice that only reorders groups' references:
     // each group's channel nodes change places, with nothing built again.
     void Reorder(const TSplice& splice, TTreeDelta& delta, TReorder reorder);
+    // The part of Perform for any other splice of a tree with a title: the
+    // nodes it takes out and puts in change, and the nodes after them shift.
+    void SpliceInPlace(const TSplice& splice, TTreeDelta& delta, TReorder reorder);
+    // Tells the listeners of the change ahead, runs change(changed), which
+    // changes the tree and fills delta, and tells them of delta. change sets
+    // changed once the tree is no longer as it was; when it throws, the
+    // listeners learn of the tree as it is (see TellFailed), and the
+    // exception goes on.
+    template <class Change>
+    void ChangeTree(TTreeDelta& delta, TChangeAhead ahead, const Change& change);
+    // Tells the listeners of the tree after a change that failed half way:
+    // unchanged, or with the new indices and labels delta has so far.
+    void TellFailed(TTreeDelta& delta, bool changed);
     // Performs a new step, in place of what could be redone.
     void Record(TEdit edit, TEditName name);
     void DropOldest();

@@ -1,11 +1,13 @@
 // The channel list's edits and their history. Each edit works out the step
-// that makes it (see tree_edits.h), then performs it. A step that only
-// reorders groups' references (a sort, a move within a group) reorders the
-// group's nodes in place; any other changes the tree's outline and builds
-// the tree from it, in one pass each. The history keeps its steps within a
-// limit of memory, the newest first.
+// that makes it (see tree_edits.h), then performs it in place: a step that
+// only reorders groups' references (a sort, a move within a group) reorders
+// the group's nodes, any other splice takes nodes out and puts nodes in (see
+// TChannelTree::Splice). Only a new label of a reference without a node
+// changes the tree's outline and builds the tree from it. The history keeps
+// its steps within a limit of memory, the newest first.
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -216,19 +218,20 @@ void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder
             const std::optional<std::u16string> now =
                 tree_.Edited(n) ? std::optional<std::u16string>(tree_.Text(n)) : std::nullopt;
             if (now != relabel->before) throw std::logic_error("a rename of another label");
-            TellAhead(TChangeAhead::Label);
-            if (relabel->after) {
-                tree_.SetText(n, *relabel->after);
-            } else {
-                tree_.ClearText(n);
-            }
-            factsValid_ = false;
-            touched_ = {node};
             delta.newIndexOf.resize(tree_.Size());
             for (std::size_t k = 0; k < tree_.Size(); ++k)
                 delta.newIndexOf[k] = static_cast<std::int32_t>(k);
             delta.renamed = {node};
-            TellChanged(delta);
+            ChangeTree(delta, TChangeAhead::Label, [&](bool& changed) {
+                changed = true;  // the label may be half made
+                if (relabel->after) {
+                    tree_.SetText(n, *relabel->after);
+                } else {
+                    tree_.ClearText(n);
+                }
+                factsValid_ = false;
+                touched_ = {node};
+            });
             return;
         }
     }
@@ -237,27 +240,89 @@ void TChannelList::Perform(const TEdit& edit, TTreeDelta::TCause cause, TReorder
         Reorder(*splice, delta, reorder);
         return;
     }
+    if (splice != nullptr && !tree_.Empty()) {
+        SpliceInPlace(*splice, delta, reorder);
+        return;
+    }
+    // A new label of a reference without a node, and an edit of a tree
+    // without a title (which fits none), change the outline.
     TOutline outline = OutlineOf(tree_);
     std::vector<TRefPlace> cameIn =
         Apply(edit, outline, [this](const TChannelRef& ref) { return MatchNow(ref); });
     TChannelTree next;
-    delta.newIndexOf = BuildTree(outline, tree_, next);
-    // Nothing has changed so far.
-    TellAhead(TChangeAhead::Tree);
-    tree_ = std::move(next);
-    factsValid_ = false;
-    std::sort(cameIn.begin(), cameIn.end());
-    const std::vector<TRefPlace> places = PlacesOf(tree_);
-    touched_.clear();
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        if (std::binary_search(cameIn.begin(), cameIn.end(), places[k]))
-            touched_.push_back(static_cast<std::int32_t>(k));
+    const std::vector<std::int32_t> newIndexOf = BuildTree(outline, tree_, next);
+    ChangeTree(delta, TChangeAhead::Tree, [&](bool& changed) {
+        tree_ = std::move(next);
+        delta.newIndexOf = newIndexOf;
+        changed = true;
+        factsValid_ = false;
+        std::sort(cameIn.begin(), cameIn.end());
+        const std::vector<TRefPlace> places = PlacesOf(tree_);
+        touched_.clear();
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            if (std::binary_search(cameIn.begin(), cameIn.end(), places[k]))
+                touched_.push_back(static_cast<std::int32_t>(k));
+        }
+        delta.made = NewNodes(delta.newIndexOf, tree_.Size());
+        std::set_difference(touched_.begin(), touched_.end(), delta.made.begin(), delta.made.end(),
+                            std::back_inserter(delta.moved));
+        if (reorder == TReorder::Yes) touched_.clear();
+    });
+}
+
+template <class Change>
+void TChannelList::ChangeTree(TTreeDelta& delta, TChangeAhead ahead, const Change& change) {
+    TellAhead(ahead);
+    bool changed = false;
+    try {
+        change(changed);
+    } catch (...) {
+        TellFailed(delta, changed);
+        throw;
     }
-    delta.made = NewNodes(delta.newIndexOf, tree_.Size());
-    std::set_difference(touched_.begin(), touched_.end(), delta.made.begin(), delta.made.end(),
-                        std::back_inserter(delta.moved));
-    if (reorder == TReorder::Yes) touched_.clear();
     TellChanged(delta);
+}
+
+void TChannelList::TellFailed(TTreeDelta& delta, bool changed) {
+    delta.made.clear();
+    delta.moved.clear();
+    try {
+        if (changed) {
+            // What the view selects is gone with the change.
+            touched_.clear();
+            factsValid_ = false;
+            delta.made = NewNodes(delta.newIndexOf, tree_.Size());
+        } else {
+            delta.newIndexOf.resize(tree_.Size());
+            for (std::size_t k = 0; k < delta.newIndexOf.size(); ++k)
+                delta.newIndexOf[k] = static_cast<std::int32_t>(k);
+        }
+    } catch (const std::bad_alloc&) {
+        // Without the memory to say what stayed: every node is new.
+        delta.newIndexOf.clear();
+        delta.made.clear();
+        delta.replaced = true;
+    }
+    TellChanged(delta);
+}
+
+// The nodes that go, move or come in change, and the nodes after the first
+// of them shift; nothing is built again.
+void TChannelList::SpliceInPlace(const TSplice& splice, TTreeDelta& delta, TReorder reorder) {
+    std::vector<TRefPlace> cameIn;
+    const TChannelTree::TSplicePlan plan = PlanSplice(
+        splice, tree_, [this](const TChannelRef& ref) { return MatchNow(ref); }, cameIn);
+    ChangeTree(delta, TChangeAhead::Tree, [&](bool& changed) {
+        std::vector<std::int32_t> groupAt;
+        delta.newIndexOf = tree_.Splice(plan, groupAt);
+        changed = true;
+        factsValid_ = false;
+        touched_ = NodesAt(plan, groupAt, cameIn);
+        delta.made = NewNodes(delta.newIndexOf, tree_.Size());
+        std::set_difference(touched_.begin(), touched_.end(), delta.made.begin(), delta.made.end(),
+                            std::back_inserter(delta.moved));
+        if (reorder == TReorder::Yes) touched_.clear();
+    });
 }
 
 // Only the references of some groups change places, and the groups keep
@@ -290,22 +355,23 @@ void TChannelList::Reorder(const TSplice& splice, TTreeDelta& delta, TReorder re
     newIndexOf.resize(tree_.Size());
     for (std::size_t k = 0; k < newIndexOf.size(); ++k)
         newIndexOf[k] = static_cast<std::int32_t>(k);
-    // Nothing has changed so far.
-    TellAhead(TChangeAhead::Tree);
-    touched_.clear();
-    for (const TGroupOrder& group : orders) {
-        const std::vector<std::int32_t> flatAt =
-            tree_.ReorderReferences(group.node, group.order, newIndexOf);
-        for (const std::int32_t at : group.landing) {
-            if (const std::int32_t node = flatAt[static_cast<std::size_t>(at)]; node != kNone)
-                touched_.push_back(node);
+    std::vector<std::int32_t> touched;
+    ChangeTree(delta, TChangeAhead::Tree, [&](bool& changed) {
+        for (const TGroupOrder& group : orders) {
+            // Each group is reordered whole or not at all.
+            const std::vector<std::int32_t> flatAt =
+                tree_.ReorderReferences(group.node, group.order, newIndexOf);
+            changed = true;
+            factsValid_ = false;
+            for (const std::int32_t at : group.landing) {
+                if (const std::int32_t node = flatAt[static_cast<std::size_t>(at)]; node != kNone)
+                    touched.push_back(node);
+            }
         }
-    }
-    std::sort(touched_.begin(), touched_.end());
-    factsValid_ = false;
-    delta.moved = touched_;
-    if (reorder == TReorder::Yes) touched_.clear();
-    TellChanged(delta);
+        std::sort(touched.begin(), touched.end());
+        delta.moved = touched;
+        touched_ = reorder == TReorder::Yes ? std::vector<std::int32_t>{} : std::move(touched);
+    });
 }
 
 void TChannelList::Record(TEdit edit, TEditName name) {
@@ -412,10 +478,9 @@ void TChannelList::NewTree(std::u16string title, std::u16string groupName) {
 
 std::int32_t TChannelList::NewGroup(std::u16string name, std::int32_t node) {
     if (tree_.Empty()) throw std::logic_error("NewGroup: the tree has no title");
-    const TOutlineView view = ViewOf(tree_);
-    auto at = static_cast<std::int32_t>(view.outline.groups.size());
+    auto at = tree_.Count(0);
     if (node != kNone) {
-        const std::int32_t group = view.placeOf.at(static_cast<std::size_t>(node)).group;
+        const std::int32_t group = PlacesOf(tree_).at(static_cast<std::size_t>(node)).group;
         if (group >= 0) at = group + 1;
     }
     TSplice splice;
@@ -431,12 +496,11 @@ bool TChannelList::AddChannels(const std::vector<std::int32_t>& entries, std::in
     if (group < 0 || static_cast<std::size_t>(group) >= tree_.Size() ||
         tree_.Level(static_cast<std::size_t>(group)) != TChannelTree::kGroupLevel)
         throw std::logic_error("AddChannels: not a group node");
-    const TOutlineView view = ViewOf(tree_);
-    const TRefPlace groupPlace = view.placeOf[static_cast<std::size_t>(group)];
-    const TOutlineGroup& g = view.outline.groups[static_cast<std::size_t>(groupPlace.group)];
-    auto place = static_cast<std::int32_t>(g.refs.size());
+    const std::vector<TRefPlace> placeOf = PlacesOf(tree_);
+    const TRefPlace groupPlace = placeOf[static_cast<std::size_t>(group)];
+    auto place = static_cast<std::int32_t>(tree_.References(group));
     if (row >= 0 && row < tree_.Count(static_cast<std::size_t>(group))) {
-        place = view.placeOf[static_cast<std::size_t>(tree_.Child(group, row))].place;
+        place = placeOf[static_cast<std::size_t>(tree_.Child(group, row))].place;
     }
     TSplice splice;
     splice.refsIn.reserve(entries.size());
@@ -452,8 +516,7 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
                              std::int32_t row) {
     if (parent < 0 || static_cast<std::size_t>(parent) >= tree_.Size())
         throw std::out_of_range("MoveNodes: no such parent");
-    const TOutlineView view = ViewOf(tree_);
-    const TOutline& outline = view.outline;
+    const std::vector<TRefPlace> placeOf = PlacesOf(tree_);
     const auto p = static_cast<std::size_t>(parent);
     TSplice splice;
     TEditName name{TEditName::TKind::Move, 0, 0};
@@ -461,10 +524,9 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
         const std::vector<std::int32_t> groups =
             NodesOfLevel(tree_, nodes, TChannelTree::kGroupLevel);
         if (groups.empty()) return false;
-        std::vector<bool> moving(outline.groups.size(), false);
+        std::vector<bool> moving(static_cast<std::size_t>(tree_.Count(0)), false);
         for (const std::int32_t n : groups)
-            moving[static_cast<std::size_t>(view.placeOf[static_cast<std::size_t>(n)].group)] =
-                true;
+            moving[static_cast<std::size_t>(placeOf[static_cast<std::size_t>(n)].group)] = true;
         const std::size_t rowAt = row < 0 ? moving.size() : static_cast<std::size_t>(row);
         const std::vector<std::int32_t> order =
             OrderWithMovesAt(moving, LandingPlace(moving, rowAt));
@@ -475,27 +537,26 @@ bool TChannelList::MoveNodes(const std::vector<std::int32_t>& nodes, std::int32_
         const std::vector<std::int32_t> channels =
             NodesOfLevel(tree_, nodes, TChannelTree::kChannelLevel);
         if (channels.empty()) return false;
-        const std::int32_t target = view.placeOf[p].group;
-        const TOutlineGroup& targetGroup = outline.groups[static_cast<std::size_t>(target)];
+        const std::int32_t target = placeOf[p].group;
         // Out from every group; in at the landing place in the target.
-        std::vector<bool> movingHere(targetGroup.refs.size(), false);
+        std::vector<bool> movingHere(tree_.References(parent), false);
         for (const std::int32_t n : channels) {
-            const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
+            const TRefPlace at = placeOf[static_cast<std::size_t>(n)];
             if (at.group == target) movingHere[static_cast<std::size_t>(at.place)] = true;
         }
         std::size_t rowAt = movingHere.size();
         if (row >= 0 && row < tree_.Count(p))
             rowAt = static_cast<std::size_t>(
-                view.placeOf[static_cast<std::size_t>(tree_.Child(parent, row))].place);
+                placeOf[static_cast<std::size_t>(tree_.Child(parent, row))].place);
         const std::int32_t landing = LandingPlace(movingHere, rowAt);
         const bool allHere = std::all_of(channels.begin(), channels.end(), [&](std::int32_t n) {
-            return view.placeOf[static_cast<std::size_t>(n)].group == target;
+            return placeOf[static_cast<std::size_t>(n)].group == target;
         });
         if (allHere && IsIdentity(OrderWithMovesAt(movingHere, landing))) return false;
         splice.movedFrom.Reserve(channels.size());
         splice.movedTo.Reserve(channels.size());
         for (std::size_t i = 0; i < channels.size(); ++i) {
-            splice.movedFrom.Add(view.placeOf[static_cast<std::size_t>(channels[i])]);
+            splice.movedFrom.Add(placeOf[static_cast<std::size_t>(channels[i])]);
             splice.movedTo.Add({target, landing + static_cast<std::int32_t>(i)});
         }
         name.channels = channels.size();
@@ -596,20 +657,16 @@ bool TChannelList::DeleteNodes(const std::vector<std::int32_t>& nodes) {
     const std::vector<std::int32_t> channels =
         NodesOfLevel(tree_, nodes, TChannelTree::kChannelLevel);
     if (groups.empty() && channels.empty()) return false;
-    const TOutlineView view = ViewOf(tree_);
+    const std::vector<TRefPlace> placeOf = PlacesOf(tree_);
     TSplice splice;
-    for (const std::int32_t n : groups) {
-        const std::int32_t g = view.placeOf[static_cast<std::size_t>(n)].group;
-        splice.groupsOut.push_back({g, EditGroupOf(view.outline, static_cast<std::size_t>(g))});
-    }
+    for (const std::int32_t n : groups)
+        splice.groupsOut.push_back(
+            {placeOf[static_cast<std::size_t>(n)].group, EditGroupOf(tree_, n)});
     for (const std::int32_t n : channels) {
-        const TRefPlace at = view.placeOf[static_cast<std::size_t>(n)];
         if (std::binary_search(groups.begin(), groups.end(),
                                tree_.Parent(static_cast<std::size_t>(n))))
             continue;  // goes with its group
-        const TOutlineRef& ref = view.outline.groups[static_cast<std::size_t>(at.group)]
-                                     .refs[static_cast<std::size_t>(at.place)];
-        splice.refsOut.push_back({at, EditRefOf(view.outline, ref)});
+        splice.refsOut.push_back({placeOf[static_cast<std::size_t>(n)], EditRefOf(tree_, n)});
     }
     const TEditName name{TEditName::TKind::Delete, splice.groupsOut.size(), splice.refsOut.size()};
     Record(std::move(splice), name);

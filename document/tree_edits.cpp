@@ -123,33 +123,30 @@ std::vector<T> Merge(std::vector<T>&& staying, const In& in, std::size_t first, 
 }
 
 // The checks that come before any change: what goes out is where the splice
-// says, what comes in finds its place.
-void Check(const TWork& splice, const TOutline& outline) {
-    const auto groupCount = static_cast<std::int32_t>(outline.groups.size());
-    std::vector<bool> groupGoes(outline.groups.size(), false);
+// says, what comes in finds its place. Side tells of the tree before: its
+// groups, each group's references, and whether one is what an edit carries.
+template <class Side>
+void Check(const TWork& splice, const Side& side) {
+    const auto groupCount = static_cast<std::int32_t>(side.Groups());
+    std::vector<bool> groupGoes(side.Groups(), false);
     for (std::size_t k = 0; k < splice.groupsOut.size(); ++k) {
         const auto& out = splice.groupsOut[k];
         if (out.at < 0 || out.at >= groupCount) Misfit("no such group");
         if (k > 0 && out.at <= splice.groupsOut[k - 1].at) Misfit("groups out of order");
-        if (out.group != nullptr &&
-            !(EditGroupOf(outline, static_cast<std::size_t>(out.at)) == *out.group))
-            Misfit("another group");
+        if (out.group != nullptr && !side.GroupIs(out.at, *out.group)) Misfit("another group");
         groupGoes[static_cast<std::size_t>(out.at)] = true;
     }
-    std::vector<std::int32_t> remaining(outline.groups.size());
-    for (std::size_t g = 0; g < outline.groups.size(); ++g)
-        remaining[g] = static_cast<std::int32_t>(outline.groups[g].refs.size());
+    std::vector<std::int32_t> remaining(side.Groups());
+    for (std::size_t g = 0; g < side.Groups(); ++g)
+        remaining[g] = static_cast<std::int32_t>(side.Refs(static_cast<std::int32_t>(g)));
     for (std::size_t k = 0; k < splice.refsOut.size(); ++k) {
         const auto& out = splice.refsOut[k];
         if (out.at.group < 0 || out.at.group >= groupCount) Misfit("no such group");
-        const TOutlineGroup& group = outline.groups[static_cast<std::size_t>(out.at.group)];
         if (groupGoes[static_cast<std::size_t>(out.at.group)]) Misfit("a reference of a group out");
-        if (out.at.place < 0 || static_cast<std::size_t>(out.at.place) >= group.refs.size())
+        if (out.at.place < 0 || static_cast<std::size_t>(out.at.place) >= side.Refs(out.at.group))
             Misfit("no such reference");
         if (k > 0 && !(splice.refsOut[k - 1].at < out.at)) Misfit("references out of order");
-        if (out.ref != nullptr &&
-            !(EditRefOf(outline, group.refs[static_cast<std::size_t>(out.at.place)]) == *out.ref))
-            Misfit("another reference");
+        if (out.ref != nullptr && !side.RefIs(out.at, *out.ref)) Misfit("another reference");
         --remaining[static_cast<std::size_t>(out.at.group)];
     }
     // The groups after: each is one that stayed (its index before) or one
@@ -191,6 +188,22 @@ void Check(const TWork& splice, const TOutline& outline) {
     }
 }
 
+// The outline as Check sees it.
+struct TOutlineSide {
+    const TOutline& outline;
+    std::size_t Groups() const { return outline.groups.size(); }
+    std::size_t Refs(std::int32_t g) const {
+        return outline.groups[static_cast<std::size_t>(g)].refs.size();
+    }
+    bool GroupIs(std::int32_t g, const TEditGroup& group) const {
+        return EditGroupOf(outline, static_cast<std::size_t>(g)) == group;
+    }
+    bool RefIs(TRefPlace at, const TEditRef& ref) const {
+        return EditRefOf(outline, outline.groups[static_cast<std::size_t>(at.group)]
+                                      .refs[static_cast<std::size_t>(at.place)]) == ref;
+    }
+};
+
 struct TGroupsIn {
     const std::vector<TWork::TGroupAt>& in;
     std::size_t PlaceOf(std::size_t k) const { return static_cast<std::size_t>(in[k].at); }
@@ -206,7 +219,7 @@ std::vector<TRefPlace> ApplySplice(const TSplice& step, TOutline& outline, const
               splice.refsIn);
     MergeKind(step.groupsFrom, step.groupsTo, step.groupsOut, step.groupsIn, splice.groupsOut,
               splice.groupsIn);
-    Check(splice, outline);
+    Check(splice, TOutlineSide{outline});
     // Out: the groups, then the references of the groups that stay.
     std::vector<TOutlineGroup> groupsGone(splice.groupsOut.size());
     std::vector<TOutlineRef> refsGone(splice.refsOut.size());
@@ -264,6 +277,91 @@ std::vector<TRefPlace> ApplySplice(const TSplice& step, TOutline& outline, const
     }
     return cameIn;
 }
+
+using TSpliceRef = TChannelTree::TSpliceRef;
+using TSpliceGroup = TChannelTree::TSpliceGroup;
+
+// The tree as Check sees it, its groups by place.
+class TTreeSide {
+  public:
+    explicit TTreeSide(const TChannelTree& tree) : tree_(tree) {
+        if (tree.Empty()) return;
+        if (tree.Roots().size() != 1) Misfit("a tree has one title");
+        for (std::int32_t g = tree.FirstChild(0); g != kNone;
+             g = tree.NextSibling(static_cast<std::size_t>(g)))
+            groups_.push_back(g);
+    }
+    std::size_t Groups() const { return groups_.size(); }
+    std::int32_t Node(std::int32_t g) const { return groups_[static_cast<std::size_t>(g)]; }
+    std::size_t Refs(std::int32_t g) const { return tree_.References(Node(g)); }
+    // The reference at place of group g.
+    TSpliceRef RefAt(TRefPlace at) const {
+        const std::int32_t node = Node(at.group);
+        const std::size_t begin = tree_.KeptBegin(node), end = tree_.KeptEnd(node);
+        std::size_t low = begin, high = end;  // the first kept reference at or after place
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (tree_.KeptPlace(middle) < at.place) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low < end && tree_.KeptPlace(low) == at.place)
+            return {TSpliceRef::TFrom::Kept, static_cast<std::int32_t>(low)};
+        return {TSpliceRef::TFrom::Node,
+                node + 1 + at.place - static_cast<std::int32_t>(low - begin)};
+    }
+    // The group's references in order.
+    std::vector<TSpliceRef> RefsOf(std::int32_t g) const { return RefsOfNode(Node(g)); }
+    std::vector<TSpliceRef> RefsOfNode(std::int32_t node) const {
+        std::vector<TSpliceRef> refs;
+        refs.reserve(tree_.References(node));
+        std::size_t kept = tree_.KeptBegin(node);
+        const std::size_t keptEnd = tree_.KeptEnd(node);
+        std::int32_t child = node + 1;
+        const std::int32_t last = node + tree_.Count(static_cast<std::size_t>(node));
+        for (std::int32_t at = 0; child <= last || kept < keptEnd; ++at) {
+            if (kept < keptEnd && (tree_.KeptPlace(kept) <= at || child > last)) {
+                refs.push_back({TSpliceRef::TFrom::Kept, static_cast<std::int32_t>(kept++)});
+            } else {
+                if (!tree_.IsChannel(static_cast<std::size_t>(child)))
+                    Misfit("a group below a group");
+                refs.push_back({TSpliceRef::TFrom::Node, child++});
+            }
+        }
+        return refs;
+    }
+    TEditRef EditRef(const TSpliceRef& ref) const {
+        if (ref.from == TSpliceRef::TFrom::Kept) {
+            TKeptRef kept = tree_.Kept(static_cast<std::size_t>(ref.index));
+            return {kept.ref, kept.tail, std::move(kept.label)};
+        }
+        const auto c = static_cast<std::size_t>(ref.index);
+        if (!tree_.IsChannel(c)) Misfit("a group below a group");
+        return {*tree_.Ref(c), tree_.Tail(c), LabelOf(c)};
+    }
+    TEditGroup GroupOfNode(std::int32_t node) const {
+        const auto n = static_cast<std::size_t>(node);
+        TEditGroup group{std::u16string(tree_.OwnText(n)), LabelOf(n), {}};
+        const std::vector<TSpliceRef> refs = RefsOfNode(node);
+        group.refs.reserve(refs.size());
+        for (const TSpliceRef& ref : refs) group.refs.push_back(EditRef(ref));
+        return group;
+    }
+    bool GroupIs(std::int32_t g, const TEditGroup& group) const {
+        return Refs(g) == group.refs.size() && GroupOfNode(Node(g)) == group;
+    }
+    bool RefIs(TRefPlace at, const TEditRef& ref) const { return EditRef(RefAt(at)) == ref; }
+
+  private:
+    std::optional<std::u16string> LabelOf(std::size_t node) const {
+        if (!tree_.Edited(node)) return std::nullopt;
+        return std::u16string(tree_.Text(node));
+    }
+    const TChannelTree& tree_;
+    std::vector<std::int32_t> groups_;
+};
 
 std::vector<TRefPlace> ApplyRelabel(const TRelabel& relabel, TOutline& outline) {
     const auto [group, place] = relabel.at;
@@ -413,12 +511,146 @@ TEditRef EditRefOf(const TOutline& outline, const TOutlineRef& ref) {
     return {ref.ref, ref.tail, outline.LabelOf(ref)};
 }
 
+TEditGroup EditGroupOf(const TChannelTree& tree, std::int32_t group) {
+    if (group < 0 || static_cast<std::size_t>(group) >= tree.Size() ||
+        tree.Level(static_cast<std::size_t>(group)) != TChannelTree::kGroupLevel)
+        Misfit("not a group node");
+    return TTreeSide(tree).GroupOfNode(group);
+}
+
+TEditRef EditRefOf(const TChannelTree& tree, std::int32_t node) {
+    if (node < 0 || static_cast<std::size_t>(node) >= tree.Size()) Misfit("no such node");
+    return TTreeSide(tree).EditRef({TSpliceRef::TFrom::Node, node});
+}
+
 TEditGroup EditGroupOf(const TOutline& outline, std::size_t group) {
     const TOutlineGroup& g = outline.groups.at(group);
     TEditGroup out{g.text, g.label, {}};
     out.refs.reserve(g.refs.size());
     for (const TOutlineRef& ref : g.refs) out.refs.push_back(EditRefOf(outline, ref));
     return out;
+}
+
+TChannelTree::TSplicePlan PlanSplice(const TSplice& step, const TChannelTree& tree,
+                                     const TMatch& match, std::vector<TRefPlace>& cameIn) {
+    if (tree.Empty()) Misfit("a tree without a title");
+    const TTreeSide side(tree);
+    TWork splice;
+    MergeKind(step.movedFrom.All(), step.movedTo.All(), step.refsOut, step.refsIn, splice.refsOut,
+              splice.refsIn);
+    MergeKind(step.groupsFrom, step.groupsTo, step.groupsOut, step.groupsIn, splice.groupsOut,
+              splice.groupsIn);
+    Check(splice, side);
+    TChannelTree::TSplicePlan plan;
+    const auto makeRef = [&](const TEditRef& ref) {
+        plan.newRefs.push_back({ref.ref, ref.tail, match(ref.ref), ref.label});
+        return TSpliceRef{TSpliceRef::TFrom::New,
+                          static_cast<std::int32_t>(plan.newRefs.size() - 1)};
+    };
+    // Out: the groups, then the references of the groups that stay.
+    std::vector<std::int32_t> groupsGone(splice.groupsOut.size());
+    std::vector<TSpliceRef> refsGone(splice.refsOut.size());
+    std::vector<TSpliceGroup> staying;
+    staying.reserve(side.Groups());
+    std::size_t groupOut = 0, refOut = 0;
+    for (std::size_t g = 0; g < side.Groups(); ++g) {
+        const auto gi = static_cast<std::int32_t>(g);
+        if (groupOut < splice.groupsOut.size() && splice.groupsOut[groupOut].at == gi) {
+            groupsGone[groupOut++] = side.Node(gi);
+            continue;
+        }
+        TSpliceGroup& group = staying.emplace_back();
+        group.node = side.Node(gi);
+        if (refOut < splice.refsOut.size() && splice.refsOut[refOut].at.group == gi) {
+            const std::vector<TSpliceRef> refs = side.RefsOf(gi);
+            group.refsChanged = true;
+            group.refs.reserve(refs.size());
+            for (std::size_t p = 0; p < refs.size(); ++p) {
+                if (refOut < splice.refsOut.size() && splice.refsOut[refOut].at.group == gi &&
+                    static_cast<std::size_t>(splice.refsOut[refOut].at.place) == p) {
+                    refsGone[refOut++] = refs[p];
+                } else {
+                    group.refs.push_back(refs[p]);
+                }
+            }
+        }
+    }
+
+    // In: the groups, then the references.
+    cameIn.clear();
+    plan.groups = Merge(std::move(staying), TGroupsIn{splice.groupsIn}, 0, splice.groupsIn.size(),
+                        [&](std::size_t k) {
+                            const auto& in = splice.groupsIn[k];
+                            cameIn.push_back({in.at, -1});
+                            TSpliceGroup group;
+                            if (in.from >= 0) {
+                                group.node = groupsGone[static_cast<std::size_t>(in.from)];
+                                return group;
+                            }
+                            group.text = in.group->text;
+                            group.label = in.group->label;
+                            group.refsChanged = true;
+                            group.refs.reserve(in.group->refs.size());
+                            for (const TEditRef& ref : in.group->refs)
+                                group.refs.push_back(makeRef(ref));
+                            return group;
+                        });
+    for (std::size_t first = 0; first < splice.refsIn.size();) {
+        const std::int32_t g = splice.refsIn[first].at.group;
+        std::size_t last = first;
+        while (last < splice.refsIn.size() && splice.refsIn[last].at.group == g) ++last;
+        TSpliceGroup& group = plan.groups[static_cast<std::size_t>(g)];
+        if (!group.refsChanged) {
+            // Check lets references in only into groups that were there.
+            group.refs = side.RefsOfNode(group.node);
+            group.refsChanged = true;
+        }
+        group.refs =
+            Merge(std::move(group.refs), TRefsIn{splice.refsIn}, first, last, [&](std::size_t k) {
+                const auto& in = splice.refsIn[k];
+                cameIn.push_back(in.at);
+                if (in.from >= 0) return refsGone[static_cast<std::size_t>(in.from)];
+                return makeRef(*in.ref);
+            });
+        first = last;
+    }
+    return plan;
+}
+
+std::vector<std::int32_t> NodesAt(const TChannelTree::TSplicePlan& plan,
+                                  const std::vector<std::int32_t>& groupAt,
+                                  std::vector<TRefPlace> places) {
+    std::sort(places.begin(), places.end());
+    std::vector<std::int32_t> nodes;
+    nodes.reserve(places.size());
+    // Within a group, the nodes before the place the walk has reached.
+    std::int32_t group = -1, place = 0, node = kNone;
+    for (const TRefPlace& at : places) {
+        if (at.group < 0 || static_cast<std::size_t>(at.group) >= plan.groups.size())
+            Misfit("no such group");
+        const TSpliceGroup& g = plan.groups[static_cast<std::size_t>(at.group)];
+        if (at.place < 0) {
+            nodes.push_back(groupAt[static_cast<std::size_t>(at.group)]);
+            continue;
+        }
+        if (!g.refsChanged || static_cast<std::size_t>(at.place) >= g.refs.size())
+            Misfit("no such reference");
+        if (at.group != group) {
+            group = at.group;
+            place = 0;
+            node = groupAt[static_cast<std::size_t>(group)] + 1;
+        }
+        const auto hasNode = [&](std::int32_t p) {
+            const TSpliceRef& ref = g.refs[static_cast<std::size_t>(p)];
+            return ref.from == TSpliceRef::TFrom::Node ||
+                   (ref.from == TSpliceRef::TFrom::New &&
+                    plan.newRefs[static_cast<std::size_t>(ref.index)].link != kNone);
+        };
+        for (; place < at.place; ++place) node += hasNode(place);
+        if (hasNode(at.place)) nodes.push_back(node);
+    }
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
 }
 
 std::vector<TRefPlace> Apply(const TEdit& edit, TOutline& outline, const TMatch& match) {

@@ -122,6 +122,10 @@ using TMatch = std::function<std::int32_t(const TChannelRef&)>;
 TEditGroup EditGroupOf(const TOutline& outline, std::size_t group);
 TEditRef EditRefOf(const TOutline& outline, const TOutlineRef& ref);
 
+// The same of a tree: the group of group node, the reference of channel node.
+TEditGroup EditGroupOf(const TChannelTree& tree, std::int32_t group);
+TEditRef EditRefOf(const TChannelTree& tree, std::int32_t node);
+
 // The heap the edit holds, with itself.
 std::size_t HeldBytes(const TEdit& edit);
 
@@ -142,6 +146,20 @@ void ForEachReorder(const TSplice& splice,
 // std::logic_error, and changes nothing, when the edit does not fit the
 // outline.
 std::vector<TRefPlace> Apply(const TEdit& edit, TOutline& outline, const TMatch& match);
+
+// The splice as a change the tree makes in place (see TChannelTree::Splice),
+// checked as Apply checks it against the tree's outline, what comes in linked
+// by match. Sets cameIn as Apply returns it. Throws std::logic_error when the
+// splice does not fit the tree, a tree of a title, groups and channel nodes.
+TChannelTree::TSplicePlan PlanSplice(const TSplice& splice, const TChannelTree& tree,
+                                     const TMatch& match, std::vector<TRefPlace>& cameIn);
+
+// The nodes at places of the tree after the splice of plan (groupAt as
+// TChannelTree::Splice sets it), by flat index in increasing order. A place
+// of a kept reference names none.
+std::vector<std::int32_t> NodesAt(const TChannelTree::TSplicePlan& plan,
+                                  const std::vector<std::int32_t>& groupAt,
+                                  std::vector<TRefPlace> places);
 
 template <class OnPlace>
 void TPlaceList::ForEach(const OnPlace& onPlace) const {

@@ -411,7 +411,11 @@ std::optional<std::u16string> TChannelTree::EditOf(std::size_t flatIndex) const 
 // and its kept references merge by place: together they are the node's
 // references in their order, which matching never changes.
 std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
-    if (plan.nodeLinks.size() != links_.size() || plan.keptLinks.size() != kept_.size())
+    // Splices leave slots no node holds: the plan has one link per node.
+    const auto channels = static_cast<std::size_t>(
+        std::count_if(level_.begin(), level_.end(),
+                      [](std::uint8_t level) { return (level & kChannelBit) != 0; }));
+    if (plan.nodeLinks.size() != channels || plan.keptLinks.size() != kept_.size())
         throw std::logic_error("ApplyRematch: the plan is for another tree");
     TChannelTree next;
     next.Reserve(Size() + plan.returning);
@@ -464,10 +468,277 @@ std::vector<std::int32_t> TChannelTree::ApplyRematch(const TRematch& plan) {
         }
     }
     // Channel nodes below a node that has other children too would be left out.
-    if (channel != links_.size() || kept != kept_.size())
+    if (channel != channels || kept != kept_.size())
         throw std::logic_error("ApplyRematch: channel nodes among other children");
     *this = std::move(next);
     return newIndex;
+}
+
+void TChannelTree::CompactWhenSparse() {
+    std::size_t channels = 0, texts = 0, textUnits = 0;
+    for (std::size_t k = 0; k < Size(); ++k) {
+        if (IsChannel(k)) {
+            ++channels;
+        } else {
+            ++texts;
+            textUnits += OwnText(k).size();
+        }
+    }
+    // Some room unused is no matter: a splice that makes nodes appends.
+    constexpr std::size_t kSlack = 4096;
+    if (links_.size() <= 2 * channels + kSlack && textStart_.size() <= 2 * texts + kSlack &&
+        pool_.size() <= 2 * textUnits + kSlack)
+        return;
+    TLargeVector<std::int32_t> items(Size()), links;
+    TLargeVector<TStoredRef> refs;
+    std::u16string pool;
+    std::vector<std::uint32_t> textStart{0};
+    links.reserve(channels);
+    refs.reserve(channels);
+    pool.reserve(textUnits);
+    textStart.reserve(texts + 1);
+    for (std::size_t k = 0; k < Size(); ++k) {
+        const auto item = static_cast<std::size_t>(item_[k]);
+        if (IsChannel(k)) {
+            items[k] = static_cast<std::int32_t>(links.size());
+            links.push_back(links_[item]);
+            refs.push_back(refs_[item]);
+        } else {
+            items[k] = static_cast<std::int32_t>(textStart.size() - 1);
+            pool.append(OwnText(k));
+            textStart.push_back(static_cast<std::uint32_t>(pool.size()));
+        }
+    }
+    // Nothing has changed so far.
+    item_.swap(items);
+    links_.swap(links);
+    refs_.swap(refs);
+    pool_.swap(pool);
+    textStart_.swap(textStart);
+}
+
+namespace {
+[[noreturn]] void Unfit(const char* what) {
+    throw std::logic_error(std::string("Splice: ") + what);
+}
+}  // namespace
+
+// Three passes: the checks and the new places of every node, then all the
+// memory the tree after needs, then the writing, which needs no more and
+// cannot fail. Nodes before the first that changes place, and the group
+// nodes before it, stay as they are.
+std::vector<std::int32_t> TChannelTree::Splice(const TSplicePlan& plan,
+                                               std::vector<std::int32_t>& groupAt) {
+    if (roots_.size() != 1 || roots_.front() != 0) Unfit("a tree has one title");
+    for (std::size_t k = 1; k < Size(); ++k) {
+        const bool fits = IsChannel(k)
+                              ? Level(k) == kChannelLevel &&
+                                    Level(static_cast<std::size_t>(parent_[k])) == kGroupLevel
+                              : Level(k) == kGroupLevel;
+        if (!fits) Unfit("a tree of another shape");
+    }
+    CompactWhenSparse();
+    const std::size_t oldSize = Size();
+
+    // Checks, and the place after of every node.
+    std::vector<bool> named(oldSize, false), keptNamed(kept_.size(), false);
+    const auto name = [&](std::int32_t node, bool channel) {
+        if (node < 1 || static_cast<std::size_t>(node) >= oldSize ||
+            named[static_cast<std::size_t>(node)])
+            Unfit("a node named twice, or no node");
+        if (IsChannel(static_cast<std::size_t>(node)) != channel) Unfit("a node of another kind");
+        named[static_cast<std::size_t>(node)] = true;
+    };
+    const auto nameKept = [&](std::int32_t k) {
+        if (k < 0 || static_cast<std::size_t>(k) >= kept_.size() ||
+            keptNamed[static_cast<std::size_t>(k)])
+            Unfit("a kept reference named twice, or none");
+        keptNamed[static_cast<std::size_t>(k)] = true;
+    };
+    const auto newRef = [&](std::int32_t n) -> const TNewRef& {
+        if (n < 0 || static_cast<std::size_t>(n) >= plan.newRefs.size())
+            Unfit("no such new reference");
+        const TNewRef& ref = plan.newRefs[static_cast<std::size_t>(n)];
+        if (ref.tail >= tails_.size()) throw std::out_of_range("Splice: no such entry bytes");
+        return ref;
+    };
+    std::vector<std::int32_t> newIndexOf(oldSize, kNone);
+    newIndexOf[0] = 0;
+    groupAt.assign(plan.groups.size(), kNone);
+    std::size_t at = 1, keptAfter = 0, newChannels = 0, newTexts = 0, textUnits = 0;
+    std::size_t first = std::numeric_limits<std::size_t>::max();
+    const auto place = [&](std::int32_t old) {
+        if (old != Index(at)) first = std::min(first, at);
+        if (old != kNone) newIndexOf[static_cast<std::size_t>(old)] = Index(at);
+        ++at;
+    };
+    std::vector<std::pair<std::int32_t, const std::u16string*>> newLabels;
+    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+        const TSpliceGroup& group = plan.groups[i];
+        groupAt[i] = Index(at);
+        if (group.node == kNone) {
+            if (!group.refsChanged) Unfit("a new group without its references");
+            ++newTexts;
+            textUnits += group.text.size();
+            if (group.label) newLabels.emplace_back(Index(at), &*group.label);
+        } else {
+            name(group.node, false);
+        }
+        // A group whose nodes change is written again, for its count.
+        if (group.refsChanged) first = std::min(first, at);
+        place(group.node);
+        if (!group.refsChanged) {
+            const auto g = static_cast<std::size_t>(group.node);
+            for (std::int32_t c = group.node + 1; c <= group.node + count_[g]; ++c) {
+                name(c, true);
+                place(c);
+            }
+            for (std::size_t k = KeptBegin(group.node); k < KeptEnd(group.node); ++k)
+                nameKept(static_cast<std::int32_t>(k));
+            keptAfter += KeptEnd(group.node) - KeptBegin(group.node);
+            continue;
+        }
+        for (const TSpliceRef& ref : group.refs) {
+            switch (ref.from) {
+                case TSpliceRef::TFrom::Node:
+                    name(ref.index, true);
+                    place(ref.index);
+                    break;
+                case TSpliceRef::TFrom::Kept:
+                    nameKept(ref.index);
+                    ++keptAfter;
+                    break;
+                case TSpliceRef::TFrom::New: {
+                    const TNewRef& made = newRef(ref.index);
+                    if (made.link == kNone) {
+                        ++keptAfter;
+                        break;
+                    }
+                    if (made.label) newLabels.emplace_back(Index(at), &*made.label);
+                    ++newChannels;
+                    place(kNone);
+                    break;
+                }
+            }
+        }
+    }
+    const std::size_t newSize = at;
+    if (newSize + keptAfter > kMaxNodes) throw Error(msg::TooManyNodes(kMaxNodes));
+    if (pool_.size() + textUnits > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("the tree's text pool is full");
+    first = std::min({first, newSize, oldSize});
+
+    // All the memory the tree after needs.
+    for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_}) column->reserve(newSize);
+    level_.reserve(newSize);
+    links_.reserve(links_.size() + newChannels);
+    refs_.reserve(refs_.size() + newChannels);
+    pool_.reserve(pool_.size() + textUnits);
+    textStart_.reserve(textStart_.size() + newTexts);
+    const std::vector<std::int32_t> oldItems(item_.begin() + static_cast<std::ptrdiff_t>(first),
+                                             item_.end());
+    std::vector<TStoredKept> kept;
+    kept.reserve(keptAfter);
+    std::unordered_map<std::size_t, std::u16string> keptLabels;
+    const auto keep = [&](std::int32_t group, const TStoredRef& ref, const std::u16string* label) {
+        if (label != nullptr) keptLabels.emplace(kept.size(), *label);
+        kept.push_back({group, 0, ref});
+    };
+    const auto keptLabel = [&](std::size_t k) -> const std::u16string* {
+        const auto label = keptLabels_.find(k);
+        return label == keptLabels_.end() ? nullptr : &label->second;
+    };
+    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+        const TSpliceGroup& group = plan.groups[i];
+        if (!group.refsChanged) {
+            for (std::size_t k = KeptBegin(group.node); k < KeptEnd(group.node); ++k) {
+                keep(groupAt[i], kept_[k].ref, keptLabel(k));
+                kept.back().place = kept_[k].place;
+            }
+            continue;
+        }
+        for (std::size_t p = 0; p < group.refs.size(); ++p) {
+            const TSpliceRef& ref = group.refs[p];
+            if (ref.from == TSpliceRef::TFrom::Kept) {
+                const auto k = static_cast<std::size_t>(ref.index);
+                keep(groupAt[i], kept_[k].ref, keptLabel(k));
+            } else if (ref.from == TSpliceRef::TFrom::New &&
+                       plan.newRefs[static_cast<std::size_t>(ref.index)].link == kNone) {
+                const TNewRef& made = plan.newRefs[static_cast<std::size_t>(ref.index)];
+                keep(groupAt[i], Store(made.ref, made.tail), made.label ? &*made.label : nullptr);
+            } else {
+                continue;
+            }
+            kept.back().place = static_cast<std::int32_t>(p);
+        }
+    }
+    std::unordered_map<std::int32_t, std::u16string> edits;
+    for (const auto& [node, label] : edits_) {
+        if (const std::int32_t now = newIndexOf[static_cast<std::size_t>(node)]; now != kNone)
+            edits.emplace(now, label);
+    }
+    for (const auto& [node, label] : newLabels) edits.emplace(node, *label);
+
+    // Nothing has changed so far, and nothing below needs memory.
+    for (auto* column : {&parent_, &row_, &count_, &subtree_, &item_}) column->resize(newSize);
+    level_.resize(newSize);
+    count_[0] = static_cast<std::int32_t>(plan.groups.size());
+    subtree_[0] = static_cast<std::int32_t>(newSize);
+    const auto write = [&](std::size_t node, std::int32_t parent, std::int32_t row,
+                           std::int32_t count, std::int32_t level, std::int32_t item) {
+        parent_[node] = parent;
+        row_[node] = row;
+        count_[node] = count;
+        subtree_[node] = count + 1;
+        level_[node] = static_cast<std::uint8_t>(level);
+        item_[node] = item;
+    };
+    const auto oldItem = [&](std::int32_t old) {
+        return oldItems[static_cast<std::size_t>(old) - first];
+    };
+    constexpr std::int32_t kChannel = kChannelLevel | kChannelBit;
+    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+        const TSpliceGroup& group = plan.groups[i];
+        const auto g = static_cast<std::size_t>(groupAt[i]);
+        const std::int32_t count =
+            (i + 1 < plan.groups.size() ? groupAt[i + 1] : Index(newSize)) - groupAt[i] - 1;
+        if (g + static_cast<std::size_t>(count) < first) continue;  // as it was
+        std::int32_t text = kNone;
+        if (group.node == kNone) {
+            pool_.append(group.text);
+            textStart_.push_back(static_cast<std::uint32_t>(pool_.size()));
+            text = static_cast<std::int32_t>(textStart_.size() - 2);
+        }
+        if (g >= first)
+            write(g, 0, static_cast<std::int32_t>(i), count, kGroupLevel,
+                  group.node == kNone ? text : oldItem(group.node));
+        std::size_t c = g + 1;
+        const auto writeChannel = [&](std::int32_t item) {
+            if (c >= first)
+                write(c, groupAt[i], static_cast<std::int32_t>(c - g - 1), 0, kChannel, item);
+            ++c;
+        };
+        if (!group.refsChanged) {
+            for (std::int32_t old = group.node + 1; old <= group.node + count; ++old)
+                writeChannel(c >= first ? oldItem(old) : kNone);
+            continue;
+        }
+        for (const TSpliceRef& ref : group.refs) {
+            if (ref.from == TSpliceRef::TFrom::Node) {
+                writeChannel(oldItem(ref.index));
+            } else if (ref.from == TSpliceRef::TFrom::New) {
+                const TNewRef& made = plan.newRefs[static_cast<std::size_t>(ref.index)];
+                if (made.link == kNone) continue;
+                links_.push_back(made.link);
+                refs_.push_back(Store(made.ref, made.tail));
+                writeChannel(static_cast<std::int32_t>(links_.size() - 1));
+            }
+        }
+    }
+    kept_.swap(kept);
+    keptLabels_.swap(keptLabels);
+    edits_.swap(edits);
+    return newIndexOf;
 }
 
 std::size_t TChannelTree::HeldBytes() const {

@@ -154,6 +154,9 @@ class TChannelTree {
     std::int32_t KeptGroup(std::size_t k) const { return kept_[k].group; }
     std::int32_t KeptPlace(std::size_t k) const { return kept_[k].place; }
     bool HasEdits() const { return !edits_.empty(); }
+    // The kept references of group: [KeptBegin, KeptEnd).
+    std::size_t KeptBegin(std::int32_t group) const;
+    std::size_t KeptEnd(std::int32_t group) const;
     // The references of a group node: its channel nodes and its kept
     // references.
     std::size_t References(std::int32_t group) const;
@@ -169,6 +172,44 @@ class TChannelTree {
     std::vector<std::int32_t> ReorderReferences(std::int32_t group,
                                                 const std::vector<std::int32_t>& order,
                                                 std::vector<std::int32_t>& newIndexOf);
+
+    // A reference after a splice: an old channel node, an old kept
+    // reference, or one of the splice's new references.
+    struct TSpliceRef {
+        enum class TFrom : std::uint8_t { Node, Kept, New };
+        TFrom from = TFrom::Node;
+        std::int32_t index = 0;  // flat index, kept index, or index into TSplicePlan::newRefs
+    };
+    // A reference that comes in new: a channel node linked to link, or a
+    // kept reference for kNone.
+    struct TNewRef {
+        TChannelRef ref{};
+        std::uint32_t tail = kZeroTail;
+        std::int32_t link = kNone;
+        std::optional<std::u16string> label;
+    };
+    // A group after a splice: an old group node, which keeps its references
+    // unless refsChanged, or a new group of a title and its references.
+    struct TSpliceGroup {
+        std::int32_t node = kNone;
+        std::u16string text;
+        std::optional<std::u16string> label;
+        bool refsChanged = false;
+        std::vector<TSpliceRef> refs;  // all of the group's references after, when refsChanged
+    };
+    // The groups of the tree after a splice, in order, below the same title.
+    // Every old node and kept reference it does not name goes.
+    struct TSplicePlan {
+        std::vector<TSpliceGroup> groups;
+        std::vector<TNewRef> newRefs;
+    };
+    // Makes the tree that plan describes, in place: only what shifts is
+    // written again. Returns the new flat index of each old node (kNone for
+    // the nodes that went) and sets groupAt to the flat index of each group
+    // of the plan. Throws Error beyond kMaxNodes, std::logic_error for a
+    // plan that names a node twice or a node of another kind; the tree is
+    // unchanged when this throws.
+    std::vector<std::int32_t> Splice(const TSplicePlan& plan, std::vector<std::int32_t>& groupAt);
 
     // What matching every reference against another table does to the tree:
     // for each channel node (in flat order) and each kept reference (in
@@ -229,9 +270,9 @@ class TChannelTree {
     void CheckNewChild(std::int32_t parent) const;
     std::int32_t RowUnder(std::int32_t node, std::int32_t parent) const;
     std::optional<std::u16string> EditOf(std::size_t flatIndex) const;
-    // The kept references of group: [KeptBegin, KeptEnd).
-    std::size_t KeptBegin(std::int32_t group) const;
-    std::size_t KeptEnd(std::int32_t group) const;
+    // Stores the texts and references of the nodes there are anew, in flat
+    // order, once splices have left more of them unused than used.
+    void CompactWhenSparse();
 
     // One entry per node, by flat index.
     TLargeVector<std::int32_t> parent_;
