@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "error.h"
+#include "fault_hook.h"
 #include "files.h"
 #include "save_calls.h"
 #include "stream.h"
@@ -30,27 +31,6 @@ constexpr mode_t kNewFileMode = 0666;  // the umask takes its part in open()
 constexpr mode_t kModeBits = 07777;
 
 // --- Calls to the system, each open to fault injection ----------------------
-
-TFaultHook& Hook() {
-    static TFaultHook hook;
-    return hook;
-}
-
-// True when the hook fails the call; errno then holds its error. The hook
-// may lower bytes.
-bool Injected(TCall call, std::size_t& bytes) {
-    const TFaultHook& hook = Hook();
-    if (!hook) return false;
-    const int error = hook(call, bytes);
-    if (error == 0) return false;
-    errno = error;
-    return true;
-}
-
-bool Injected(TCall call) {
-    std::size_t none = 0;
-    return Injected(call, none);
-}
 
 int SysOpen(const char* path, int flags, mode_t mode = 0) {
     if (Injected(TCall::Open)) return -1;
@@ -286,7 +266,7 @@ std::string CutName(const std::string& name, std::size_t limit) {
 
 }  // namespace
 
-void SetFaultHook(TFaultHook hook) { Hook() = std::move(hook); }
+void SetLastSystemError(int error) { errno = error; }
 
 std::string SystemText(int error) { return std::strerror(error); }
 const int kInputOutputError = EIO;
