@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "channel_index.h"
 #include "channel_list.h"
 #include "error.h"
 #include "json.h"
@@ -324,7 +325,7 @@ class TItemReader {
 
     // The reference as the layout holds it, and into tail the other bytes of
     // its entry.
-    TChannelRef RefOf(const TItem& item, TRefTail& tail) const {
+    TChannelRef RefOf(const TItem& item, TRefTail& tail) {
         std::optional<TChannelRef> ref = item.ref;
         std::size_t at = item.ref ? item.refAt : item.entryAt;
         if (item.entry) {
@@ -341,14 +342,28 @@ class TItemReader {
             at = item.channelAt;
         }
         const std::optional<TChannelRef> fitted = RefForLayout(*ref, layout_);
+        if (fitted && !item.ref && !item.entry) RefuseOtherChannel(*fitted, *item.channel, at);
         if (fitted) return *fitted;
         if (ref->kind == TChannelRef::Kind::Short)
             json_.Fail(msg::JsonShortInFullLayout(layoutCode_), at);
         json_.Fail(msg::JsonNoFrequencyCode(ref->id.m_Freq, layoutCode_), at);
     }
 
+    // A channel item's reference must find its own channel when the file is
+    // read: one that finds a channel before it (the short layout's three
+    // fields, or identities that differ only where the layout keeps
+    // nothing) would link the tree to that other channel.
+    void RefuseOtherChannel(const TChannelRef& ref, std::int64_t channel, std::size_t at) {
+        if (!index_) index_.emplace(table_);
+        const std::optional<std::int32_t> found = index_->Find(ref);
+        if (found && *found != channel) {
+            json_.Fail(msg::JsonFindsOtherChannel(channel, layoutCode_, *found), at);
+        }
+    }
+
     TJsonReader& json_;
     const TChannelTable& table_;
+    std::optional<TChannelIndex> index_;  // built for the first channel item
     TChannelTree& tree_;
     const std::int32_t layoutCode_;
     const tree::Layout layout_;

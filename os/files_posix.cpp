@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "error.h"
 #include "fault_hook.h"
@@ -264,6 +267,23 @@ std::string CutName(const std::string& name, std::size_t limit) {
     return name.substr(0, end);
 }
 
+// A descriptor the program was given open, by the name that stands for it:
+// /dev/stdout, /dev/stderr or /dev/fd/N. What it leads to (a file, a pipe, a
+// terminal) is written through it where it stands, as the shell opened it:
+// a rename would put a new file in the place of one the shell may still
+// write into, and lose what it had written before.
+std::optional<int> NamedDescriptor(const std::string& path) {
+    if (path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stderr") return STDERR_FILENO;
+    constexpr std::string_view kFolder = "/dev/fd/";
+    if (!path.starts_with(kFolder) || path.size() == kFolder.size()) return std::nullopt;
+    int fd = 0;
+    const char* const end = path.data() + path.size();
+    const auto [stop, error] = std::from_chars(path.data() + kFolder.size(), end, fd);
+    if (error != std::errc{} || stop != end) return std::nullopt;
+    return fd;
+}
+
 }  // namespace
 
 void SetLastSystemError(int error) { errno = error; }
@@ -350,11 +370,23 @@ std::size_t TInputFile::ReadSome(void* dst, std::size_t n) {
 
 // --- Saving ------------------------------------------------------------------
 
-// The kernel follows the links of a target that exists, the links of
-// /proc (/dev/stdout) included; the chain of a link to a file that does not
-// exist yet is followed here to where the file is to be made.
+void TFileSave::OpenDescriptor(int fd) {
+    method_ = TSaveMethod::Stream;
+    owned_ = false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) throw Error(msg::CannotCreate(fullPath_, SystemText(errno)));
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        throw Error(msg::CannotCreate(fullPath_, SystemText(EBADF)));
+    }
+    file_ = fd;
+}
+
+// The kernel follows the links of a target that exists; the chain of a link
+// to a file that does not exist yet is followed here to where the file is to
+// be made.
 void TFileSave::OpenTarget(const std::string& path) {
     fullPath_ = FullPathOf(path);
+    if (const std::optional<int> fd = NamedDescriptor(path)) return OpenDescriptor(*fd);
     const auto refuse = [this](const std::string& reason) {
         throw Error(msg::CannotCreate(fullPath_, reason));
     };
