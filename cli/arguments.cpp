@@ -19,6 +19,7 @@ enum TOptionBit : unsigned {
     kJson = 1u << 6,
     kQuiet = 1u << 7,
     kJsonFile = 1u << 8,
+    kForce = 1u << 9,
 };
 
 // Exactly one of value, list and flag is set: an option that takes one value,
@@ -34,7 +35,7 @@ struct TOption {
 
 // An option may take a value for one command and be a switch for another
 // (--json): the command picks.
-const std::array<TOption, 9> kOptions = {{
+const std::array<TOption, 10> kOptions = {{
     {"--dat", kDat, "FILE", &TArguments::dat},
     {"--tree", kTree, "FILE", &TArguments::tree},
     {"--dvb", kDvb, "FILE", &TArguments::dvb},
@@ -44,6 +45,7 @@ const std::array<TOption, 9> kOptions = {{
     {"--json", kJson, "", nullptr, nullptr, &TArguments::json},
     {"--json", kJsonFile, "FILE", &TArguments::jsonFile},
     {"--quiet", kQuiet, "", nullptr, nullptr, &TArguments::quiet},
+    {"--force", kForce, "", nullptr, nullptr, &TArguments::force},
 }};
 
 constexpr std::string_view kEndOfOptions = "--";
@@ -57,7 +59,7 @@ unsigned AllowedOptions(TCommand command) {
         case TCommand::Check:
             return kDat | kTree | kJson;
         case TCommand::Tree:
-            return kDat | kTree | kJsonFile | kOut | kQuiet;
+            return kDat | kTree | kJsonFile | kOut | kQuiet | kForce;
         case TCommand::None:
             break;
     }

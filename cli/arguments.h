@@ -38,6 +38,7 @@ struct TArguments {
     bool version = false;  // show the version
     bool json = false;
     bool quiet = false;  // convert, tree: no summary line
+    bool force = false;  // tree: written though references are lost
     std::optional<std::string> dat, tree, dvb, out, select;
     std::optional<std::string> jsonFile;  // tree: --json FILE
     std::vector<std::string> groups;      // --group, in the order given

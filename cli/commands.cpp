@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -32,6 +34,22 @@ os::TInputFile OpenInput(const std::string& path) {
 os::TFileSave OpenOutput(const std::string& path) {
     if (path == kStandardStream) return os::TFileSave::StandardOutput();
     return os::TFileSave(path);
+}
+
+// Writes the target through write, then makes it whole; false when the
+// reader of standard output has gone. That reader wants no more, and no
+// message either: the command ends with the error status, as any output cut
+// short does (see FinishOutput).
+template <typename TWriteAll>
+bool WriteTarget(TFileWriteStream& file, const TWriteAll& write) {
+    try {
+        write();
+        file.Commit();
+        return true;
+    } catch (const Error&) {
+        if (!file.OutputReaderGone()) throw;
+        return false;
+    }
 }
 
 // Standard input can be read once only.
@@ -128,8 +146,8 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     std::vector<bool> selected = ResolveSelection(selectList, list.Tree().Size());
     SelectGroups(args.groups, list.Tree(), selected);
     TFileWriteStream file(OpenOutput(*args.out));
-    const TWriteSummary written = list.Write(selected, file);
-    file.Commit();
+    TWriteSummary written;
+    if (!WriteTarget(file, [&] { written = list.Write(selected, file); })) return kExitError;
     // An empty file is what the window saves without a tree too, but here it
     // is most likely a forgotten --tree: said even with --quiet.
     if (!args.tree) {
@@ -161,6 +179,46 @@ int RunCheck(const TArguments& args, std::ostream& out, std::ostream&) {
     return report.Empty() ? kExitOk : kExitFindings;
 }
 
+namespace {
+
+// The references a TREE file holds, as it is read: those read whole, and
+// those its groups count, which a layout that gives no entries leaves unread.
+class THeldReferences final : public TTreeObserver {
+  public:
+    void OnGroup(const TTreeGroupSeen& group) override {
+        counted_ += static_cast<std::uint64_t>(std::max(group.entryCount, 0));
+    }
+    void OnReference(const TTreeReferenceSeen&) override { ++read_; }
+
+    std::uint64_t Held(const TTreeHeader& header) const {
+        return tree::LayoutFor(header.layoutCode) == tree::Layout::None ? counted_ : read_;
+    }
+
+  private:
+    std::uint64_t counted_ = 0, read_ = 0;
+};
+
+// Takes the bytes of a write that only counts.
+class TNoBytes final : public TWriteStream {
+  public:
+    void Write(const void*, std::size_t) override {}
+};
+
+// A TREE file written again must not lose references without being told
+// to: nothing is written then, not even to a stream.
+void RefuseLostReferences(const TArguments& args, const TChannelTree& tree,
+                          const TTreeHeader& header, std::uint64_t held) {
+    if (args.force) return;
+    TNoBytes counter;
+    const TTreeSummary would = WriteTreeFile(tree, header, counter);
+    if (would.references >= held) return;
+    const std::string source = *args.tree == kStandardStream ? msg::kStandardInput : *args.tree;
+    throw Error(
+        msg::TMessage(msg::TreeLosesReferences(source, held, would.references, header.layoutCode)));
+}
+
+}  // namespace
+
 int RunTree(const TArguments& args, std::ostream&, std::ostream& err) {
     RefuseTwoReadsOfStandardInput(args);
     TChannelList list;
@@ -172,13 +230,17 @@ int RunTree(const TArguments& args, std::ostream&, std::ostream& err) {
         os::TInputFile json = OpenInput(*args.jsonFile);
         ReadTreeJson(json, list.Table(), fromJson, jsonHeader);
     } else {
-        LoadTreeFile(args, list, nullptr);
+        THeldReferences held;
+        LoadTreeFile(args, list, &held);
+        RefuseLostReferences(args, list.Tree(), list.TreeHeader(), held.Held(list.TreeHeader()));
     }
     const TChannelTree& tree = args.jsonFile ? fromJson : list.Tree();
     const TTreeHeader& header = args.jsonFile ? jsonHeader : list.TreeHeader();
     TFileWriteStream file(OpenOutput(*args.out));
-    const TTreeSummary written = WriteTreeFile(tree, header, file);
-    file.Commit();
+    TTreeSummary written;
+    if (!WriteTarget(file, [&] { written = WriteTreeFile(tree, header, file); })) {
+        return kExitError;
+    }
     if (!args.quiet) {
         const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
         Report(err, TreeSummaryLine(written, target));

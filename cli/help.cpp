@@ -23,7 +23,7 @@ constexpr const char* kConvertUsage =
 constexpr const char* kCheckUsage = "ferrolist-cli check --dat FILE [--tree FILE] [--json]\n";
 constexpr const char* kTreeUsage =
     "ferrolist-cli tree --dat FILE (--json FILE | --tree FILE) --out FILE\n"
-    "                          [--quiet]\n";
+    "                          [--quiet] [--force]\n";
 
 constexpr const char* kConventions =
     "Options follow the command, as --name VALUE or --name=VALUE; a VALUE may\n"
@@ -31,13 +31,17 @@ constexpr const char* kConventions =
     "'=' form. '--' ends the options. A FILE of '-' is standard input (for\n"
     "--dat, --tree, --dvb or tree's --json; not two of them) or, for --out,\n"
     "standard output. Pipes, FIFOs and process substitutions are read whole.\n"
+    "An --out of /dev/stdout, /dev/stderr or /dev/fd/N is written where that\n"
+    "descriptor stands, whatever it leads to, never replaced.\n"
     "\n"
     "Names are UTF-16 in the files: a unit that is not part of a surrogate pair\n"
     "is written as U+FFFD, in text and in JSON alike. In text, control\n"
     "characters of names and paths are shown as \\uXXXX, and bytes of a path\n"
     "that are not UTF-8 as \\xNN. Every message on standard error begins with\n"
     "'ferrolist-cli: '. When the reader of standard output closes the pipe, the\n"
-    "program ends quietly.\n";
+    "program ends quietly with status 1; any other write that fails (a closed\n"
+    "pipe or FIFO, the file size limit, a full disk) ends it with status 1 and\n"
+    "a message.\n";
 
 constexpr const char* kExitStatus =
     "Exit status:\n"
@@ -138,9 +142,12 @@ constexpr const char* kTreeHelp =
     "               \"layoutCode\" and \"header\" make the header; without\n"
     "               them, a new tree's. Other members are passed over. An\n"
     "               error names the line and column.\n"
-    "  --tree FILE  the TREE file (*.tree) to write again\n"
+    "  --tree FILE  the TREE file (*.tree) to write again; when the new file\n"
+    "               would hold fewer references than it (its layout code gives\n"
+    "               no entries to read), nothing is written\n"
     "  --out FILE   the TREE file to write\n"
     "  --quiet      no line about what was written\n"
+    "  --force      write it even when it holds fewer references\n"
     "  --help       show this help\n"
     "  --version    show the version\n";
 

@@ -1,5 +1,5 @@
 // ferrolist-cli: shows, converts and checks channel lists from the command line.
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,15 +14,12 @@ int main(int argc, char** argv) {
     os::SetUpStandardStreams();
     cli::TStandardBuffer buffer(os::TStandardStream::Output);
     std::ostream out(&buffer);
-#ifdef _WIN32
-    // Messages name files: a console must be given them as characters.
+    // Messages name files: a Windows console must be given them as
+    // characters. Every message is written when it is made, and checked.
     cli::TStandardBuffer errorBuffer(os::TStandardStream::Error);
     std::ostream err(&errorBuffer);
     err << std::unitbuf;
-#else
-    std::ostream& err = std::cerr;
-#endif
     const std::vector<std::string> args = os::ProgramArguments(argc, argv);
     const int status = cli::RunCli(args, out, err);
-    return cli::FinishOutput(out, buffer, err, status);
+    return cli::FinishOutput({out, buffer}, {err, errorBuffer}, status);
 }

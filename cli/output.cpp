@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "error.h"
 #include "files.h"
+#include "program_arguments.h"
 
 namespace ferrolist::cli {
 
@@ -36,16 +37,40 @@ TStandardBuffer::int_type TStandardBuffer::overflow(int_type ch) {
 
 int TStandardBuffer::sync() { return Drain() ? 0 : -1; }
 
-int FinishOutput(std::ostream& out, const TStandardBuffer& buffer, std::ostream& err, int status) {
-    out.flush();
-    if (buffer.Error() == 0 && out) return status;
-    // A reader that stops reading wants no more output, and no message either.
-    if (os::IsBrokenPipe(buffer.Error())) return kExitError;
-    err << kProgram << ": "
-        << msg::CannotWriteStandardOutput(
-               os::SystemText(buffer.Error() != 0 ? buffer.Error() : os::kInputOutputError))
-        << std::endl;
-    return kExitError;
+namespace {
+
+bool Failed(const TStandardOutlet& outlet) {
+    outlet.stream.flush();
+    return outlet.buffer.Error() != 0 || !outlet.stream;
+}
+
+int ErrorOf(const TStandardBuffer& buffer) {
+    return buffer.Error() != 0 ? buffer.Error() : os::kInputOutputError;
+}
+
+}  // namespace
+
+int FinishOutput(TStandardOutlet out, TStandardOutlet err, int status) {
+    int result = status;
+    if (Failed(out)) {
+        result = kExitError;
+        // A reader that stops reading wants no more output, and no message
+        // either.
+        if (!os::IsBrokenPipe(out.buffer.Error())) {
+            err.stream << kProgram << ": "
+                       << msg::CannotWriteStandardOutput(os::SystemText(ErrorOf(out.buffer)))
+                       << std::endl;
+        }
+    }
+    if (Failed(err)) {
+        // Tried once, straight: the buffer writes nothing after a failure.
+        const std::string message =
+            std::string(kProgram) + ": " +
+            msg::CannotWriteStandardError(os::SystemText(ErrorOf(err.buffer))) + "\n";
+        (void)os::WriteStandard(os::TStandardStream::Error, message.data(), message.size());
+        result = kExitError;
+    }
+    return result;
 }
 
 }  // namespace ferrolist::cli

@@ -33,9 +33,16 @@ class TStandardBuffer final : public std::streambuf {
     int error_ = 0;
 };
 
-// Flushes out; when any write to it failed, returns the error status, with
-// a message on err unless the reader had closed the pipe; otherwise returns
-// status.
-int FinishOutput(std::ostream& out, const TStandardBuffer& buffer, std::ostream& err, int status);
+// A standard stream of the program and the buffer that writes it.
+struct TStandardOutlet {
+    std::ostream& stream;
+    const TStandardBuffer& buffer;
+};
+
+// Flushes out and err. When any write to out failed, returns the error
+// status, with a message on err unless the reader had closed the pipe; when
+// any write to err failed, returns the error status too (its message tried
+// once more, straight to the stream). Otherwise returns status.
+int FinishOutput(TStandardOutlet out, TStandardOutlet err, int status);
 
 }  // namespace ferrolist::cli

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "channel_index.h"
 #include "channel_list.h"
 #include "error.h"
 #include "json.h"
@@ -460,6 +461,13 @@ class TTreeJsonReader {
         const TChannelRef ref = RefOf(item, tail);
         refs_.push_back({ref, tree_.InternTail(tail)});
         ++groupEnds_.back().refs;
+        if (item.channel && !item.ref && !item.entry) {
+            if (LayoutKnown()) {
+                RefuseOtherChannel(ref, *item.channel, item.channelAt);
+            } else {
+                channelItems_.push_back({refs_.size() - 1, *item.channel, item.channelAt});
+            }
+        }
     }
 
     // A title's or a group's: the units as the file held them, unless the
@@ -507,6 +515,9 @@ class TTreeJsonReader {
     // holds it, matched against the table as a TREE load matches it.
     void Build() {
         const tree::Layout layout = Layout();
+        for (const TChannelItem& item : channelItems_)
+            RefuseOtherChannel(refs_[item.ref].ref, item.channel, item.at);
+        std::vector<TChannelItem>().swap(channelItems_);
         tree_.LinkTo(table_);
         if (title_) tree_.AddRoot(*title_);
         std::size_t textStart = 0, refStart = 0;
@@ -529,8 +540,24 @@ class TTreeJsonReader {
         tree_.ApplyRematch(PlanRelink(tree_, table_));
     }
 
+    // A channel item's reference must find its own channel when the file is
+    // read: one that finds a channel before it (the short layout's three
+    // fields, or identities that differ only where the layout keeps
+    // nothing) would link the tree to that other channel.
+    // A reference the layout cannot hold has failed as a misfit already.
+    void RefuseOtherChannel(const TChannelRef& given, std::int64_t channel, TPlace at) {
+        const std::optional<TChannelRef> ref = RefForLayout(given, Layout());
+        if (!ref) return;
+        if (!index_) index_.emplace(table_);
+        const std::optional<std::int32_t> found = index_->Find(*ref);
+        if (found && *found != channel) {
+            json_.Fail(msg::JsonFindsOtherChannel(channel, header_.layoutCode, *found), at);
+        }
+    }
+
     TJsonReader& json_;
     const TChannelTable& table_;
+    std::optional<TChannelIndex> index_;  // built for the first channel item
     TChannelTree& tree_;
     TTreeHeader& header_;
     std::optional<std::int32_t> layoutCode_;
@@ -546,6 +573,13 @@ class TTreeJsonReader {
     std::u16string groupTexts_;
     std::vector<TGroupEnd> groupEnds_;
     std::vector<TPendingRef> refs_;
+    // The channel items read before the layout was known, checked once it is.
+    struct TChannelItem {
+        std::size_t ref = 0;
+        std::int64_t channel = 0;
+        TPlace at;
+    };
+    std::vector<TChannelItem> channelItems_;
 };
 
 }  // namespace

@@ -251,7 +251,8 @@ void ReadTreeFile(TReadStream& stream, const TChannelTable& table, TChannelTree&
         if (!group.Complete()) break;  // the file ends: no further group can follow
         const std::int32_t groupNode = tree.AddChild(title, NodeText(group.Text(tree::kGroupName)));
         if (observer != nullptr) [[unlikely]]
-            observer->OnGroup({g, start, group.Text(tree::kGroupName)});
+            observer->OnGroup({g, start, group.Text(tree::kGroupName),
+                               group.Get<std::int32_t>(tree::kEntryCount)});
 
         const auto entryCount =
             layout == tree::Layout::None ? 0 : group.Get<std::int32_t>(tree::kEntryCount);

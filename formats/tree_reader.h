@@ -67,6 +67,9 @@ struct TTreeGroupSeen {  // a group whose header was read whole and gave its nod
     std::int32_t index = 0;
     std::int64_t start = 0;  // file offset of the group's first byte
     TName name{};
+    // The entries its header counts, whether or not the layout lets them be
+    // read.
+    std::int32_t entryCount = 0;
 };
 struct TTreeReferenceSeen {  // an entry read whole
     std::int32_t group = 0;

@@ -54,6 +54,10 @@ const char* const kJsonUnknownKind =
 const char* const kJsonDepth = FERROLIST_MESSAGE("ferrolist::msg", "a %1 item has depth %2");
 const char* const kJsonNoSuchChannel =
     FERROLIST_MESSAGE("ferrolist::msg", "the channel table has no channel %1: it holds %2");
+const char* const kJsonFindsOtherChannel = FERROLIST_MESSAGE(
+    "ferrolist::msg",
+    "the reference of channel %1 in layout code %2 also finds channel %3, which comes first: "
+    "the file would link to channel %3");
 const char* const kJsonShortInFullLayout = FERROLIST_MESSAGE(
     "ferrolist::msg",
     "a short reference, which a file of layout code %1 cannot hold: its entries hold full "
@@ -61,8 +65,6 @@ const char* const kJsonShortInFullLayout = FERROLIST_MESSAGE(
 const char* const kJsonNoFrequencyCode = FERROLIST_MESSAGE(
     "ferrolist::msg",
     "the frequency %1 has no frequency code, which an entry of layout code %2 holds");
-const char* const kJsonTooLong =
-    FERROLIST_MESSAGE("ferrolist::msg", "It holds more than %1 MiB, the most read as JSON");
 
 // The reasons that a caller may hand over as plain text.
 constexpr std::array kReasons = {kNotRegularFile, kNotWritableKind, kNoReader, kIsAFolder};
@@ -177,12 +179,11 @@ TMessage JsonNoSuchChannel(std::int64_t index, std::int64_t count) {
 TMessage JsonShortInFullLayout(std::int32_t code) {
     return TMessage(kJsonShortInFullLayout, {Number(code)});
 }
+TMessage JsonFindsOtherChannel(std::int64_t channel, std::int32_t code, std::int64_t found) {
+    return TMessage(kJsonFindsOtherChannel, {Number(channel), Number(code), Number(found)});
+}
 TMessage JsonNoFrequencyCode(std::int32_t freq, std::int32_t code) {
     return TMessage(kJsonNoFrequencyCode, {Number(freq), Number(code)});
-}
-TMessage JsonTooLong(std::size_t maxBytes) {
-    constexpr int kMiBShift = 20;
-    return TMessage(kJsonTooLong, {std::to_string(maxBytes >> kMiBShift)});
 }
 
 const std::vector<const char*>& Templates() {
@@ -235,14 +236,23 @@ const std::vector<const char*>& Templates() {
         kJsonBeforeGroup,
         kJsonNoReference,
         kJsonNoSuchChannel,
+        kJsonFindsOtherChannel,
         kJsonShortInFullLayout,
         kJsonNoFrequencyCode,
-        kJsonTooLong,
     };
     return all;
 }
 std::string CannotWriteStandardOutput(const std::string& systemText) {
     return std::string("Cannot write ") + kStandardOutput + ". " + systemText;
+}
+std::string CannotWriteStandardError(const std::string& systemText) {
+    return std::string("Cannot write ") + kStandardError + ". " + systemText;
+}
+std::string TreeLosesReferences(const std::string& source, std::uint64_t held,
+                                std::uint64_t written, std::int32_t layoutCode) {
+    return "the new TREE file would hold only " + std::to_string(written) + " of the " +
+           std::to_string(held) + " references that \"" + source + "\" holds (layout code " +
+           std::to_string(layoutCode) + "); nothing written: --force writes it anyway";
 }
 std::string SystemError(unsigned long code) { return "System error " + std::to_string(code); }
 

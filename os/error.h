@@ -82,6 +82,7 @@ inline constexpr const char* kInsertItem =
 // writes files only).
 inline constexpr const char* kStandardInput = "standard input";
 inline constexpr const char* kStandardOutput = "standard output";
+inline constexpr const char* kStandardError = "standard error";
 // Reasons that stand where the system's text would.
 inline constexpr const char* kNotRegularFile =
     FERROLIST_MESSAGE("ferrolist::msg", "It is not a regular file");
@@ -122,6 +123,14 @@ TMessage CannotWrite(const std::string& fullPath, const TMessage& reason);
 // "Cannot write standard output. <system text>": output that is not a
 // file's, such as a command's report (the command line's own, in English).
 std::string CannotWriteStandardOutput(const std::string& systemText);
+// "Cannot write standard error. <system text>": a message that did not get
+// through.
+std::string CannotWriteStandardError(const std::string& systemText);
+// "the new TREE file would hold only <written> of the <held> references that
+// "<source>" holds (layout code <code>); nothing written: --force writes it
+// anyway" (the command line's own, in English).
+std::string TreeLosesReferences(const std::string& source, std::uint64_t held,
+                                std::uint64_t written, std::int32_t layoutCode);
 // "System error <code>": the reason for an error the system has no text for,
 // a plain text as the system's own would be.
 std::string SystemError(unsigned long code);
@@ -186,14 +195,15 @@ inline constexpr const char* kJsonNoReference =
                       "by \"entry\"");
 // "the channel table has no channel <index>: it holds <count>"
 TMessage JsonNoSuchChannel(std::int64_t index, std::int64_t count);
+// "the reference of channel <channel> in layout code <code> also finds
+// channel <found>, which comes first: the file would link to channel <found>"
+TMessage JsonFindsOtherChannel(std::int64_t channel, std::int32_t code, std::int64_t found);
 // "a short reference, which a file of layout code <code> cannot hold: its
 // entries hold full identities"
 TMessage JsonShortInFullLayout(std::int32_t code);
 // "the frequency <freq> has no frequency code, which an entry of layout code
 // <code> holds"
 TMessage JsonNoFrequencyCode(std::int32_t freq, std::int32_t code);
-// A JSON input longer than the reader takes (a reason of CannotRead).
-TMessage JsonTooLong(std::size_t maxBytes);
 
 // Every template above and those the messages are built from, for checking
 // that each has its translation.

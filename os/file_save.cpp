@@ -67,7 +67,8 @@ TFileSave::TFileSave(TFileSave&& other) noexcept
       oldBytes_(std::move(other.oldBytes_)),
       newBytes_(std::move(other.newBytes_)),
       identity_(other.identity_),
-      guarded_(other.guarded_) {
+      guarded_(other.guarded_),
+      outputReaderGone_(other.outputReaderGone_) {
     other.file_ = kNoFile;
     other.tempPath_.clear();
     other.guarded_ = false;
@@ -121,6 +122,7 @@ void TFileSave::Discard() noexcept {
 }
 
 void TFileSave::FailWrite(int error) {
+    outputReaderGone_ = IsBrokenPipe(error) && file_ == sys::StandardOutput();
     Discard();
     throw Error(msg::CannotWrite(fullPath_, SystemText(error)));
 }

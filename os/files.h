@@ -17,6 +17,9 @@
 //   its old bytes are kept in memory and written back if any step fails.
 // - A FIFO or a character device (a terminal, /dev/null) is written straight
 //   into; it is never replaced by a regular file. Anything else is refused.
+// - /dev/stdout, /dev/stderr and /dev/fd/N name a descriptor the program was
+//   given open: whatever it leads to, a regular file too, is written through
+//   it where it stands (at its end when it appends), never renamed over.
 // - A symbolic link is followed to the file it names, which is replaced or
 //   created there.
 // - SIGINT, SIGTERM and SIGHUP during a save remove the temporary file (or
@@ -153,10 +156,16 @@ class TFileSave {
 
     const std::string& FullPath() const { return fullPath_; }
     TSaveMethod Method() const { return method_; }
+    // Whether a write failed because the reader of the program's standard
+    // output had gone.
+    bool OutputReaderGone() const { return outputReaderGone_; }
 
   private:
     TFileSave() = default;
     void OpenTarget(const std::string& path);
+#ifndef _WIN32
+    void OpenDescriptor(int fd);
+#endif
     bool TryCreateTemporary(int& error);
     bool KeepIdentity(int& error);
     void OpenInPlace();
@@ -175,6 +184,7 @@ class TFileSave {
     std::vector<std::uint8_t> newBytes_;  // in place: what it is to hold
     TKeptIdentity identity_;              // replace: what the new file takes over
     bool guarded_ = false;                // an ending of the program undoes this save
+    bool outputReaderGone_ = false;
 };
 
 // The operating system's text for an error number of this layer (errno on

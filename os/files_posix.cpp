@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "error.h"
+#include "fault_hook.h"
 #include "files.h"
 #include "save_calls.h"
 #include "stream.h"
@@ -30,27 +34,6 @@ constexpr mode_t kNewFileMode = 0666;  // the umask takes its part in open()
 constexpr mode_t kModeBits = 07777;
 
 // --- Calls to the system, each open to fault injection ----------------------
-
-TFaultHook& Hook() {
-    static TFaultHook hook;
-    return hook;
-}
-
-// True when the hook fails the call; errno then holds its error. The hook
-// may lower bytes.
-bool Injected(TCall call, std::size_t& bytes) {
-    const TFaultHook& hook = Hook();
-    if (!hook) return false;
-    const int error = hook(call, bytes);
-    if (error == 0) return false;
-    errno = error;
-    return true;
-}
-
-bool Injected(TCall call) {
-    std::size_t none = 0;
-    return Injected(call, none);
-}
 
 int SysOpen(const char* path, int flags, mode_t mode = 0) {
     if (Injected(TCall::Open)) return -1;
@@ -284,9 +267,26 @@ std::string CutName(const std::string& name, std::size_t limit) {
     return name.substr(0, end);
 }
 
+// A descriptor the program was given open, by the name that stands for it:
+// /dev/stdout, /dev/stderr or /dev/fd/N. What it leads to (a file, a pipe, a
+// terminal) is written through it where it stands, as the shell opened it:
+// a rename would put a new file in the place of one the shell may still
+// write into, and lose what it had written before.
+std::optional<int> NamedDescriptor(const std::string& path) {
+    if (path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stderr") return STDERR_FILENO;
+    constexpr std::string_view kFolder = "/dev/fd/";
+    if (!path.starts_with(kFolder) || path.size() == kFolder.size()) return std::nullopt;
+    int fd = 0;
+    const char* const end = path.data() + path.size();
+    const auto [stop, error] = std::from_chars(path.data() + kFolder.size(), end, fd);
+    if (error != std::errc{} || stop != end) return std::nullopt;
+    return fd;
+}
+
 }  // namespace
 
-void SetFaultHook(TFaultHook hook) { Hook() = std::move(hook); }
+void SetLastSystemError(int error) { errno = error; }
 
 std::string SystemText(int error) { return std::strerror(error); }
 const int kInputOutputError = EIO;
@@ -370,11 +370,23 @@ std::size_t TInputFile::ReadSome(void* dst, std::size_t n) {
 
 // --- Saving ------------------------------------------------------------------
 
-// The kernel follows the links of a target that exists, the links of
-// /proc (/dev/stdout) included; the chain of a link to a file that does not
-// exist yet is followed here to where the file is to be made.
+void TFileSave::OpenDescriptor(int fd) {
+    method_ = TSaveMethod::Stream;
+    owned_ = false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) throw Error(msg::CannotCreate(fullPath_, SystemText(errno)));
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        throw Error(msg::CannotCreate(fullPath_, SystemText(EBADF)));
+    }
+    file_ = fd;
+}
+
+// The kernel follows the links of a target that exists; the chain of a link
+// to a file that does not exist yet is followed here to where the file is to
+// be made.
 void TFileSave::OpenTarget(const std::string& path) {
     fullPath_ = FullPathOf(path);
+    if (const std::optional<int> fd = NamedDescriptor(path)) return OpenDescriptor(*fd);
     const auto refuse = [this](const std::string& reason) {
         throw Error(msg::CannotCreate(fullPath_, reason));
     };

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "error.h"
+#include "fault_hook.h"
 #include "files.h"
 #include "save_calls.h"
 #include "stream.h"
@@ -92,27 +93,6 @@ bool FinalPath(HANDLE handle, std::string& path) {
 }
 
 // --- Calls to the system, each open to fault injection ----------------------
-
-TFaultHook& Hook() {
-    static TFaultHook hook;
-    return hook;
-}
-
-// True when the hook fails the call; GetLastError() then holds its error.
-// The hook may lower bytes.
-bool Injected(TCall call, std::size_t& bytes) {
-    const TFaultHook& hook = Hook();
-    if (!hook) return false;
-    const int error = hook(call, bytes);
-    if (error == 0) return false;
-    SetLastError(static_cast<DWORD>(error));
-    return true;
-}
-
-bool Injected(TCall call) {
-    std::size_t none = 0;
-    return Injected(call, none);
-}
 
 HANDLE SysOpen(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
                DWORD flags) {
@@ -323,7 +303,7 @@ std::wstring CutName(const std::wstring& name, std::size_t limit) {
 
 }  // namespace
 
-void SetFaultHook(TFaultHook hook) { Hook() = std::move(hook); }
+void SetLastSystemError(int error) { SetLastError(static_cast<DWORD>(error)); }
 
 std::string SystemText(int error) {
     wchar_t* text = nullptr;

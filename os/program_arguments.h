@@ -13,10 +13,10 @@ namespace ferrolist::os {
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Readies standard input, output and error. On Windows no byte is
-// translated on the way in or out. Elsewhere SIGPIPE keeps the disposition
-// the program was started with: by default a closed pipe ends it quietly, as
-// it ends cat; where it is ignored, the write fails (see IsBrokenPipe in
-// files.h).
+// translated on the way in or out. Elsewhere SIGPIPE and SIGXFSZ are
+// ignored: a pipe whose reader has gone, or a write past the file size
+// limit, fails the write (see IsBrokenPipe in files.h), which the program
+// reports with status 1 instead of ending by the signal without a word.
 void SetUpStandardStreams();
 
 enum class TStandardStream { Output, Error };

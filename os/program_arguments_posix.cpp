@@ -1,4 +1,5 @@
 // The program's arguments and standard streams on POSIX systems.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,12 @@ namespace ferrolist::os {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
-void SetUpStandardStreams() {}
+void SetUpStandardStreams() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) ::sigaction(signal, &ignore, nullptr);
+}
 
 int WriteStandard(TStandardStream stream, const char* data, std::size_t n) {
     const int fd = stream == TStandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;

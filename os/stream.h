@@ -125,6 +125,7 @@ class TFileWriteStream final : public TWriteStream {
 
     const std::string& FullPath() const { return save_.FullPath(); }
     os::TSaveMethod Method() const { return save_.Method(); }
+    bool OutputReaderGone() const { return save_.OutputReaderGone(); }
 
   private:
     os::TFileSave save_;

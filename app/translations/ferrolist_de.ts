@@ -884,12 +884,12 @@ Zuerst in einer TREE-Datei speichern?</translation>
         <translation>die Frequenz %1 hat keinen Frequenzcode, den ein Eintrag mit dem Layoutcode %2 fasst</translation>
     </message>
     <message>
-        <source>It holds more than %1 MiB, the most read as JSON</source>
-        <translation>Das sind mehr als %1 MiB, die höchstens als JSON gelesen werden</translation>
-    </message>
-    <message>
         <source>The channel &quot;%1&quot; (%2 kHz) cannot be added: this TREE file&apos;s references give frequencies in steps of 500 kHz</source>
         <translation>Der Kanal „%1“ (%2 kHz) kann nicht hinzugefügt werden: die Verweise dieser TREE-Datei geben Frequenzen in Schritten von 500 kHz an</translation>
+    </message>
+    <message>
+        <source>the reference of channel %1 in layout code %2 also finds channel %3, which comes first: the file would link to channel %3</source>
+        <translation>der Verweis von Kanal %1 findet im Layoutcode %2 auch Kanal %3, der zuerst kommt: die Datei würde auf Kanal %3 verweisen</translation>
     </message>
 </context>
 </TS>

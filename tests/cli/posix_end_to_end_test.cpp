@@ -572,8 +572,9 @@ TEST_F(Cli, ShowDvbReportsLeftoverBytesAndMissingMarkersOnStandardError) {
               "ferrolist-cli: 10 bytes after the last entry do not make an entry\n");
 }
 
-// As cat and the other coreutils end when the reader is gone: by SIGPIPE,
-// or, where the signal is ignored, by the failed write; without a word.
+// When the reader is gone the program ends without a word, with status 1,
+// whether it was started with SIGPIPE at its default or ignored: the signal
+// never ends it.
 TEST_F(Cli, AClosedPipeEndsTheProgramQuietly) {
     for (const Sigpipe sigpipe : {Sigpipe::Default, Sigpipe::Ignored}) {
         int fds[2];
@@ -584,13 +585,8 @@ TEST_F(Cli, AClosedPipeEndsTheProgramQuietly) {
         how.sigpipe = sigpipe;
         const Outcome o = Spawned(dir, {"show", "--dat", dat, "--tree", tree, "--json"}, how);
         close(fds[1]);
-        if (sigpipe == Sigpipe::Default) {
-            EXPECT_FALSE(o.exited);
-            EXPECT_EQ(o.signal, SIGPIPE);
-        } else {
-            ASSERT_TRUE(o.exited) << "killed by signal " << o.signal;
-            EXPECT_EQ(o.status, 1);
-        }
+        ASSERT_TRUE(o.exited) << "killed by signal " << o.signal;
+        EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err, "");
     }
 }

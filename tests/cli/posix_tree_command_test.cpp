@@ -156,6 +156,81 @@ TEST_F(TreeCommand, AJsonErrorNamesItsLineAndColumnAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A channel item names its channel by table index; a reference that would
+// find a channel before it, when the file is read, is refused: the tree
+// would link to that other channel.
+TEST_F(TreeCommand, AChannelWhoseReferenceFindsAnEarlierOneIsRefused) {
+    struct Case {
+        const char* layout;
+        testing::DatChannel later;  // differs from the first only where the layout keeps nothing
+    };
+    testing::DatChannel otherTid = testing::ChannelWithSid(1, u"Later");
+    otherTid.tid = 4711;
+    testing::DatChannel otherPcr = testing::ChannelWithSid(1, u"Later");
+    otherPcr.pcr = 77;
+    for (const Case& c : {Case{"110", otherTid}, Case{"107", otherPcr}}) {
+        SCOPED_TRACE(c.layout);
+        WriteBytes(dat, testing::DatFile({testing::ChannelWithSid(1, u"First"), c.later}));
+        std::filesystem::remove(out);
+        const std::string json = std::string("{\"layoutCode\":") + c.layout +
+                                 ",\"tree\":[{\"kind\":\"group\",\"text\":\"G\"},"
+                                 "{\"kind\":\"channel\",\"channel\":1}]}";
+        WriteBytes(dir.File("items.json"), Bytes(json.begin(), json.end()));
+        const Outcome o =
+            Spawned(dir, {"tree", "--dat", dat, "--json", "items.json", "--out", out});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "ferrolist-cli: " + dir.File("items.json") + ": line 1, column " +
+                             std::to_string(json.rfind(':') + 2) +
+                             ": the reference of channel 1 in layout code " + c.layout +
+                             " also finds channel 0, which comes first: the file would link to "
+                             "channel 0\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+
+        // The first of the two is its own.
+        std::string first = json;
+        first.replace(first.rfind('1'), 1, "0");
+        WriteBytes(dir.File("items.json"), Bytes(first.begin(), first.end()));
+        const Outcome ok =
+            Spawned(dir, {"tree", "--dat", dat, "--json", "items.json", "--out", out, "--quiet"});
+        EXPECT_EQ(ok.status, 0) << ok.err;
+        EXPECT_TRUE(std::filesystem::exists(out));
+    }
+}
+
+// A TREE file whose layout code gives no entries loses its references when
+// written again: refused unless --force says so.
+TEST_F(TreeCommand, RewritingATreeThatWouldLoseReferencesNeedsForce) {
+    TreeContent content;
+    content.layoutCode = 5;
+    content.groups = {{u"A", {RefTo(1, 107), RefTo(2, 107)}}, {u"B", {RefTo(3, 107)}}};
+    content.groups[0].entryCount = 2;
+    content.groups[1].entryCount = 1;
+    WriteBytes(tree, testing::TreeFile(content));
+    for (const char* target : {"new.tree", "-"}) {
+        SCOPED_TRACE(target);
+        const Outcome o = Spawned(dir, {"tree", "--dat", dat, "--tree", tree, "--out", target});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err,
+                  "ferrolist-cli: the new TREE file would hold only 0 of the 3 references "
+                  "that \"" +
+                      tree +
+                      "\" holds (layout code 5); nothing written: --force writes it "
+                      "anyway\n");
+        EXPECT_EQ(o.out, "");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    const Outcome forced =
+        Spawned(dir, {"tree", "--dat", dat, "--tree", tree, "--out", out, "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find("2 groups, 0 references"), std::string::npos) << forced.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
+
+    // A file read whole is written again without --force.
+    WriteBytes(tree, FileOfLayout(107));
+    const Outcome whole = Spawned(dir, {"tree", "--dat", dat, "--tree", tree, "--out", out});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+}
+
 TEST_F(TreeCommand, StandardInputIsReadOnce) {
     const Outcome o = Shell("\"$cli\" tree --dat - --json - --out new.tree < list.dat");
     EXPECT_EQ(o.status, 2);
