@@ -168,32 +168,38 @@ TEST_F(TreeCommand, AChannelWhoseReferenceFindsAnEarlierOneIsRefused) {
     otherTid.tid = 4711;
     testing::DatChannel otherPcr = testing::ChannelWithSid(1, u"Later");
     otherPcr.pcr = 77;
+    const std::string items =
+        "\"tree\":[{\"kind\":\"group\",\"text\":\"G\"},{\"kind\":\"channel\",\"channel\":1}]";
+    const std::string channelValue = "\"channel\":";
     for (const Case& c : {Case{"110", otherTid}, Case{"107", otherPcr}}) {
-        SCOPED_TRACE(c.layout);
         WriteBytes(dat, testing::DatFile({testing::ChannelWithSid(1, u"First"), c.later}));
-        std::filesystem::remove(out);
-        const std::string json = std::string("{\"layoutCode\":") + c.layout +
-                                 ",\"tree\":[{\"kind\":\"group\",\"text\":\"G\"},"
-                                 "{\"kind\":\"channel\",\"channel\":1}]}";
-        WriteBytes(dir.File("items.json"), Bytes(json.begin(), json.end()));
-        const Outcome o =
-            Spawned(dir, {"tree", "--dat", dat, "--json", "items.json", "--out", out});
-        EXPECT_EQ(o.status, 1);
-        EXPECT_EQ(o.err, "ferrolist-cli: " + dir.File("items.json") + ": line 1, column " +
-                             std::to_string(json.rfind(':') + 2) +
-                             ": the reference of channel 1 in layout code " + c.layout +
-                             " also finds channel 0, which comes first: the file would link to "
-                             "channel 0\n");
-        EXPECT_FALSE(std::filesystem::exists(out));
+        const std::string code = std::string("\"layoutCode\":") + c.layout;
+        // The layout code before the items, and after them, where it is known
+        // only once the items are read.
+        for (const std::string& json :
+             {"{" + code + "," + items + "}", "{" + items + "," + code + "}"}) {
+            SCOPED_TRACE(json);
+            std::filesystem::remove(out);
+            WriteBytes(dir.File("items.json"), Bytes(json.begin(), json.end()));
+            const Outcome o =
+                Spawned(dir, {"tree", "--dat", dat, "--json", "items.json", "--out", out});
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(o.err, "ferrolist-cli: " + dir.File("items.json") + ": line 1, column " +
+                                 std::to_string(json.find(channelValue) + channelValue.size() + 1) +
+                                 ": the reference of channel 1 in layout code " + c.layout +
+                                 " also finds channel 0, which comes first: the file would link "
+                                 "to channel 0\n");
+            EXPECT_FALSE(std::filesystem::exists(out));
 
-        // The first of the two is its own.
-        std::string first = json;
-        first.replace(first.rfind('1'), 1, "0");
-        WriteBytes(dir.File("items.json"), Bytes(first.begin(), first.end()));
-        const Outcome ok =
-            Spawned(dir, {"tree", "--dat", dat, "--json", "items.json", "--out", out, "--quiet"});
-        EXPECT_EQ(ok.status, 0) << ok.err;
-        EXPECT_TRUE(std::filesystem::exists(out));
+            // The first of the two is its own.
+            std::string first = json;
+            first.replace(json.find(channelValue) + channelValue.size(), 1, "0");
+            WriteBytes(dir.File("items.json"), Bytes(first.begin(), first.end()));
+            const Outcome ok = Spawned(
+                dir, {"tree", "--dat", dat, "--json", "items.json", "--out", out, "--quiet"});
+            EXPECT_EQ(ok.status, 0) << ok.err;
+            EXPECT_TRUE(std::filesystem::exists(out));
+        }
     }
 }
 
