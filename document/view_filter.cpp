@@ -39,17 +39,33 @@ void TViewFilter::Set(const TFilterSettings& settings) {
     settings_ = settings;
     needle_ = settings.text.empty() ? std::u16string() : keyOf_(settings.text);
     pinned_.clear();
+    LeaveUsersGroups();
 }
 
-// The nodes keep their pins where a change of the tree takes them.
-void TViewFilter::MovePins(const std::vector<std::int32_t>& newIndexOf) {
+// The user's groups are no longer the filter's to close.
+void TViewFilter::LeaveUsersGroups() {
+    if (usersGroups_.empty()) return;
+    const auto top = std::max_element(opened_.begin(), opened_.end());
+    std::vector<bool> users(top == opened_.end() ? 0 : static_cast<std::size_t>(*top) + 1, false);
+    for (const std::int32_t node : usersGroups_)
+        if (static_cast<std::size_t>(node) < users.size())
+            users[static_cast<std::size_t>(node)] = true;
+    std::erase_if(opened_,
+                  [&](std::int32_t node) { return users[static_cast<std::size_t>(node)]; });
+    usersGroups_.clear();
+}
+
+// The nodes go where a change of the tree takes them; the ones that went
+// are dropped.
+void TViewFilter::Follow(std::vector<std::int32_t>& nodes,
+                         const std::vector<std::int32_t>& newIndexOf) {
     std::vector<std::int32_t> moved;
-    for (const std::int32_t node : pinned_) {
+    for (const std::int32_t node : nodes) {
         const auto k = static_cast<std::size_t>(node);
         if (k < newIndexOf.size() && newIndexOf[k] != TChannelTree::kNone)
             moved.push_back(newIndexOf[k]);
     }
-    pinned_ = std::move(moved);
+    nodes = std::move(moved);
 }
 
 // A DAT load gives other texts to compare; any change of the tree other
@@ -60,6 +76,8 @@ void TViewFilter::TreeChanged(const TTreeDelta& delta) {
     if (delta.replaced) {
         Forget();
         pinned_.clear();
+        opened_.clear();
+        usersGroups_.clear();
         return;
     }
     if (delta.tableChanged) {
@@ -67,7 +85,9 @@ void TViewFilter::TreeChanged(const TTreeDelta& delta) {
     } else {
         ForgetTree();
     }
-    MovePins(delta.newIndexOf);
+    Follow(pinned_, delta.newIndexOf);
+    Follow(opened_, delta.newIndexOf);
+    Follow(usersGroups_, delta.newIndexOf);
     if (delta.cause == TCause::Edit || delta.cause == TCause::Undo || delta.cause == TCause::Redo) {
         const std::vector<std::int32_t>& touched = list_.Touched();
         pinned_.insert(pinned_.end(), touched.begin(), touched.end());
@@ -175,6 +195,36 @@ std::vector<bool> TViewFilter::WorkOutShownNodes() const {
             showWithGroups(static_cast<std::size_t>(node));
     }
     return shown;
+}
+
+std::vector<std::int32_t> TViewFilter::GroupsToOpen() const {
+    const TChannelTree& tree = list_.Tree();
+    std::vector<bool> users(shownNodes_.size(), false);
+    for (const std::int32_t node : usersGroups_)
+        if (static_cast<std::size_t>(node) < users.size())
+            users[static_cast<std::size_t>(node)] = true;
+    std::vector<std::int32_t> groups;
+    if (!Active()) return groups;
+    for (std::size_t k = 0; k < shownNodes_.size() && k < tree.Size(); ++k) {
+        if (shownNodes_[k] && !tree.IsChannel(k) && !users[k])
+            groups.push_back(static_cast<std::int32_t>(k));
+    }
+    return groups;
+}
+
+void TViewFilter::Opened(std::size_t node) { opened_.push_back(static_cast<std::int32_t>(node)); }
+
+void TViewFilter::UserOpenedOrClosed(std::size_t node) {
+    if (Active()) usersGroups_.push_back(static_cast<std::int32_t>(node));
+}
+
+std::vector<std::int32_t> TViewFilter::TakeOpened() {
+    LeaveUsersGroups();
+    std::vector<std::int32_t> opened = std::move(opened_);
+    opened_.clear();
+    std::sort(opened.begin(), opened.end());
+    opened.erase(std::unique(opened.begin(), opened.end()), opened.end());
+    return opened;
 }
 
 }  // namespace ferrolist
