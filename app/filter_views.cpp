@@ -71,14 +71,17 @@ void TFilterViews::ShowListRows(const std::vector<bool>& was, TRowsKnown known) 
     }
 }
 
+// The rows of a group the tree hides are not laid out: they stay as they
+// are until the group shows again, and are then asked for.
 void TFilterViews::ShowTreeNodes(const std::vector<bool>& was, TRowsKnown known) {
     const TChannelTree& tree = list_.Tree();
     const std::vector<bool>& shownNodes = filter_.ShownNodes();
     const bool ask = known == TRowsKnown::No || was.size() != tree.Size();
-    const auto show = [&](std::size_t node, const QModelIndex& parent) {
+    const auto show = [&](std::size_t node, const QModelIndex& parent, bool askView) {
         const int row = tree.Row(node);
-        const bool shownBefore = ask ? !treeView_.isRowHidden(row, parent) : was[node];
+        const bool shownBefore = askView ? !treeView_.isRowHidden(row, parent) : was[node];
         if (shownBefore != shownNodes[node]) treeView_.setRowHidden(row, parent, !shownNodes[node]);
+        return shownBefore;
     };
     for (const std::int32_t root : tree.Roots()) {
         const QModelIndex title = treeModel_.IndexOfNode(static_cast<std::size_t>(root));
@@ -86,11 +89,13 @@ void TFilterViews::ShowTreeNodes(const std::vector<bool>& was, TRowsKnown known)
              group != TChannelTree::kNone;
              group = tree.NextSibling(static_cast<std::size_t>(group))) {
             const auto g = static_cast<std::size_t>(group);
-            show(g, title);
+            const bool groupWasShown = show(g, title, ask);
+            if (!shownNodes[g]) continue;
+            const bool askChildren = ask || !groupWasShown;
             const QModelIndex groupIndex = treeModel_.index(tree.Row(g), 0, title);
             for (std::int32_t node = tree.FirstChild(g); node != TChannelTree::kNone;
                  node = tree.NextSibling(static_cast<std::size_t>(node)))
-                show(static_cast<std::size_t>(node), groupIndex);
+                show(static_cast<std::size_t>(node), groupIndex, askChildren);
         }
     }
 }

@@ -167,6 +167,7 @@ std::vector<bool> TViewFilter::WorkOutShownNodes() const {
     if (!Active()) return std::vector<bool>(tree.Size(), true);
     if (!needle_.empty()) WorkOutKeys();
     const std::size_t entries = list_.Table().DtCh.size();
+    const bool anyRenamed = tree.HasEdits();
     std::vector<bool> shown(tree.Size(), false);
     const auto showWithGroups = [&](std::size_t k) {
         shown[k] = true;
@@ -185,9 +186,9 @@ std::vector<bool> TViewFilter::WorkOutShownNodes() const {
         if (!EntryPasses(entry, false)) continue;
         // A node the user renamed is found by its label; any other shows its
         // entry's name.
-        const bool textHolds =
-            needle_.empty() ||
-            (tree.Edited(k) ? Holds(keyOf_(TextUpToNul(tree.Text(k)))) : Holds(NameKeyOf(entry)));
+        const bool textHolds = needle_.empty() || (anyRenamed && tree.Edited(k)
+                                                       ? Holds(keyOf_(TextUpToNul(tree.Text(k))))
+                                                       : Holds(NameKeyOf(entry)));
         if (textHolds) showWithGroups(k);
     }
     for (const std::int32_t node : pinned_) {

@@ -20,6 +20,7 @@ class TFilterTest : public QObject {
     void init();
     void cleanup() { window_.reset(); }
 
+    void eachTextShowsItsNodes();
     void whatTheFilterOpenedClosesAgain();
     void aGroupTheUserClosedStaysClosed();
     void aGroupTheUserOpenedStaysOpen();
@@ -35,6 +36,7 @@ class TFilterTest : public QObject {
     void OpenOrClose(std::size_t group, bool open);
     void Press(QKeyCombination key) { TWindow::Press(tree(), key); }
     QList<std::size_t> OpenGroups() const;
+    QString ShownOutline() const;
     std::unique_ptr<TWindow> window_;
 };
 
@@ -55,6 +57,7 @@ void TFilterTest::Find(const QString& text) {
     QLineEdit* find = form().FilterBar->EdFind;
     QTest::mouseClick(find, Qt::LeftButton);
     QTest::keyClick(find, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(find, Qt::Key_Delete);
     QTest::keyClicks(find, text);
     QCOMPARE(find->text(), text);
 }
@@ -77,6 +80,50 @@ QList<std::size_t> TFilterTest::OpenGroups() const {
     for (std::size_t k = 0; window_->Node(k).isValid(); ++k)
         if (window_->form().TreeTr->isExpanded(window_->Node(k))) open << k;
     return open;
+}
+
+// The rows the tree does not hide, as Outline writes them.
+QString TFilterTest::ShownOutline() const {
+    const QTreeView* view = window_->form().TreeTr;
+    const QAbstractItemModel* model = view->model();
+    QStringList groups;
+    const QModelIndex title = model->index(0, 0);
+    groups << title.data().toString();
+    for (int g = 0; g < model->rowCount(title); ++g) {
+        if (view->isRowHidden(g, title)) continue;
+        const QModelIndex group = model->index(g, 0, title);
+        QStringList channels;
+        for (int c = 0; c < model->rowCount(group); ++c)
+            if (!view->isRowHidden(c, group))
+                channels << model->index(c, 0, group).data().toString();
+        groups << group.data().toString() + QLatin1Char(':') + channels.join(QLatin1Char(','));
+    }
+    return groups.join(QLatin1Char('|'));
+}
+
+// Each text shows its nodes, whatever the texts before it hid, also after
+// an edit.
+void TFilterTest::eachTextShowsItsNodes() {
+    const QString all = window_->Outline();
+    const struct {
+        const char* typed;
+        const char* shown;
+    } steps[] = {{"b", "T|G1:B|G3:B"}, {"e", "T|G4:E"},
+                 {"c", "T|G1:C|G3:C"}, {"", "T|G1:A,B,C,D|G2:|G3:B,F,A,C|G4:E"},
+                 {"f", "T|G3:F"},      {"a", "T|G1:A|G3:A"}};
+    for (const auto& step : steps) {
+        Find(QString::fromLatin1(step.typed));
+        QCOMPARE(ShownOutline(), QString::fromLatin1(step.shown));
+    }
+    window_->ClickNode(10);  // the A of G3 goes
+    Press(QKeyCombination(Qt::Key_Delete));
+    QCOMPARE(ShownOutline(), QStringLiteral("T|G1:A"));
+    Find(QStringLiteral("c"));
+    QCOMPARE(ShownOutline(), QStringLiteral("T|G1:C|G3:C"));
+    Press(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+    QCOMPARE(ShownOutline(), QStringLiteral("T|G1:C|G3:A,C"));
+    ClearFind();
+    QCOMPARE(ShownOutline(), all);
 }
 
 // The filter opens the groups it shows; without it, the ones it found
