@@ -112,14 +112,34 @@ void TViewFilter::WorkOutKeys() const {
     keysValid_ = true;
 }
 
-std::u16string_view TViewFilter::KeyOf(std::size_t entry) const {
-    return std::u16string_view(keys_).substr(keyStart_[entry],
-                                             keyStart_[entry + 1] - keyStart_[entry]);
-}
-
 std::u16string_view TViewFilter::NameKeyOf(std::size_t entry) const {
     return std::u16string_view(keys_).substr(keyStart_[entry],
                                              providerStart_[entry] - 1 - keyStart_[entry]);
+}
+
+std::u16string_view TViewFilter::ProviderKeyOf(std::size_t entry) const {
+    return std::u16string_view(keys_).substr(providerStart_[entry],
+                                             keyStart_[entry + 1] - providerStart_[entry]);
+}
+
+// One pass over the table in the order it is kept: the tree's nodes then
+// look up their entry's answers instead of reading the entry again.
+void TViewFilter::WorkOutEntryMatches() {
+    const TChannelTable& table = list_.Table();
+    const std::size_t count = table.DtCh.size();
+    const bool fields = settings_.fields.Active();
+    const bool text = !needle_.empty();
+    fieldsPass_.assign(count, true);
+    nameHolds_.assign(count, true);
+    textHolds_.assign(count, true);
+    if (!Active()) return;
+    if (text) WorkOutKeys();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fields) fieldsPass_[i] = settings_.fields.Passes(table.DtCh[i]);
+        if (!text) continue;
+        nameHolds_[i] = Holds(NameKeyOf(i));
+        textHolds_[i] = nameHolds_[i] || Holds(ProviderKeyOf(i));
+    }
 }
 
 bool TViewFilter::Holds(std::u16string_view key) const {
@@ -136,17 +156,17 @@ const std::vector<bool>& TViewFilter::InNoGroup() const {
 }
 
 bool TViewFilter::EntryPasses(std::size_t entry, bool forTheList) const {
-    const TChannels& c = list_.Table().DtCh[entry];
-    if (!settings_.fields.Passes(c)) return false;
+    if (!fieldsPass_[entry]) return false;
     if (!forTheList) return true;
     if (settings_.inNoGroupOnly) {
         const std::vector<bool>& none = InNoGroup();
         if (entry >= none.size() || !none[entry]) return false;
     }
-    return needle_.empty() || Holds(KeyOf(entry));
+    return textHolds_[entry];
 }
 
 void TViewFilter::Refresh() {
+    WorkOutEntryMatches();
     shownEntries_ = WorkOutShownEntries();
     shownNodes_ = WorkOutShownNodes();
     shownEntryCount_ = CountOf(shownEntries_);
@@ -156,7 +176,6 @@ void TViewFilter::Refresh() {
 std::vector<bool> TViewFilter::WorkOutShownEntries() const {
     const std::size_t count = list_.Table().DtCh.size();
     if (!Active()) return std::vector<bool>(count, true);
-    if (!needle_.empty()) WorkOutKeys();
     std::vector<bool> shown(count, false);
     for (std::size_t i = 0; i < count; ++i) shown[i] = EntryPasses(i, true);
     return shown;
@@ -165,7 +184,6 @@ std::vector<bool> TViewFilter::WorkOutShownEntries() const {
 std::vector<bool> TViewFilter::WorkOutShownNodes() const {
     const TChannelTree& tree = list_.Tree();
     if (!Active()) return std::vector<bool>(tree.Size(), true);
-    if (!needle_.empty()) WorkOutKeys();
     const std::size_t entries = list_.Table().DtCh.size();
     const bool anyRenamed = tree.HasEdits();
     std::vector<bool> shown(tree.Size(), false);
@@ -186,9 +204,9 @@ std::vector<bool> TViewFilter::WorkOutShownNodes() const {
         if (!EntryPasses(entry, false)) continue;
         // A node the user renamed is found by its label; any other shows its
         // entry's name.
-        const bool textHolds = needle_.empty() || (anyRenamed && tree.Edited(k)
-                                                       ? Holds(keyOf_(TextUpToNul(tree.Text(k))))
-                                                       : Holds(NameKeyOf(entry)));
+        const bool textHolds = anyRenamed && tree.Edited(k)
+                                   ? Holds(keyOf_(TextUpToNul(tree.Text(k))))
+                                   : nameHolds_[entry];
         if (textHolds) showWithGroups(k);
     }
     for (const std::int32_t node : pinned_) {

@@ -90,8 +90,9 @@ class TViewFilter final : private TChannelListListener {
                        const std::vector<std::int32_t>& newIndexOf);
     void WorkOutKeys() const;
     bool EntryPasses(std::size_t entry, bool forTheList) const;
-    std::u16string_view KeyOf(std::size_t entry) const;  // name and provider
     std::u16string_view NameKeyOf(std::size_t entry) const;
+    std::u16string_view ProviderKeyOf(std::size_t entry) const;
+    void WorkOutEntryMatches();
     bool Holds(std::u16string_view key) const;
     std::vector<bool> WorkOutShownEntries() const;
     std::vector<bool> WorkOutShownNodes() const;
@@ -107,6 +108,11 @@ class TViewFilter final : private TChannelListListener {
     mutable std::vector<std::size_t> keyStart_;
     mutable std::vector<std::size_t> providerStart_;
     mutable bool keysValid_ = false;
+    // By table entry, as of the last Refresh: the field filters let it
+    // through; its name holds the text; its name or its provider does.
+    std::vector<bool> fieldsPass_;
+    std::vector<bool> nameHolds_;
+    std::vector<bool> textHolds_;
     mutable std::vector<bool> inNoGroup_;
     mutable bool inNoGroupValid_ = false;
     // By flat index: an edit made, moved or renamed the node since the
