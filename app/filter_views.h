@@ -35,6 +35,8 @@ class TFilterViews {
     // Only rows whose state changes are told to the views; after a change of
     // the table or the tree, the views are asked what they hide.
     void Apply(const TFilterSettings& settings, TRowsKnown known = TRowsKnown::Yes);
+    // The tree's Expand all: the tree tells of no group it opens.
+    void UserOpenedAll() { filter_.UserOpenedAll(); }
 
   private:
     void ShowListRows(const std::vector<bool>& was, TRowsKnown known);

@@ -237,6 +237,10 @@ void TViewFilter::UserOpenedOrClosed(std::size_t node) {
     if (Active()) usersGroups_.push_back(static_cast<std::int32_t>(node));
 }
 
+void TViewFilter::UserOpenedAll() {
+    if (Active()) opened_.clear();
+}
+
 std::vector<std::int32_t> TViewFilter::TakeOpened() {
     LeaveUsersGroups();
     std::vector<std::int32_t> opened = std::move(opened_);

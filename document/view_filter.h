@@ -77,6 +77,9 @@ class TViewFilter final : private TChannelListListener {
     void Opened(std::size_t node);
     // The user opened or closed node; nothing while the filter is off.
     void UserOpenedOrClosed(std::size_t node);
+    // The user opened every group the tree shows (Expand all): what the
+    // filter opened is the user's.
+    void UserOpenedAll();
     // The groups the filter opened that the user left to it, in flat order,
     // once the filter is off; it forgets them and the user's groups.
     std::vector<std::int32_t> TakeOpened();

@@ -24,6 +24,7 @@ class TFilterTest : public QObject {
     void whatTheFilterOpenedClosesAgain();
     void aGroupTheUserClosedStaysClosed();
     void aGroupTheUserOpenedStaysOpen();
+    void expandAllAndCollapseAllAreTheUsers();
     void editsMoveAndDeleteWhatTheFilterOpened();
     void undoAndRedoUnderTheFilter();
 
@@ -177,6 +178,23 @@ void TFilterTest::aGroupTheUserOpenedStaysOpen() {
     QCOMPARE(OpenGroups(), (QList<std::size_t>{0, 1, 7, 8}));
     ClearFind();
     QCOMPARE(OpenGroups(), (QList<std::size_t>{0, 1, 7, 8}));
+}
+
+// Expand all and Collapse all from the tree's menu, while the filter is
+// on, are the user's choice for every group it shows: it stays once the
+// filter is off.
+void TFilterTest::expandAllAndCollapseAllAreTheUsers() {
+    for (const std::size_t group : {1, 7, 12}) OpenOrClose(group, false);
+    Find(QStringLiteral("b"));
+    const QPoint at = tree()->visualRect(window_->Node(1)).center();
+    QVERIFY(TWindow::ChooseFromMenu(tree(), at, {form().ActExpandAll}));
+    ClearFind();
+    QCOMPARE(OpenGroups(), (QList<std::size_t>{0, 1, 6, 7}));  // G4 was hidden
+    Find(QStringLiteral("b"));
+    QVERIFY(TWindow::ChooseFromMenu(tree(), at, {form().ActCollapseAll}));
+    QCOMPARE(OpenGroups(), QList<std::size_t>{});
+    ClearFind();
+    QCOMPARE(OpenGroups(), QList<std::size_t>{});
 }
 
 // A group the filter opened goes where an edit moves it, and closes again
