@@ -1,6 +1,7 @@
 #include "filter_views.h"
 
 #include <QListView>
+#include <QScopedValueRollback>
 #include <QTreeView>
 
 #include "channel_tree_model.h"
@@ -19,7 +20,22 @@ TFilterViews::TFilterViews(const TChannelList& list, TViewFilter& filter, QListV
       filter_(filter),
       listView_(listView),
       treeView_(treeView),
-      treeModel_(treeModel) {}
+      treeModel_(treeModel) {
+    const auto user = [this](const QModelIndex& group) { UserOpenedOrClosed(group); };
+    expanded_ = QObject::connect(&treeView_, &QTreeView::expanded, &treeView_, user);
+    collapsed_ = QObject::connect(&treeView_, &QTreeView::collapsed, &treeView_, user);
+}
+
+TFilterViews::~TFilterViews() {
+    QObject::disconnect(expanded_);
+    QObject::disconnect(collapsed_);
+}
+
+// Whatever opens or closes a group but the filter is the user's: a click, a
+// key, an edit that shows what it made.
+void TFilterViews::UserOpenedOrClosed(const QModelIndex& group) {
+    if (!opening_ && group.isValid()) filter_.UserOpenedOrClosed(treeModel_.NodeOf(group));
+}
 
 void TFilterViews::Apply(const TFilterSettings& settings, TRowsKnown known) {
     filter_.Set(settings);
@@ -36,7 +52,8 @@ void TFilterViews::Apply(const TFilterSettings& settings, TRowsKnown known) {
     listView_.setUpdatesEnabled(false);
     treeView_.setUpdatesEnabled(false);
     ShowListRows(entriesWere, known);
-    ShowTreeNodes(nodesWere, active, known);
+    ShowTreeNodes(nodesWere, known);
+    OpenOrCloseGroups(active);
     filterShown_ = active;
     treeView_.setUpdatesEnabled(true);
     listView_.setUpdatesEnabled(true);
@@ -54,45 +71,49 @@ void TFilterViews::ShowListRows(const std::vector<bool>& was, TRowsKnown known) 
     }
 }
 
-// While a filter is on, every group it shows is open; once it is off, what
-// was open before opens again.
-void TFilterViews::ShowTreeNodes(const std::vector<bool>& was, bool active, TRowsKnown known) {
+// The rows of a group the tree hides are not laid out: they stay as they
+// are until the group shows again, and are then asked for.
+void TFilterViews::ShowTreeNodes(const std::vector<bool>& was, TRowsKnown known) {
     const TChannelTree& tree = list_.Tree();
-    if (active && !filterShown_) {
-        expandedBeforeFilter_.clear();
-        for (std::size_t k = 0; k < tree.Size(); ++k) {
-            if (tree.IsChannel(k)) continue;
-            const QModelIndex node = treeModel_.IndexOfNode(k);
-            if (treeView_.isExpanded(node)) expandedBeforeFilter_ << node;
-        }
-    }
     const std::vector<bool>& shownNodes = filter_.ShownNodes();
     const bool ask = known == TRowsKnown::No || was.size() != tree.Size();
-    const auto show = [&](std::size_t node, const QModelIndex& parent) {
+    const auto show = [&](std::size_t node, const QModelIndex& parent, bool askView) {
         const int row = tree.Row(node);
-        const bool shownBefore = ask ? !treeView_.isRowHidden(row, parent) : was[node];
+        const bool shownBefore = askView ? !treeView_.isRowHidden(row, parent) : was[node];
         if (shownBefore != shownNodes[node]) treeView_.setRowHidden(row, parent, !shownNodes[node]);
+        return shownBefore;
     };
     for (const std::int32_t root : tree.Roots()) {
         const QModelIndex title = treeModel_.IndexOfNode(static_cast<std::size_t>(root));
-        if (active) treeView_.expand(title);
         for (std::int32_t group = tree.FirstChild(static_cast<std::size_t>(root));
              group != TChannelTree::kNone;
              group = tree.NextSibling(static_cast<std::size_t>(group))) {
             const auto g = static_cast<std::size_t>(group);
-            show(g, title);
+            const bool groupWasShown = show(g, title, ask);
+            if (!shownNodes[g]) continue;
+            const bool askChildren = ask || !groupWasShown;
             const QModelIndex groupIndex = treeModel_.index(tree.Row(g), 0, title);
-            if (active && shownNodes[g]) treeView_.expand(groupIndex);
             for (std::int32_t node = tree.FirstChild(g); node != TChannelTree::kNone;
                  node = tree.NextSibling(static_cast<std::size_t>(node)))
-                show(static_cast<std::size_t>(node), groupIndex);
+                show(static_cast<std::size_t>(node), groupIndex, askChildren);
         }
     }
-    if (!active && filterShown_) {
-        treeView_.collapseAll();
-        for (const QPersistentModelIndex& node : std::as_const(expandedBeforeFilter_))
-            if (node.isValid()) treeView_.expand(node);
-        expandedBeforeFilter_.clear();
+}
+
+// While a filter is on, every group it shows is open but the user's; once
+// it is off, the ones it opened close again.
+void TFilterViews::OpenOrCloseGroups(bool active) {
+    const QScopedValueRollback<bool> filters(opening_, true);
+    if (active) {
+        for (const std::int32_t group : filter_.GroupsToOpen()) {
+            const QModelIndex index = treeModel_.IndexOfNode(static_cast<std::size_t>(group));
+            if (treeView_.isExpanded(index)) continue;
+            treeView_.expand(index);
+            filter_.Opened(static_cast<std::size_t>(group));
+        }
+    } else if (filterShown_) {
+        for (const std::int32_t group : filter_.TakeOpened())
+            treeView_.collapse(treeModel_.IndexOfNode(static_cast<std::size_t>(group)));
     }
 }
 

@@ -602,6 +602,7 @@ void TForm1::CreateActions() {
                          QKeySequence(Qt::ControlModifier | Qt::Key_E), &TForm1::ShowSaveClick);
     ActExpandAll = action("ActExpandAll", QT_TR_NOOP("Expand all"), {}, nullptr);
     connect(ActExpandAll, &QAction::triggered, TreeTr, &QTreeView::expandAll);
+    connect(ActExpandAll, &QAction::triggered, this, [this] { filterViews_->UserOpenedAll(); });
     ActCollapseAll = action("ActCollapseAll", QT_TR_NOOP("Collapse all"), {}, nullptr);
     connect(ActCollapseAll, &QAction::triggered, TreeTr, &QTreeView::collapseAll);
     ActInNoGroup = action("ActInNoGroup", QT_TR_NOOP("Only channels in no group"), {}, nullptr);

@@ -39,17 +39,33 @@ void TViewFilter::Set(const TFilterSettings& settings) {
     settings_ = settings;
     needle_ = settings.text.empty() ? std::u16string() : keyOf_(settings.text);
     pinned_.clear();
+    LeaveUsersGroups();
 }
 
-// The nodes keep their pins where a change of the tree takes them.
-void TViewFilter::MovePins(const std::vector<std::int32_t>& newIndexOf) {
+// The user's groups are no longer the filter's to close.
+void TViewFilter::LeaveUsersGroups() {
+    if (usersGroups_.empty()) return;
+    const auto top = std::max_element(opened_.begin(), opened_.end());
+    std::vector<bool> users(top == opened_.end() ? 0 : static_cast<std::size_t>(*top) + 1, false);
+    for (const std::int32_t node : usersGroups_)
+        if (static_cast<std::size_t>(node) < users.size())
+            users[static_cast<std::size_t>(node)] = true;
+    std::erase_if(opened_,
+                  [&](std::int32_t node) { return users[static_cast<std::size_t>(node)]; });
+    usersGroups_.clear();
+}
+
+// The nodes go where a change of the tree takes them; the ones that went
+// are dropped.
+void TViewFilter::Follow(std::vector<std::int32_t>& nodes,
+                         const std::vector<std::int32_t>& newIndexOf) {
     std::vector<std::int32_t> moved;
-    for (const std::int32_t node : pinned_) {
+    for (const std::int32_t node : nodes) {
         const auto k = static_cast<std::size_t>(node);
         if (k < newIndexOf.size() && newIndexOf[k] != TChannelTree::kNone)
             moved.push_back(newIndexOf[k]);
     }
-    pinned_ = std::move(moved);
+    nodes = std::move(moved);
 }
 
 // A DAT load gives other texts to compare; any change of the tree other
@@ -60,6 +76,8 @@ void TViewFilter::TreeChanged(const TTreeDelta& delta) {
     if (delta.replaced) {
         Forget();
         pinned_.clear();
+        opened_.clear();
+        usersGroups_.clear();
         return;
     }
     if (delta.tableChanged) {
@@ -67,7 +85,9 @@ void TViewFilter::TreeChanged(const TTreeDelta& delta) {
     } else {
         ForgetTree();
     }
-    MovePins(delta.newIndexOf);
+    Follow(pinned_, delta.newIndexOf);
+    Follow(opened_, delta.newIndexOf);
+    Follow(usersGroups_, delta.newIndexOf);
     if (delta.cause == TCause::Edit || delta.cause == TCause::Undo || delta.cause == TCause::Redo) {
         const std::vector<std::int32_t>& touched = list_.Touched();
         pinned_.insert(pinned_.end(), touched.begin(), touched.end());
@@ -92,14 +112,34 @@ void TViewFilter::WorkOutKeys() const {
     keysValid_ = true;
 }
 
-std::u16string_view TViewFilter::KeyOf(std::size_t entry) const {
-    return std::u16string_view(keys_).substr(keyStart_[entry],
-                                             keyStart_[entry + 1] - keyStart_[entry]);
-}
-
 std::u16string_view TViewFilter::NameKeyOf(std::size_t entry) const {
     return std::u16string_view(keys_).substr(keyStart_[entry],
                                              providerStart_[entry] - 1 - keyStart_[entry]);
+}
+
+std::u16string_view TViewFilter::ProviderKeyOf(std::size_t entry) const {
+    return std::u16string_view(keys_).substr(providerStart_[entry],
+                                             keyStart_[entry + 1] - providerStart_[entry]);
+}
+
+// One pass over the table in the order it is kept: the tree's nodes then
+// look up their entry's answers instead of reading the entry again.
+void TViewFilter::WorkOutEntryMatches() {
+    const TChannelTable& table = list_.Table();
+    const std::size_t count = table.DtCh.size();
+    const bool fields = settings_.fields.Active();
+    const bool text = !needle_.empty();
+    fieldsPass_.assign(count, true);
+    nameHolds_.assign(count, true);
+    textHolds_.assign(count, true);
+    if (!Active()) return;
+    if (text) WorkOutKeys();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fields) fieldsPass_[i] = settings_.fields.Passes(table.DtCh[i]);
+        if (!text) continue;
+        nameHolds_[i] = Holds(NameKeyOf(i));
+        textHolds_[i] = nameHolds_[i] || Holds(ProviderKeyOf(i));
+    }
 }
 
 bool TViewFilter::Holds(std::u16string_view key) const {
@@ -116,17 +156,17 @@ const std::vector<bool>& TViewFilter::InNoGroup() const {
 }
 
 bool TViewFilter::EntryPasses(std::size_t entry, bool forTheList) const {
-    const TChannels& c = list_.Table().DtCh[entry];
-    if (!settings_.fields.Passes(c)) return false;
+    if (!fieldsPass_[entry]) return false;
     if (!forTheList) return true;
     if (settings_.inNoGroupOnly) {
         const std::vector<bool>& none = InNoGroup();
         if (entry >= none.size() || !none[entry]) return false;
     }
-    return needle_.empty() || Holds(KeyOf(entry));
+    return textHolds_[entry];
 }
 
 void TViewFilter::Refresh() {
+    WorkOutEntryMatches();
     shownEntries_ = WorkOutShownEntries();
     shownNodes_ = WorkOutShownNodes();
     shownEntryCount_ = CountOf(shownEntries_);
@@ -136,7 +176,6 @@ void TViewFilter::Refresh() {
 std::vector<bool> TViewFilter::WorkOutShownEntries() const {
     const std::size_t count = list_.Table().DtCh.size();
     if (!Active()) return std::vector<bool>(count, true);
-    if (!needle_.empty()) WorkOutKeys();
     std::vector<bool> shown(count, false);
     for (std::size_t i = 0; i < count; ++i) shown[i] = EntryPasses(i, true);
     return shown;
@@ -145,8 +184,8 @@ std::vector<bool> TViewFilter::WorkOutShownEntries() const {
 std::vector<bool> TViewFilter::WorkOutShownNodes() const {
     const TChannelTree& tree = list_.Tree();
     if (!Active()) return std::vector<bool>(tree.Size(), true);
-    if (!needle_.empty()) WorkOutKeys();
     const std::size_t entries = list_.Table().DtCh.size();
+    const bool anyRenamed = tree.HasEdits();
     std::vector<bool> shown(tree.Size(), false);
     const auto showWithGroups = [&](std::size_t k) {
         shown[k] = true;
@@ -165,9 +204,9 @@ std::vector<bool> TViewFilter::WorkOutShownNodes() const {
         if (!EntryPasses(entry, false)) continue;
         // A node the user renamed is found by its label; any other shows its
         // entry's name.
-        const bool textHolds =
-            needle_.empty() ||
-            (tree.Edited(k) ? Holds(keyOf_(TextUpToNul(tree.Text(k)))) : Holds(NameKeyOf(entry)));
+        const bool textHolds = anyRenamed && tree.Edited(k)
+                                   ? Holds(keyOf_(TextUpToNul(tree.Text(k))))
+                                   : nameHolds_[entry];
         if (textHolds) showWithGroups(k);
     }
     for (const std::int32_t node : pinned_) {
@@ -175,6 +214,40 @@ std::vector<bool> TViewFilter::WorkOutShownNodes() const {
             showWithGroups(static_cast<std::size_t>(node));
     }
     return shown;
+}
+
+std::vector<std::int32_t> TViewFilter::GroupsToOpen() const {
+    const TChannelTree& tree = list_.Tree();
+    std::vector<bool> users(shownNodes_.size(), false);
+    for (const std::int32_t node : usersGroups_)
+        if (static_cast<std::size_t>(node) < users.size())
+            users[static_cast<std::size_t>(node)] = true;
+    std::vector<std::int32_t> groups;
+    if (!Active()) return groups;
+    for (std::size_t k = 0; k < shownNodes_.size() && k < tree.Size(); ++k) {
+        if (shownNodes_[k] && !tree.IsChannel(k) && !users[k])
+            groups.push_back(static_cast<std::int32_t>(k));
+    }
+    return groups;
+}
+
+void TViewFilter::Opened(std::size_t node) { opened_.push_back(static_cast<std::int32_t>(node)); }
+
+void TViewFilter::UserOpenedOrClosed(std::size_t node) {
+    if (Active()) usersGroups_.push_back(static_cast<std::int32_t>(node));
+}
+
+void TViewFilter::UserOpenedAll() {
+    if (Active()) opened_.clear();
+}
+
+std::vector<std::int32_t> TViewFilter::TakeOpened() {
+    LeaveUsersGroups();
+    std::vector<std::int32_t> opened = std::move(opened_);
+    opened_.clear();
+    std::sort(opened.begin(), opened.end());
+    opened.erase(std::unique(opened.begin(), opened.end()), opened.end());
+    return opened;
 }
 
 }  // namespace ferrolist

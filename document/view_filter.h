@@ -63,15 +63,39 @@ class TViewFilter final : private TChannelListListener {
     // By table entry: no channel node holds it; empty without a tree.
     const std::vector<bool>& InNoGroup() const;
 
+    // While the filter is on, the groups it shows are open, and the title.
+    // It keeps, by flat index and through every change of the tree, what it
+    // did itself: the groups it opened that were closed, so that they close
+    // again once it is off. A group the user opens or closes while it is on
+    // is the user's: the filter leaves it as the user left it, until the
+    // settings change, and never closes it. A node that goes is forgotten.
+    //
+    // The title and the groups the filter shows (as of the last Refresh)
+    // that it may open: all but the user's, in flat order.
+    std::vector<std::int32_t> GroupsToOpen() const;
+    // The views opened node for the filter; it was closed.
+    void Opened(std::size_t node);
+    // The user opened or closed node; nothing while the filter is off.
+    void UserOpenedOrClosed(std::size_t node);
+    // The user opened every group the tree shows (Expand all): what the
+    // filter opened is the user's.
+    void UserOpenedAll();
+    // The groups the filter opened that the user left to it, in flat order,
+    // once the filter is off; it forgets them and the user's groups.
+    std::vector<std::int32_t> TakeOpened();
+
   private:
     void TreeChanged(const TTreeDelta& delta) override;
     void Forget();
     void ForgetTree();
-    void MovePins(const std::vector<std::int32_t>& newIndexOf);
+    void LeaveUsersGroups();
+    static void Follow(std::vector<std::int32_t>& nodes,
+                       const std::vector<std::int32_t>& newIndexOf);
     void WorkOutKeys() const;
     bool EntryPasses(std::size_t entry, bool forTheList) const;
-    std::u16string_view KeyOf(std::size_t entry) const;  // name and provider
     std::u16string_view NameKeyOf(std::size_t entry) const;
+    std::u16string_view ProviderKeyOf(std::size_t entry) const;
+    void WorkOutEntryMatches();
     bool Holds(std::u16string_view key) const;
     std::vector<bool> WorkOutShownEntries() const;
     std::vector<bool> WorkOutShownNodes() const;
@@ -87,11 +111,20 @@ class TViewFilter final : private TChannelListListener {
     mutable std::vector<std::size_t> keyStart_;
     mutable std::vector<std::size_t> providerStart_;
     mutable bool keysValid_ = false;
+    // By table entry, as of the last Refresh: the field filters let it
+    // through; its name holds the text; its name or its provider does.
+    std::vector<bool> fieldsPass_;
+    std::vector<bool> nameHolds_;
+    std::vector<bool> textHolds_;
     mutable std::vector<bool> inNoGroup_;
     mutable bool inNoGroupValid_ = false;
     // By flat index: an edit made, moved or renamed the node since the
     // settings changed.
     std::vector<std::int32_t> pinned_;
+    // By flat index: the groups the filter opened, and the ones the user
+    // opened or closed while it is on (a group may come more than once).
+    std::vector<std::int32_t> opened_;
+    std::vector<std::int32_t> usersGroups_;
 
     std::vector<bool> shownEntries_;
     std::vector<bool> shownNodes_;
