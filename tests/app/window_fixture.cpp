@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -251,10 +252,17 @@ bool TWindow::ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
     };
     qsizetype next = 0;
     bool refused = false;
-    int ticks = 0, waiting = 0;
-    constexpr int kTickMs = 10, kMaxTicks = 300, kPatience = 30;
+    int waiting = 0;
+    // Each step of the path has its own time: on a loaded machine a platform
+    // can take seconds to show a submenu, and one step's wait must not use up
+    // the next one's.
+    constexpr int kTickMs = 10, kPatience = 30;
+    constexpr qint64 kStepMs = 10'000;
+    QElapsedTimer step;
+    step.start();
     // The submenu the last choice opens: some platforms (Wine's windows)
-    // do not make it the active popup, and one opens it late or not at all.
+    // do not make it the active popup, and one opens it late or not at all,
+    // so it is popped up again each time patience runs out.
     QMenu* submenu = nullptr;
     QPoint submenuAt;
     QTimer timer;
@@ -262,14 +270,14 @@ bool TWindow::ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
         auto* menu =
             submenu != nullptr ? submenu : qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr) return;
-        if (++ticks > kMaxTicks || next >= path.size()) {
+        if (step.elapsed() > kStepMs || next >= path.size()) {
             refused = true;
             if (submenu != nullptr) submenu->close();
             closeMenus();
             return;
         }
         if (submenu != nullptr && !submenu->isVisible()) {
-            if (++waiting == kPatience) submenu->popup(submenuAt);
+            if (++waiting % kPatience == 0) submenu->popup(submenuAt);
             return;
         }
         QAction* action = path[next];
@@ -280,6 +288,7 @@ bool TWindow::ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
             return;
         }
         ++next;
+        step.restart();
         // Chosen with the keyboard, as a user can: where a real pointer rests
         // over the menu (an X server's), a click's own move could make
         // another item the active one first.
