@@ -40,6 +40,7 @@
 #include "group_count_delegate.h"
 #include "link_label.h"
 #include "qt_text.h"
+#include "replace_selection.h"
 #include "save_view.h"
 #include "selection_mirror.h"
 #include "status_facts.h"
@@ -121,31 +122,6 @@ class TFixedRowDelegate final : public QStyledItemDelegate {
         return {QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight};
     }
 };
-
-// Makes the view's selection exactly the given ranges, as one change while
-// both the old and the new selection are a few ranges. Qt replaces a
-// selection by comparing every old range, and every piece it splits them
-// into, with every new one: when thousands of ranges meet thousands, or one
-// range thousands, that takes seconds. Then the old selection goes first,
-// and the new one meets none (two changes, the same rows selected in the
-// end), and the view repaints what it shows once instead of working out the
-// region of every range.
-constexpr qsizetype kFewRanges = 64;
-
-void ReplaceSelection(QAbstractItemView& view, const QItemSelection& ranges) {
-    QItemSelectionModel& model = *view.selectionModel();
-    const QItemSelection old = model.selection();
-    if (old == ranges) return;
-    if (old.size() <= kFewRanges && ranges.size() <= kFewRanges) {
-        model.select(ranges, QItemSelectionModel::ClearAndSelect);
-        return;
-    }
-    const bool painting = view.updatesEnabled();
-    if (painting) view.setUpdatesEnabled(false);
-    model.clearSelection();
-    model.select(ranges, QItemSelectionModel::ClearAndSelect);
-    if (painting) view.setUpdatesEnabled(true);
-}
 
 }  // namespace
 

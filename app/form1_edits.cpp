@@ -26,6 +26,7 @@
 #include "form1.h"
 #include "form1_guarded.h"
 #include "qt_text.h"
+#include "replace_selection.h"
 
 namespace ferrolist::app {
 
@@ -247,7 +248,7 @@ void TForm1::SelectTouched() {
     QItemSelectionModel* selection = TreeTr->selectionModel();
     selection->setCurrentIndex(treeModel_->IndexOfNode(static_cast<std::size_t>(touched.front())),
                                QItemSelectionModel::NoUpdate);
-    selection->select(treeModel_->SelectionOf(marked), QItemSelectionModel::ClearAndSelect);
+    ReplaceSelection(*TreeTr, treeModel_->SelectionOf(marked));
 }
 
 // What can be undone and redone, and whether edits are unsaved.
