@@ -471,6 +471,7 @@ void TForm1::UpdateStatus(const std::vector<bool>& selected) {
         Label4->setText(StatusText(StatusFactsOf(list_, filter_, selected)));
         RefreshSaveView(selected);
         UpdateEditActions(selected);
+        UpdateHistoryActions();
     });
 }
 

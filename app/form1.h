@@ -191,13 +191,11 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void SelectTouched();
     void EditLabelOf(const QModelIndex& node);
     void UpdateEditActions(const std::vector<bool>& selected);
+    void UpdateHistoryActions();
     bool DropOnTree(const TTreeDrop& drop);
     void SortClick(bool everyGroup, TChannelList::TSortKey key);
-    std::vector<std::int32_t> SelectedNodeList() const;
     std::vector<std::int32_t> ListedEntries() const;
     std::int32_t CurrentNode() const;
-    std::int32_t CurrentGroup() const;
-    std::int32_t GroupToAddTo() const;
     bool SaveTreeFile();
     // Whether the tree's edits may go: none unsaved, or the user saved or
     // discarded them.

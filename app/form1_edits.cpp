@@ -22,6 +22,7 @@
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
 #include "counted_text.h"
+#include "edit_commands.h"
 #include "edit_names.h"
 #include "form1.h"
 #include "form1_guarded.h"
@@ -168,33 +169,29 @@ void TForm1::AddEditActionsToMenus() {
 // What the commands apply to decides whether they are enabled; none of them
 // touches the enabled state of a button.
 void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
-    const TChannelTree& tree = list_.Tree();
-    const bool hasTitle = !tree.Empty();
-    const bool hasGroup = hasTitle && tree.Count(0) > 0;
-    bool nodeBelowTitle = false;
-    for (std::size_t k = 1; k < selected.size() && !nodeBelowTitle; ++k)
-        nodeBelowTitle = selected[k];
-    ActNewTree->setEnabled(list_.HasTable());
-    ActNewGroup->setEnabled(hasTitle);
-    ActAddToGroup->setEnabled(hasGroup && list_.HasTable());
-    ActDelete->setEnabled(nodeBelowTitle);
-    ActMoveUp->setEnabled(nodeBelowTitle);
-    ActMoveDown->setEnabled(nodeBelowTitle);
-    ActRename->setEnabled(TreeTr->currentIndex().isValid());
-    const bool inGroup = CurrentGroup() != kNone;
-    for (QAction* a : ActSortGroup) a->setEnabled(inGroup);
-    for (QAction* a : ActSortEvery) a->setEnabled(hasGroup);
-    MnSort->menuAction()->setEnabled(hasGroup);
-    ActUndo->setEnabled(list_.CanUndo());
+    const TEditCommands c = EditCommandsFor(list_, selected, CurrentNode());
+    ActNewTree->setEnabled(c.newTree);
+    ActNewGroup->setEnabled(c.newGroup);
+    ActAddToGroup->setEnabled(c.addToGroup);
+    for (QAction* a : {ActDelete, ActMoveUp, ActMoveDown}) a->setEnabled(c.onSelection);
+    ActRename->setEnabled(c.rename);
+    for (QAction* a : ActSortGroup) a->setEnabled(c.sortGroup);
+    for (QAction* a : ActSortEvery) a->setEnabled(c.sortEvery);
+    MnSort->menuAction()->setEnabled(c.sortEvery);
+    ActSaveTree->setEnabled(c.saveTree);
+}
+
+// Undo and Redo name the step they undo or redo. At the oldest step the
+// history kept, the steps before it are gone.
+void TForm1::UpdateHistoryActions() {
+    const THistoryCommands c = HistoryCommandsOf(list_);
+    ActUndo->setEnabled(c.undo);
     NameAction(ActUndo, UndoText(list_.UndoName()));
-    // At the oldest step the history kept, the steps before it are gone.
-    const QString oldest =
-        !list_.CanUndo() && list_.HistoryTrimmed() ? tr("Nothing older can be undone") : QString();
+    const QString oldest = c.oldestGone ? tr("Nothing older can be undone") : QString();
     if (!oldest.isEmpty()) ActUndo->setToolTip(oldest);
     ActUndo->setStatusTip(oldest);
-    ActRedo->setEnabled(list_.CanRedo());
+    ActRedo->setEnabled(c.redo);
     NameAction(ActRedo, RedoText(list_.RedoName()));
-    ActSaveTree->setEnabled(hasTitle);
 }
 
 // --- Running an edit ------------------------------------------------------------
@@ -284,16 +281,6 @@ void TForm1::EditLabelOf(const QModelIndex& node) {
 
 // --- The nodes the commands apply to ----------------------------------------
 
-// The selected nodes, in flat order.
-std::vector<std::int32_t> TForm1::SelectedNodeList() const {
-    const std::vector<bool> selected = SelectedTreeNodes();
-    std::vector<std::int32_t> nodes;
-    for (std::size_t k = 0; k < selected.size(); ++k) {
-        if (selected[k]) nodes.push_back(static_cast<std::int32_t>(k));
-    }
-    return nodes;
-}
-
 // The selected rows the list shows, in list order: rows a filter hides are
 // not added, though they stay selected.
 std::vector<std::int32_t> TForm1::ListedEntries() const {
@@ -312,25 +299,6 @@ std::vector<std::int32_t> TForm1::ListedEntries() const {
 std::int32_t TForm1::CurrentNode() const {
     const QModelIndex current = TreeTr->currentIndex();
     return current.isValid() ? static_cast<std::int32_t>(treeModel_->NodeOf(current)) : kNone;
-}
-
-// The current group, or the group of the current channel node.
-std::int32_t TForm1::CurrentGroup() const {
-    const TChannelTree& tree = list_.Tree();
-    std::int32_t node = CurrentNode();
-    if (node == kNone) return kNone;
-    if (tree.Level(static_cast<std::size_t>(node)) == TChannelTree::kChannelLevel)
-        node = tree.Parent(static_cast<std::size_t>(node));
-    return tree.Level(static_cast<std::size_t>(node)) == TChannelTree::kGroupLevel ? node : kNone;
-}
-
-// The current group, or the last one when the current node is the title or
-// there is none.
-std::int32_t TForm1::GroupToAddTo() const {
-    if (const std::int32_t group = CurrentGroup(); group != kNone) return group;
-    const TChannelTree& tree = list_.Tree();
-    if (tree.Empty() || tree.Count(0) == 0) return kNone;
-    return tree.Child(0, tree.Count(0) - 1);
 }
 
 // --- The commands -------------------------------------------------------------
@@ -366,21 +334,21 @@ void TForm1::NewGroupClick() {
 
 void TForm1::AddToGroupClick() {
     RunEdit([this] {
-        const std::int32_t group = GroupToAddTo();
+        const std::int32_t group = GroupToAddTo(list_.Tree(), CurrentNode());
         return group != kNone && list_.AddChannels(ListedEntries(), group);
     });
 }
 
 void TForm1::DeleteClick() {
-    RunEdit([this] { return list_.DeleteNodes(SelectedNodeList()); });
+    RunEdit([this] { return list_.DeleteNodes(SelectedNodeList(SelectedTreeNodes())); });
 }
 
 void TForm1::MoveUpClick() {
-    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(), -1); });
+    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(SelectedTreeNodes()), -1); });
 }
 
 void TForm1::MoveDownClick() {
-    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(), +1); });
+    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(SelectedTreeNodes()), +1); });
 }
 
 void TForm1::RenameClick() {
@@ -390,7 +358,7 @@ void TForm1::RenameClick() {
 
 void TForm1::SortClick(bool everyGroup, TChannelList::TSortKey key) {
     RunEdit([&] {
-        const std::int32_t group = everyGroup ? kNone : CurrentGroup();
+        const std::int32_t group = everyGroup ? kNone : GroupOfNode(list_.Tree(), CurrentNode());
         if (!everyGroup && group == kNone) return false;
         return list_.Sort(group, key);
     });
