@@ -468,7 +468,8 @@ void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 // counts.
 void TForm1::UpdateStatus(const std::vector<bool>& selected) {
     Guarded([&] {
-        Label4->setText(StatusText(StatusFactsOf(list_, filter_, selected)));
+        status_ = StatusFactsOf(list_, filter_, selected);
+        Label4->setText(StatusText(status_));
         RefreshSaveView(selected);
         UpdateEditActions(selected);
         UpdateHistoryActions();

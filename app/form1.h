@@ -15,6 +15,7 @@
 #include "channels.h"
 #include "dialogs.h"
 #include "filter_views.h"
+#include "status_facts.h"
 #include "view_filter.h"
 
 class QAction;
@@ -103,6 +104,9 @@ class TForm1 final : public QWidget, private TChannelListListener {
     const TChannelList& ChannelList() const { return list_; }
     const TChannelTable& ChannelTable() const { return list_.Table(); }
     const TChannelTree& ChannelTree() const { return list_.Tree(); }
+    // How many bytes the history of edits may hold (TChannelList's default
+    // unless set); a test gives it a small one.
+    void SetHistoryLimit(std::size_t bytes) { list_.SetHistoryLimit(bytes); }
 
   public Q_SLOTS:
     void BtnLdDtClick();
@@ -210,6 +214,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     bool centred_ = false;
+    // What the status line says, kept for the marks of unsaved edits.
+    TStatusFacts status_;
     TViewFilter filter_{list_, MatchKeyOf};
     std::unique_ptr<TFilterViews> filterViews_;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include "form1_guarded.h"
 #include "qt_text.h"
 #include "replace_selection.h"
+#include "status_line.h"
 
 namespace ferrolist::app {
 
@@ -248,8 +250,15 @@ void TForm1::SelectTouched() {
     ReplaceSelection(*TreeTr, treeModel_->SelectionOf(marked));
 }
 
-// What can be undone and redone, and whether edits are unsaved.
-void TForm1::EditsChanged() { UpdateStatus(); }
+// What can be undone and redone, and whether edits are unsaved: the change
+// of the tree that came with it, if any, has refreshed all else.
+void TForm1::EditsChanged() {
+    Guarded([this] {
+        status_.unsavedEdits = list_.Modified();
+        Label4->setText(StatusText(status_));
+        UpdateHistoryActions();
+    });
+}
 
 // The editor of a node's label, with the keyboard's focus, so that what is
 // typed next names it. A menu that ran the command gives the focus back to
