@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScreen>
@@ -33,6 +34,7 @@
 #include "dropped_file.h"
 #include "dvb98.h"
 #include "dvb98_reader.h"
+#include "edit_actions.h"
 #include "error.h"
 #include "error_box.h"
 #include "filter_bar.h"
@@ -101,6 +103,10 @@ const char* const kDvbSuffix = "dvb";
 const char* const kDvbOpenFilter =
     QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DVB98 files (*.dvb);;All files (*)");
 const char* const kSaveName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
+const char* const kTreeSuffix = "tree";
+// What the TREE file's save proposes for a tree no file holds yet: the name
+// Save proposes.
+const char* const kNewTreeFileName = kSaveName;
 
 QFont TahomaFont(int pixels) {
     QFont font(QString::fromLatin1(kFontFamily));
@@ -143,8 +149,6 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     resize(kClientSize);
     SetUpViews();
     CreateActions();
-    CreateEditActions();
-    AddEditActionsToMenus();
     BindEvents();
     CreateShortcuts();
     SetTabOrder();
@@ -208,6 +212,11 @@ void TForm1::CreateControls() {
           QString::fromLatin1(kDvbSuffix),
           tr(kSaveName),
           {}};
+    STr = {TFileDialog::Kind::Save,
+           ODT.filter,
+           QString::fromLatin1(kTreeSuffix),
+           tr(kNewTreeFileName),
+           {}};
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(kGroupBox1);
@@ -479,29 +488,24 @@ void TForm1::UpdateStatus(const std::vector<bool>& selected) {
 // Ctrl+O, Ctrl+T and Ctrl+S run a button's command while it is enabled,
 // wherever the focus is in the window.
 void TForm1::CreateShortcuts() {
-    const auto action = [this](const char* name, TBitBtn* button, QKeyCombination keys,
-                               void (TForm1::*command)()) {
-        auto* a = new QAction(button->text(), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, button, command] {
+    const struct {
+        QAction* TForm1::*action;
+        const char* name;
+        TBitBtn* button;
+        Qt::Key key;
+        void (TForm1::*command)();
+    } keyed[] = {{&TForm1::ActLoadDat, "ActLoadDat", BtnLdDt, Qt::Key_O, &TForm1::BtnLdDtClick},
+                 {&TForm1::ActLoadTree, "ActLoadTree", BtnLdTr, Qt::Key_T, &TForm1::BtnLdTrClick},
+                 {&TForm1::ActSave, "ActSave", BtnSvDt, Qt::Key_S, &TForm1::BtnSvDtClick}};
+    for (const auto& k : keyed) {
+        QAction* a = NewCommand(*this, k.name, k.button->text(),
+                                QKeySequence(QKeyCombination(Qt::ControlModifier, k.key)));
+        this->*k.action = a;
+        connect(a, &QAction::triggered, this, [this, button = k.button, command = k.command] {
             if (button->isEnabled()) (this->*command)();
         });
-        return a;
-    };
-    ActLoadDat = action("ActLoadDat", BtnLdDt, QKeyCombination(Qt::ControlModifier, Qt::Key_O),
-                        &TForm1::BtnLdDtClick);
-    ActLoadTree = action("ActLoadTree", BtnLdTr, QKeyCombination(Qt::ControlModifier, Qt::Key_T),
-                         &TForm1::BtnLdTrClick);
-    ActSave = action("ActSave", BtnSvDt, QKeyCombination(Qt::ControlModifier, Qt::Key_S),
-                     &TForm1::BtnSvDtClick);
-    const std::pair<TBitBtn*, QAction*> keyed[] = {
-        {BtnLdDt, ActLoadDat}, {BtnLdTr, ActLoadTree}, {BtnSvDt, ActSave}};
-    for (const auto& k : keyed) {
-        const QString key = k.second->shortcut().toString(QKeySequence::NativeText);
-        k.first->setToolTip(tr("%1 (%2)").arg(k.first->text(), key));
+        const QString key = a->shortcut().toString(QKeySequence::NativeText);
+        k.button->setToolTip(tr("%1 (%2)").arg(k.button->text(), key));
     }
 }
 
@@ -559,45 +563,57 @@ void TForm1::CreateFilters() {
             .arg(QKeySequence(Qt::ControlModifier | Qt::Key_E).toString(QKeySequence::NativeText)));
 }
 
-// Each action shows its key in the menus; the key works wherever the focus
-// is in the window.
+// Each command shows its key in the menus. The edits come first in each
+// context menu, then what the menus hold; the TREE file's commands close the
+// tree's.
 void TForm1::CreateActions() {
-    const auto action = [this](const char* name, const char* text, QKeySequence keys,
-                               void (TForm1::*command)()) {
-        auto* a = new QAction(tr(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(keys);
-        a->setShortcutVisibleInContextMenu(true);
-        addAction(a);
-        if (command != nullptr) connect(a, &QAction::triggered, this, command);
-        return a;
+    const struct {
+        QAction* TForm1::*action;
+        const TCommand& command;
+        void (TForm1::*run)();
+    } commands[] = {
+        {&TForm1::ActFind, kFind, &TForm1::FindClick},
+        {&TForm1::ActSelectGroup, kSelectGroup, &TForm1::SelectGroupClick},
+        {&TForm1::ActShowSave, kShowSave, &TForm1::ShowSaveClick},
+        {&TForm1::ActExpandAll, kExpandAll, nullptr},
+        {&TForm1::ActCollapseAll, kCollapseAll, nullptr},
+        {&TForm1::ActInNoGroup, kInNoGroup, nullptr},
+        {&TForm1::ActClearFilter, kClearFilter, nullptr},
+        {&TForm1::ActNewGroup, kNewGroup, &TForm1::NewGroupClick},
+        {&TForm1::ActNewTree, kNewTree, &TForm1::NewTreeClick},
+        {&TForm1::ActUndo, kUndo, &TForm1::UndoClick},
+        {&TForm1::ActRedo, kRedo, &TForm1::RedoClick},
+        {&TForm1::ActSaveTree, kSaveTree, &TForm1::SaveTreeClick},
+        {&TForm1::ActDelete, kDelete, &TForm1::DeleteClick},
+        {&TForm1::ActMoveUp, kMoveUp, &TForm1::MoveUpClick},
+        {&TForm1::ActMoveDown, kMoveDown, &TForm1::MoveDownClick},
+        {&TForm1::ActRename, kRename, &TForm1::RenameClick},
+        {&TForm1::ActAddToGroup, kAddToGroup, &TForm1::AddToGroupClick},
     };
-    ActFind = action("ActFind", QT_TR_NOOP("Find"), QKeySequence::Find, &TForm1::FindClick);
-    ActSelectGroup =
-        action("ActSelectGroup", QT_TR_NOOP("Select group with its channels"),
-               QKeySequence(Qt::ControlModifier | Qt::Key_G), &TForm1::SelectGroupClick);
-    ActShowSave = action("ActShowSave", QT_TR_NOOP("Show what Save writes"),
-                         QKeySequence(Qt::ControlModifier | Qt::Key_E), &TForm1::ShowSaveClick);
-    ActExpandAll = action("ActExpandAll", QT_TR_NOOP("Expand all"), {}, nullptr);
+    for (const auto& c : commands) {
+        this->*c.action = NewCommand(*this, c.command);
+        if (c.run != nullptr) connect(this->*c.action, &QAction::triggered, this, c.run);
+    }
     connect(ActExpandAll, &QAction::triggered, TreeTr, &QTreeView::expandAll);
-    ActCollapseAll = action("ActCollapseAll", QT_TR_NOOP("Collapse all"), {}, nullptr);
     connect(ActCollapseAll, &QAction::triggered, TreeTr, &QTreeView::collapseAll);
-    ActInNoGroup = action("ActInNoGroup", QT_TR_NOOP("Only channels in no group"), {}, nullptr);
     ActInNoGroup->setCheckable(true);
     connect(ActInNoGroup, &QAction::toggled, FilterBar, &TFilterBar::SetInNoGroupOnly);
-    ActClearFilter = action("ActClearFilter", QT_TR_NOOP("Clear the filters"), {}, nullptr);
     connect(ActClearFilter, &QAction::triggered, FilterBar, &TFilterBar::Clear);
-
-    const auto separator = [this] {
-        auto* line = new QAction(this);
-        line->setSeparator(true);
-        return line;
-    };
+    MnSort = NewSortMenu(*this, ActSortGroup, ActSortEvery);
+    for (std::size_t k = 0; k < kSortKeys.size(); ++k) {
+        const TChannelList::TSortKey key = kSortKeys[k];
+        connect(ActSortGroup[k], &QAction::triggered, this, [this, key] { SortClick(false, key); });
+        connect(ActSortEvery[k], &QAction::triggered, this, [this, key] { SortClick(true, key); });
+    }
+    const auto line = [this] { return NewSeparator(this); };
     TreeTr->setContextMenuPolicy(Qt::ActionsContextMenu);
-    TreeTr->addActions(
-        {ActSelectGroup, ActExpandAll, ActCollapseAll, separator(), ActShowSave, ActClearFilter});
+    TreeTr->addActions({ActNewGroup, ActRename, ActDelete, ActMoveUp, ActMoveDown,
+                        MnSort->menuAction(), line(), ActUndo, ActRedo, line(), ActSelectGroup,
+                        ActExpandAll, ActCollapseAll, line(), ActShowSave, ActClearFilter, line(),
+                        ActSaveTree, ActNewTree});
     LstDt->setContextMenuPolicy(Qt::ActionsContextMenu);
-    LstDt->addActions({ActInNoGroup, ActClearFilter, separator(), ActShowSave});
+    LstDt->addActions({ActAddToGroup, line(), ActUndo, ActRedo, line(), ActInNoGroup,
+                       ActClearFilter, line(), ActShowSave});
 }
 
 void TForm1::FindClick() {

@@ -186,8 +186,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void ShowSaveIn(const std::vector<bool>& selected);
 
     // The edits of the tree (form1_edits.cpp).
-    void CreateEditActions();
-    void AddEditActionsToMenus();
     // Runs an edit, which returns whether it changed the tree, as a handler
     // does (see Guarded); the window then shows what it did.
     template <class Edit>

@@ -23,6 +23,7 @@
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
 #include "counted_text.h"
+#include "edit_actions.h"
 #include "edit_commands.h"
 #include "edit_names.h"
 #include "form1.h"
@@ -37,136 +38,13 @@ namespace {
 
 constexpr std::int32_t kNone = TChannelTree::kNone;
 
-const char* const kTreeSuffix = "tree";
 const char* const kNewTitle = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Channel list");
 const char* const kNewGroupName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "New group");
 // What the TREE file's save proposes for a tree no file holds yet: the name
 // Save proposes.
 const char* const kNewTreeFileName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
 
-// "Delete (Del)": the command and its first key, in the window's language.
-QString NameWithKey(const QString& text, const QList<QKeySequence>& keys) {
-    QString name = text;
-    name.remove(QLatin1Char('&'));
-    if (keys.isEmpty()) return name;
-    return QCoreApplication::translate("ferrolist::app::TForm1", "%1 (%2)")
-        .arg(name, keys.front().toString(QKeySequence::NativeText));
-}
-
-void NameAction(QAction* action, const QString& text) {
-    action->setText(text);
-    action->setToolTip(NameWithKey(text, action->shortcuts()));
-}
-
 }  // namespace
-
-// --- Actions and menus --------------------------------------------------------
-
-// Commands of the whole window answer their keys wherever the focus is in
-// it; those of the tree or the list only while it has the focus, so that Del
-// in the find field deletes a character and Enter in the tree adds nothing.
-void TForm1::CreateEditActions() {
-    const auto action = [this](const char* name, const char* text, QList<QKeySequence> keys,
-                               const QWidget* scope, void (TForm1::*command)()) {
-        auto* a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcuts(keys);
-        a->setShortcutVisibleInContextMenu(true);
-        NameAction(a, tr(text));
-        // A command of the tree or the list joins its widget with its menu.
-        if (scope == nullptr) {
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        } else {
-            a->setShortcutContext(Qt::WidgetShortcut);
-        }
-        if (command != nullptr) connect(a, &QAction::triggered, this, command);
-        return a;
-    };
-    const auto keys = [](std::initializer_list<QKeyCombination> combinations) {
-        QList<QKeySequence> sequences;
-        for (const QKeyCombination c : combinations) sequences << QKeySequence(c);
-        return sequences;
-    };
-    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-
-    ActNewGroup = action("ActNewGroup", QT_TR_NOOP("New group"),
-                         keys({QKeyCombination(Qt::Key_Insert), QKeyCombination(ctrl, Qt::Key_N)}),
-                         nullptr, &TForm1::NewGroupClick);
-    ActNewTree = action("ActNewTree", QT_TR_NOOP("New TREE"), {}, nullptr, &TForm1::NewTreeClick);
-    ActUndo = action("ActUndo", QT_TR_NOOP("Undo"), keys({QKeyCombination(ctrl, Qt::Key_Z)}),
-                     nullptr, &TForm1::UndoClick);
-    ActRedo =
-        action("ActRedo", QT_TR_NOOP("Redo"),
-               keys({QKeyCombination(ctrl, Qt::Key_Y), QKeyCombination(ctrlShift, Qt::Key_Z)}),
-               nullptr, &TForm1::RedoClick);
-    ActSaveTree =
-        action("ActSaveTree", QT_TR_NOOP("Save TREE file"),
-               keys({QKeyCombination(ctrlShift, Qt::Key_S)}), nullptr, &TForm1::SaveTreeClick);
-
-    ActDelete = action("ActDelete", QT_TR_NOOP("Delete"), keys({QKeyCombination(Qt::Key_Delete)}),
-                       TreeTr, &TForm1::DeleteClick);
-    ActMoveUp = action("ActMoveUp", QT_TR_NOOP("Move up"),
-                       keys({QKeyCombination(ctrl, Qt::Key_Up)}), TreeTr, &TForm1::MoveUpClick);
-    ActMoveDown =
-        action("ActMoveDown", QT_TR_NOOP("Move down"), keys({QKeyCombination(ctrl, Qt::Key_Down)}),
-               TreeTr, &TForm1::MoveDownClick);
-    ActRename = action("ActRename", QT_TR_NOOP("Rename"), keys({QKeyCombination(Qt::Key_F2)}),
-                       TreeTr, &TForm1::RenameClick);
-    ActAddToGroup = action("ActAddToGroup", QT_TR_NOOP("Add to group"),
-                           keys({QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)}),
-                           LstDt, &TForm1::AddToGroupClick);
-
-    using TKey = TChannelList::TSortKey;
-    MnSort = new QMenu(tr("Sort"), this);
-    MnSort->setObjectName(QStringLiteral("MnSort"));
-    const struct {
-        TKey key;
-        const char* group;
-        const char* every;
-    } sorts[] = {
-        {TKey::Name, QT_TR_NOOP("This group by name"), QT_TR_NOOP("Every group by name")},
-        {TKey::Frequency, QT_TR_NOOP("This group by frequency"),
-         QT_TR_NOOP("Every group by frequency")},
-        {TKey::Position, QT_TR_NOOP("This group by satellite position"),
-         QT_TR_NOOP("Every group by satellite position")},
-    };
-    for (std::size_t k = 0; k < std::size(sorts); ++k) {
-        const TKey key = sorts[k].key;
-        ActSortGroup[k] = MnSort->addAction(tr(sorts[k].group));
-        ActSortGroup[k]->setObjectName(QStringLiteral("ActSortGroup%1").arg(k));
-        connect(ActSortGroup[k], &QAction::triggered, this, [this, key] { SortClick(false, key); });
-    }
-    MnSort->addSeparator();
-    for (std::size_t k = 0; k < std::size(sorts); ++k) {
-        const TKey key = sorts[k].key;
-        ActSortEvery[k] = MnSort->addAction(tr(sorts[k].every));
-        ActSortEvery[k]->setObjectName(QStringLiteral("ActSortEvery%1").arg(k));
-        connect(ActSortEvery[k], &QAction::triggered, this, [this, key] { SortClick(true, key); });
-    }
-    STr = {TFileDialog::Kind::Save,
-           ODT.filter,
-           QString::fromLatin1(kTreeSuffix),
-           tr(kNewTreeFileName),
-           {}};
-}
-
-// The edits come first in each context menu, then what the menus held; the
-// TREE file's commands close the tree's.
-void TForm1::AddEditActionsToMenus() {
-    const auto separator = [this] {
-        auto* line = new QAction(this);
-        line->setSeparator(true);
-        return line;
-    };
-    TreeTr->insertActions(TreeTr->actions().value(0),
-                          {ActNewGroup, ActRename, ActDelete, ActMoveUp, ActMoveDown,
-                           MnSort->menuAction(), separator(), ActUndo, ActRedo, separator()});
-    TreeTr->addActions({separator(), ActSaveTree, ActNewTree});
-    LstDt->insertActions(LstDt->actions().value(0),
-                         {ActAddToGroup, separator(), ActUndo, ActRedo, separator()});
-}
 
 // What the commands apply to decides whether they are enabled; none of them
 // touches the enabled state of a button.
