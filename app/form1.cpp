@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QUrl>
 #include <algorithm>
 #include <exception>
@@ -49,43 +48,11 @@
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
+#include "window_layout.h"
 
 namespace ferrolist::app {
 
 namespace {
-
-// The layout, in client pixels at 96 dots per inch. The filter bar adds its
-// row above everything else, which moves down by its height; the status line
-// adds its height to the client area under everything else.
-constexpr QRect kFilterBar(8, 8, 561, 22);
-constexpr int kFilterRow = 28;
-constexpr QRect kLabel4(8, 577, 561, 70);
-constexpr QSize kClientSize(577, kFilterRow + 581 + kLabel4.height());
-constexpr QPoint kLabel1At(8, 8);
-constexpr QPoint kLabel2At(287, 8);
-constexpr QRect kLstDt(8, 24, 273, 433);
-constexpr QRect kTreeTr(287, 24, 282, 433);
-constexpr QRect kBtnLdDt(8, 463, 66, 34);
-constexpr QRect kBtnSlDt(144, 463, 66, 34);
-constexpr QRect kBtnClDt(216, 463, 66, 34);
-constexpr QRect kBtnLdTr(287, 463, 66, 34);
-constexpr QRect kBtnSvDt(359, 463, 66, 34);
-constexpr QRect kBtnSlTr(431, 463, 66, 34);
-constexpr QRect kBtnClTr(503, 463, 66, 34);
-constexpr QRect kGroupBox1(8, 503, 561, 70);
-constexpr QRect kLabel3(389, 12, 161, 36);  // inside GroupBox1
-constexpr QRect kLblURL(389, 48, 161, 11);  // inside GroupBox1
-
-constexpr int kListRowHeight = 13;
-constexpr int kAutoExpandMs = 700;
-constexpr int kTreeIndent = 19;
-
-const char* const kFontFamily = "Tahoma";
-constexpr int kFontPixels = 11;
-constexpr int kAboutFontPixels = 9;
-constexpr QRgb kAboutColour = qRgb(141, 141, 141);
-constexpr QRgb kLinkColour = qRgb(0, 128, 255);
-constexpr QRgb kLinkHoverColour = qRgb(255, 0, 0);
 
 // The about text: title and version, then the maker's notice. Its lines are
 // separated by a line feed followed by a carriage return.
@@ -108,27 +75,6 @@ const char* const kTreeSuffix = "tree";
 // Save proposes.
 const char* const kNewTreeFileName = kSaveName;
 
-QFont TahomaFont(int pixels) {
-    QFont font(QString::fromLatin1(kFontFamily));
-    font.setPixelSize(pixels);
-    return font;
-}
-
-void SetTextColour(QWidget* widget, QRgb colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QColor(colour));
-    widget->setPalette(palette);
-}
-
-// Every row of the channel list is one fixed height.
-class TFixedRowDelegate final : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight};
-    }
-};
-
 }  // namespace
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
@@ -140,13 +86,13 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(AppIcon());
-    setFont(TahomaFont(kFontPixels));
+    setFont(WindowFont());
     setAcceptDrops(true);
     CreateControls();
     CreateStatusLine();
     CreateFilters();
-    setMinimumSize(kClientSize);
-    resize(kClientSize);
+    setMinimumSize(DefaultClientSize());
+    resize(DefaultClientSize());
     SetUpViews();
     CreateActions();
     BindEvents();
@@ -170,11 +116,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateControls() {
-    const auto button = [this](const char* name, const char* caption, const QRect& at,
-                               bool wordWrap, bool enabled) {
+    const auto button = [this](const char* name, const char* caption, TPlace at, bool wordWrap,
+                               bool enabled) {
         auto* b = new TBitBtn(tr(caption), this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(at);
+        Place(*b, at, DefaultClientSize());
         b->setWordWrap(wordWrap);
         b->wrapWhenTooWide();
         b->setEnabled(enabled);
@@ -186,27 +132,27 @@ void TForm1::CreateControls() {
         return l;
     };
 
-    BtnLdDt = button("BtnLdDt", QT_TR_NOOP("Load DAT file"), kBtnLdDt, true, true);
+    BtnLdDt = button("BtnLdDt", QT_TR_NOOP("Load DAT file"), TPlace::BtnLdDt, true, true);
     Label1 = label("Label1", QT_TR_NOOP("DAT file:"), this);
-    Label1->move(kLabel1At);
+    Place(*Label1, TPlace::Label1, DefaultClientSize());
     Label1->adjustSize();  // sized to its text
     Label2 = label("Label2", QT_TR_NOOP("TREE file:"), this);
-    Label2->move(kLabel2At);
+    Place(*Label2, TPlace::Label2, DefaultClientSize());
     Label2->adjustSize();
-    BtnLdTr = button("BtnLdTr", QT_TR_NOOP("Load TREE file"), kBtnLdTr, true, false);
-    BtnSvDt = button("BtnSvDt", QT_TR_NOOP("Save"), kBtnSvDt, false, false);
-    BtnClDt = button("BtnClDt", QT_TR_NOOP("Clear selection"), kBtnClDt, true, false);
-    BtnSlDt = button("BtnSlDt", QT_TR_NOOP("Select all"), kBtnSlDt, false, false);
+    BtnLdTr = button("BtnLdTr", QT_TR_NOOP("Load TREE file"), TPlace::BtnLdTr, true, false);
+    BtnSvDt = button("BtnSvDt", QT_TR_NOOP("Save"), TPlace::BtnSvDt, false, false);
+    BtnClDt = button("BtnClDt", QT_TR_NOOP("Clear selection"), TPlace::BtnClDt, true, false);
+    BtnSlDt = button("BtnSlDt", QT_TR_NOOP("Select all"), TPlace::BtnSlDt, false, false);
     LstDt = new QListView(this);
     LstDt->setObjectName(QStringLiteral("LstDt"));
-    LstDt->setGeometry(kLstDt);
+    Place(*LstDt, TPlace::LstDt, DefaultClientSize());
     TreeTr = new TClickTreeView(this);
     TreeTr->setObjectName(QStringLiteral("TreeTr"));
-    TreeTr->setGeometry(kTreeTr);
+    Place(*TreeTr, TPlace::TreeTr, DefaultClientSize());
     ODD = {TFileDialog::Kind::Open, tr(kDatFilter), {}, {}, {}};
     ODT = {TFileDialog::Kind::Open, tr(kTreeFilter), {}, {}, {}};
-    BtnSlTr = button("BtnSlTr", QT_TR_NOOP("Select all"), kBtnSlTr, false, false);
-    BtnClTr = button("BtnClTr", QT_TR_NOOP("Clear selection"), kBtnClTr, true, false);
+    BtnSlTr = button("BtnSlTr", QT_TR_NOOP("Select all"), TPlace::BtnSlTr, false, false);
+    BtnClTr = button("BtnClTr", QT_TR_NOOP("Clear selection"), TPlace::BtnClTr, true, false);
     SD = {TFileDialog::Kind::Save,
           tr(kDvbFilter),
           QString::fromLatin1(kDvbSuffix),
@@ -219,59 +165,33 @@ void TForm1::CreateControls() {
            {}};
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(kGroupBox1);
+    Place(*GroupBox1, TPlace::GroupBox1, DefaultClientSize());
     LblURL = new TLinkLabel(QString::fromLatin1(FERROLIST_URL), GroupBox1);
     LblURL->setObjectName(QStringLiteral("LblURL"));
-    LblURL->setGeometry(kLblURL);
+    Place(*LblURL, TPlace::LblURL, DefaultClientSize());
     LblURL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LblURL->setFont(TahomaFont(kAboutFontPixels));
+    LblURL->setFont(AboutFont());
     LblURL->setCursor(Qt::PointingHandCursor);
-    SetTextColour(LblURL, kLinkColour);
+    SetTextColour(*LblURL, kLinkColour);
     Label3 = label("Label3", "", GroupBox1);
-    Label3->setGeometry(kLabel3);
+    Place(*Label3, TPlace::Label3, DefaultClientSize());
     Label3->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label3->setWordWrap(true);
-    Label3->setFont(TahomaFont(kAboutFontPixels));
-    SetTextColour(Label3, kAboutColour);
+    Label3->setFont(AboutFont());
+    SetTextColour(*Label3, kAboutColour);
 }
 
 void TForm1::SetUpViews() {
     listModel_ = new TChannelListModel(list_, this);
     listModel_->MarkInNoGroup(&filter_);
     LstDt->setModel(listModel_);
-    LstDt->setItemDelegate(new TFixedRowDelegate(LstDt));
-    LstDt->setUniformItemSizes(true);  // stays fast with hundreds of thousands of rows
-    LstDt->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LstDt->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    LstDt->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Rows drag into the tree, filtered or not.
-    LstDt->setDragEnabled(true);
-    LstDt->setDragDropMode(QAbstractItemView::DragOnly);
-    LstDt->setDefaultDropAction(Qt::CopyAction);
+    SetUpChannelListView(*LstDt);
 
     treeModel_ = new TChannelTreeModel(list_, this);
     TreeTr->setModel(treeModel_);
     treeModel_->PassCurrentOf(TreeTr->selectionModel());
-    TreeTr->setHeaderHidden(true);
-    TreeTr->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    TreeTr->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TreeTr->setIndentation(kTreeIndent);
-    TreeTr->setSortingEnabled(false);
-    TreeTr->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    // The selection looks the same whether or not the tree has the focus.
-    QPalette palette = TreeTr->palette();
-    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    }
-    TreeTr->setPalette(palette);
+    SetUpChannelTreeView(*TreeTr);
     TreeTr->setItemDelegate(new TGroupCountDelegate(*TreeTr, *treeModel_));
-    // Nodes move by drag and drop, and channels come in from the list, with
-    // Qt's drop indicator; a collapsed group opens while a drag waits on it.
-    TreeTr->setDragEnabled(true);
-    TreeTr->setDragDropMode(QAbstractItemView::DragDrop);
-    TreeTr->setDefaultDropAction(Qt::MoveAction);
-    TreeTr->setDropIndicatorShown(true);
-    TreeTr->setAutoExpandDelay(kAutoExpandMs);
     treeModel_->OnDrop([this](const TTreeDrop& drop) { return DropOnTree(drop); });
     filterViews_ = std::make_unique<TFilterViews>(list_, filter_, *LstDt, *TreeTr, *treeModel_);
 }
@@ -465,7 +385,7 @@ void TForm1::SyncListSelection() {
 void TForm1::CreateStatusLine() {
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(kLabel4);
+    Place(*Label4, TPlace::Label4, DefaultClientSize());
     Label4->setTextFormat(Qt::PlainText);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -518,31 +438,15 @@ void TForm1::TreeTrSelectAllPressed() {
     if (BtnSlTr->isEnabled()) BtnSlTrClick();
 }
 
-// Beyond the default size the list and the tree share the extra width and
-// take the extra height; the buttons, the about panel and the status line
-// move down with them, those under the tree also right.
 void TForm1::PlaceControls() {
-    const int dx = std::max(0, width() - kClientSize.width());
-    const int dy = std::max(0, height() - kClientSize.height());
-    const int listDx = dx / 2;
-    const QPoint below(0, kFilterRow);
-    FilterBar->setGeometry(kFilterBar.adjusted(0, 0, dx, 0));
-    LstDt->setGeometry(kLstDt.translated(below).adjusted(0, 0, listDx, dy));
-    Label1->move(kLabel1At + below);
-    Label2->move(kLabel2At + below + QPoint(listDx, 0));
-    TreeTr->setGeometry(kTreeTr.translated(below).adjusted(listDx, 0, dx, dy));
-    for (auto [button, at] :
-         {std::pair{BtnLdDt, kBtnLdDt}, {BtnSlDt, kBtnSlDt}, {BtnClDt, kBtnClDt}})
-        button->setGeometry(at.translated(below).translated(0, dy));
-    for (auto [button, at] : {std::pair{BtnLdTr, kBtnLdTr},
-                              {BtnSvDt, kBtnSvDt},
-                              {BtnSlTr, kBtnSlTr},
-                              {BtnClTr, kBtnClTr}})
-        button->setGeometry(at.translated(below).translated(listDx, dy));
-    GroupBox1->setGeometry(kGroupBox1.translated(below).translated(0, dy).adjusted(0, 0, dx, 0));
-    Label3->setGeometry(kLabel3.translated(dx, 0));
-    LblURL->setGeometry(kLblURL.translated(dx, 0));
-    Label4->setGeometry(kLabel4.translated(below).translated(0, dy).adjusted(0, 0, dx, 0));
+    const std::pair<QWidget*, TPlace> controls[] = {
+        {FilterBar, TPlace::FilterBar}, {LstDt, TPlace::LstDt},     {TreeTr, TPlace::TreeTr},
+        {Label1, TPlace::Label1},       {Label2, TPlace::Label2},   {BtnLdDt, TPlace::BtnLdDt},
+        {BtnSlDt, TPlace::BtnSlDt},     {BtnClDt, TPlace::BtnClDt}, {BtnLdTr, TPlace::BtnLdTr},
+        {BtnSvDt, TPlace::BtnSvDt},     {BtnSlTr, TPlace::BtnSlTr}, {BtnClTr, TPlace::BtnClTr},
+        {GroupBox1, TPlace::GroupBox1}, {Label3, TPlace::Label3},   {LblURL, TPlace::LblURL},
+        {Label4, TPlace::Label4}};
+    for (const auto& [control, place] : controls) Place(*control, place, size());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -554,7 +458,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::CreateFilters() {
     FilterBar = new TFilterBar(this);
-    FilterBar->setGeometry(kFilterBar);
+    Place(*FilterBar, TPlace::FilterBar, DefaultClientSize());
     SaveView = new TSaveView(this);
     OD98 = {TFileDialog::Kind::Open, tr(kDvbOpenFilter), {}, {}, {}};
     Label4->installEventFilter(this);
@@ -700,9 +604,9 @@ void TForm1::LblURLClick() {
     QDesktopServices::openUrl(QUrl(LblURL->text()));  // a failure is not reported
 }
 
-void TForm1::LblURLMouseEnter() { SetTextColour(LblURL, kLinkHoverColour); }
+void TForm1::LblURLMouseEnter() { SetTextColour(*LblURL, kLinkHoverColour); }
 
-void TForm1::LblURLMouseLeave() { SetTextColour(LblURL, kLinkColour); }
+void TForm1::LblURLMouseLeave() { SetTextColour(*LblURL, kLinkColour); }
 
 void TForm1::FormCreate() {
     const QString lineBreak = QString::fromLatin1(kAboutLineBreak);
