@@ -48,6 +48,7 @@
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
+#include "tree_selection.h"
 #include "window_layout.h"
 
 namespace ferrolist::app {
@@ -340,16 +341,7 @@ void TForm1::BtnClDtClick() {
 
 void TForm1::BtnSlTrClick() {
     Guarded([this] {
-        QItemSelectionModel* selection = TreeTr->selectionModel();
-        if (list_.Tree().Empty()) {
-            selection->clearSelection();
-        } else {
-            // One call for the whole tree, painted once.
-            TreeTr->setUpdatesEnabled(false);
-            ReplaceSelection(*TreeTr, treeModel_->AllNodes());
-            selection->setCurrentIndex(treeModel_->IndexOfNode(0), QItemSelectionModel::NoUpdate);
-            TreeTr->setUpdatesEnabled(true);
-        }
+        SelectWholeTree(*TreeTr, *treeModel_, list_.Tree());
         SyncListSelection();
     });
 }
@@ -538,21 +530,9 @@ void TForm1::FilterChanged() {
 
 void TForm1::ApplyFilter(TRowsKnown known) { filterViews_->Apply(FilterBar->Settings(), known); }
 
-// As a Shift+click from the group to its last channel node selects: the
-// group of the current node and every channel node under it, in place of
-// the selection.
 void TForm1::SelectGroupClick() {
     Guarded([this] {
-        QModelIndex group = TreeTr->currentIndex();
-        if (!treeModel_->IsGroup(group)) group = group.parent();
-        if (!treeModel_->IsGroup(group)) return;
-        QItemSelection selection(group, group);
-        if (const int rows = treeModel_->rowCount(group); rows > 0)
-            selection.select(treeModel_->index(0, 0, group), treeModel_->index(rows - 1, 0, group));
-        QItemSelectionModel* model = TreeTr->selectionModel();
-        model->select(selection, QItemSelectionModel::ClearAndSelect);
-        model->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
-        SyncListSelection();
+        if (SelectCurrentGroup(*TreeTr, *treeModel_)) SyncListSelection();
     });
 }
 

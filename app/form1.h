@@ -191,12 +191,10 @@ class TForm1 final : public QWidget, private TChannelListListener {
     template <class Edit>
     bool RunEdit(Edit&& edit);
     void SelectTouched();
-    void EditLabelOf(const QModelIndex& node);
     void UpdateEditActions(const std::vector<bool>& selected);
     void UpdateHistoryActions();
     bool DropOnTree(const TTreeDrop& drop);
     void SortClick(bool everyGroup, TChannelList::TSortKey key);
-    std::vector<std::int32_t> ListedEntries() const;
     std::int32_t CurrentNode() const;
     bool SaveTreeFile();
     // Whether the tree's edits may go: none unsaved, or the user saved or

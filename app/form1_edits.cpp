@@ -31,6 +31,7 @@
 #include "qt_text.h"
 #include "replace_selection.h"
 #include "status_line.h"
+#include "tree_selection.h"
 
 namespace ferrolist::app {
 
@@ -108,25 +109,7 @@ void TForm1::TreeChanged(const TTreeDelta& delta) {
 // The nodes an edit made or moved (or renamed) are the selection, the first
 // of them current, and the groups that hold them open. An edit that touched
 // none (a deletion, a sort) leaves the selection as the view kept it.
-void TForm1::SelectTouched() {
-    const std::vector<std::int32_t>& touched = list_.Touched();
-    if (touched.empty()) return;
-    const TChannelTree& tree = list_.Tree();
-    std::vector<bool> marked(tree.Size(), false);
-    std::int32_t opened = kNone;
-    for (const std::int32_t node : touched) {
-        marked[static_cast<std::size_t>(node)] = true;
-        const std::int32_t parent = tree.Parent(static_cast<std::size_t>(node));
-        if (parent == opened) continue;
-        opened = parent;
-        for (std::int32_t up = parent; up != kNone; up = tree.Parent(static_cast<std::size_t>(up)))
-            TreeTr->expand(treeModel_->IndexOfNode(static_cast<std::size_t>(up)));
-    }
-    QItemSelectionModel* selection = TreeTr->selectionModel();
-    selection->setCurrentIndex(treeModel_->IndexOfNode(static_cast<std::size_t>(touched.front())),
-                               QItemSelectionModel::NoUpdate);
-    ReplaceSelection(*TreeTr, treeModel_->SelectionOf(marked));
-}
+void TForm1::SelectTouched() { SelectNodes(*TreeTr, *treeModel_, list_.Tree(), list_.Touched()); }
 
 // What can be undone and redone, and whether edits are unsaved: the change
 // of the tree that came with it, if any, has refreshed all else.
@@ -138,50 +121,7 @@ void TForm1::EditsChanged() {
     });
 }
 
-// The editor of a node's label, with the keyboard's focus, so that what is
-// typed next names it. A menu that ran the command gives the focus back to
-// the tree as it closes, and its window may become active again only later,
-// which closes the editor on its lost focus: it opens again once that is
-// over. An editor that Return or Escape closed stays closed.
-void TForm1::EditLabelOf(const QModelIndex& node) {
-    TreeTr->setFocus(Qt::OtherFocusReason);
-    TreeTr->edit(node);
-    const QPointer<QWidget> editor = TreeTr->indexWidget(node);
-    if (editor == nullptr) return;
-    editor->setFocus(Qt::OtherFocusReason);
-    const auto lostFocus = std::make_shared<bool>(false);
-    const auto watch = std::make_shared<QMetaObject::Connection>();
-    *watch = connect(TreeTr->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-                     [editor, lostFocus](QWidget* closed, QAbstractItemDelegate::EndEditHint hint) {
-                         if (closed == editor) *lostFocus = hint == QAbstractItemDelegate::NoHint;
-                     });
-    QTimer::singleShot(0, this, [this, node = QPersistentModelIndex(node), lostFocus, watch] {
-        disconnect(*watch);
-        if (!node.isValid()) return;
-        if (!TreeTr->Editing() && *lostFocus) {
-            TreeTr->setFocus(Qt::OtherFocusReason);
-            TreeTr->edit(node);
-        }
-        if (QWidget* open = TreeTr->indexWidget(node)) open->setFocus(Qt::OtherFocusReason);
-    });
-}
-
 // --- The nodes the commands apply to ----------------------------------------
-
-// The selected rows the list shows, in list order: rows a filter hides are
-// not added, though they stay selected.
-std::vector<std::int32_t> TForm1::ListedEntries() const {
-    std::vector<bool> rows(static_cast<std::size_t>(listModel_->rowCount()), false);
-    for (const QItemSelectionRange& range : LstDt->selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows[static_cast<std::size_t>(row)] = !LstDt->isRowHidden(row);
-    }
-    std::vector<std::int32_t> entries;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row]) entries.push_back(static_cast<std::int32_t>(row));
-    }
-    return entries;
-}
 
 std::int32_t TForm1::CurrentNode() const {
     const QModelIndex current = TreeTr->currentIndex();
@@ -204,7 +144,7 @@ void TForm1::NewTreeClick() {
         TreeTr->expand(group.parent());
         TreeTr->selectionModel()->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
         UpdateStatus();
-        EditLabelOf(group);
+        TreeTr->EditLabel(group);
     });
 }
 
@@ -216,13 +156,13 @@ void TForm1::NewGroupClick() {
         group = list_.NewGroup(tr(kNewGroupName).toStdU16String(), CurrentNode());
         return true;
     });
-    if (made) EditLabelOf(treeModel_->IndexOfNode(static_cast<std::size_t>(group)));
+    if (made) TreeTr->EditLabel(treeModel_->IndexOfNode(static_cast<std::size_t>(group)));
 }
 
 void TForm1::AddToGroupClick() {
     RunEdit([this] {
         const std::int32_t group = GroupToAddTo(list_.Tree(), CurrentNode());
-        return group != kNone && list_.AddChannels(ListedEntries(), group);
+        return group != kNone && list_.AddChannels(ShownSelectedRows(*LstDt), group);
     });
 }
 
@@ -240,7 +180,7 @@ void TForm1::MoveDownClick() {
 
 void TForm1::RenameClick() {
     const QModelIndex current = TreeTr->currentIndex();
-    if (current.isValid()) EditLabelOf(current);
+    if (current.isValid()) TreeTr->EditLabel(current);
 }
 
 void TForm1::SortClick(bool everyGroup, TChannelList::TSortKey key) {
