@@ -185,7 +185,7 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void RefreshSaveView(const std::vector<bool>& selected);
     void ShowSaveIn(const std::vector<bool>& selected);
 
-    // The edits of the tree (form1_edits.cpp).
+    // The edits of the tree.
     // Runs an edit, which returns whether it changed the tree, as a handler
     // does (see Guarded); the window then shows what it did.
     template <class Edit>
