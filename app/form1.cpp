@@ -46,6 +46,7 @@
 #include "edit_names.h"
 #include "error.h"
 #include "error_box.h"
+#include "file_dialogs.h"
 #include "filter_bar.h"
 #include "group_count_delegate.h"
 #include "link_label.h"
@@ -72,18 +73,6 @@ const char* const kAboutNotice1 =
     QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Free software, no warranty");
 const char* const kAboutNotice2 =
     QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "by the Ferrolist authors");
-
-const char* const kDatFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DAT files (*.dat)");
-const char* const kTreeFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "TREE files (*.tree)");
-const char* const kDvbFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DVB98 (*.dvb)");
-const char* const kDvbSuffix = "dvb";
-const char* const kDvbOpenFilter =
-    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DVB98 files (*.dvb);;All files (*)");
-const char* const kSaveName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
-const char* const kTreeSuffix = "tree";
-// What the TREE file's save proposes for a tree no file holds yet: the name
-// Save proposes.
-const char* const kNewTreeFileName = kSaveName;
 
 constexpr std::int32_t kNone = TChannelTree::kNone;
 
@@ -181,20 +170,12 @@ void TForm1::CreateControls() {
     TreeTr = new TClickTreeView(this);
     TreeTr->setObjectName(QStringLiteral("TreeTr"));
     Place(*TreeTr, TPlace::TreeTr, DefaultClientSize());
-    ODD = {TFileDialog::Kind::Open, tr(kDatFilter), {}, {}, {}};
-    ODT = {TFileDialog::Kind::Open, tr(kTreeFilter), {}, {}, {}};
+    ODD = DatOpenDialog();
+    ODT = TreeOpenDialog();
     BtnSlTr = button("BtnSlTr", QT_TR_NOOP("Select all"), TPlace::BtnSlTr, false, false);
     BtnClTr = button("BtnClTr", QT_TR_NOOP("Clear selection"), TPlace::BtnClTr, true, false);
-    SD = {TFileDialog::Kind::Save,
-          tr(kDvbFilter),
-          QString::fromLatin1(kDvbSuffix),
-          tr(kSaveName),
-          {}};
-    STr = {TFileDialog::Kind::Save,
-           ODT.filter,
-           QString::fromLatin1(kTreeSuffix),
-           tr(kNewTreeFileName),
-           {}};
+    SD = DvbSaveDialog();
+    STr = TreeSaveDialog();
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Place(*GroupBox1, TPlace::GroupBox1, DefaultClientSize());
@@ -341,18 +322,10 @@ bool TForm1::ConfirmEmptySave(const QString& path) {
                                       .arg(QDir::toNativeSeparators(path)));
 }
 
-// Every file dialog starts in the folder of the last file loaded or saved.
-void TForm1::RememberFolder(const QString& path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    for (TFileDialog* dialog : {&ODD, &ODT, &SD, &STr}) dialog->folder = folder;
-}
+void TForm1::RememberFolder(const QString& path) { StartInFolderOf(path, {&ODD, &ODT, &SD, &STr}); }
 
-// An open dialog proposes the file it opened last only where that file lies
-// in the folder the dialog starts in: Enter then opens it.
 bool TForm1::ExecuteOpen(TFileDialog& dialog) {
-    if (!dialog.folder.isEmpty() && !dialog.fileName.isEmpty() &&
-        !QFileInfo(QDir(dialog.folder).filePath(QFileInfo(dialog.fileName).fileName())).isFile())
-        dialog.fileName.clear();
+    ProposeOnlyWhatIsThere(dialog);
     return dialogs_.Execute(this, dialog);
 }
 
@@ -483,7 +456,7 @@ void TForm1::CreateFilters() {
     FilterBar = new TFilterBar(this);
     Place(*FilterBar, TPlace::FilterBar, DefaultClientSize());
     SaveView = new TSaveView(this);
-    OD98 = {TFileDialog::Kind::Open, tr(kDvbOpenFilter), {}, {}, {}};
+    OD98 = DvbOpenDialog();
     Label4->installEventFilter(this);
     Label4->setToolTip(
         tr("Click to see the entries Save writes (%1)")
@@ -804,7 +777,7 @@ std::int32_t TForm1::CurrentNode() const {
 void TForm1::NewTreeClick() {
     Guarded([this] {
         if (!list_.HasTable() || !MayDropEdits()) return;
-        STr.fileName = tr(kNewTreeFileName);
+        STr.fileName = NewTreeFileName();
         list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
         BtnSlTr->setEnabled(true);
         BtnClTr->setEnabled(true);
