@@ -49,6 +49,7 @@
 #include "file_dialogs.h"
 #include "filter_bar.h"
 #include "group_count_delegate.h"
+#include "guarded_work.h"
 #include "link_label.h"
 #include "qt_text.h"
 #include "replace_selection.h"
@@ -65,15 +66,6 @@ namespace ferrolist::app {
 
 namespace {
 
-// The about text: title and version, then the maker's notice. Its lines are
-// separated by a line feed followed by a carriage return.
-const char* const kAboutLineBreak = "\n\r";
-const char* const kAboutTitle = "Ferrolist v" FERROLIST_VERSION;
-const char* const kAboutNotice1 =
-    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Free software, no warranty");
-const char* const kAboutNotice2 =
-    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "by the Ferrolist authors");
-
 constexpr std::int32_t kNone = TChannelTree::kNone;
 
 const char* const kNewTitle = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Channel list");
@@ -85,17 +77,9 @@ const char* const kNewGroupName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "N
 // box, and the window stays as the work left it.
 template <class Work>
 bool TForm1::Guarded(Work&& work) {
-    try {
-        work();
-        return true;
-    } catch (const Error& error) {
-        ShowErrorText(MessageText(error.Message()));
-    } catch (const std::bad_alloc&) {
-        ShowErrorText(MessageText(msg::kOutOfMemory));
-    } catch (const std::exception& error) {
-        ShowErrorText(MessageToQString(error.what()));
-    }
-    return false;
+    const std::optional<QString> error = ErrorOfWork(work);
+    if (error) ShowErrorText(*error);
+    return !error;
 }
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
@@ -182,16 +166,9 @@ void TForm1::CreateControls() {
     LblURL = new TLinkLabel(QString::fromLatin1(FERROLIST_URL), GroupBox1);
     LblURL->setObjectName(QStringLiteral("LblURL"));
     Place(*LblURL, TPlace::LblURL, DefaultClientSize());
-    LblURL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LblURL->setFont(AboutFont());
-    LblURL->setCursor(Qt::PointingHandCursor);
-    SetTextColour(*LblURL, kLinkColour);
     Label3 = label("Label3", "", GroupBox1);
     Place(*Label3, TPlace::Label3, DefaultClientSize());
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label3->setWordWrap(true);
-    Label3->setFont(AboutFont());
-    SetTextColour(*Label3, kAboutColour);
+    SetUpAboutPanel(*Label3, *LblURL);
 }
 
 void TForm1::SetUpViews() {
@@ -382,8 +359,7 @@ void TForm1::CreateStatusLine() {
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Place(*Label4, TPlace::Label4, DefaultClientSize());
-    Label4->setTextFormat(Qt::PlainText);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetUpStatusLine(*Label4);
 }
 
 void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
@@ -592,11 +568,7 @@ void TForm1::LblURLMouseEnter() { SetTextColour(*LblURL, kLinkHoverColour); }
 
 void TForm1::LblURLMouseLeave() { SetTextColour(*LblURL, kLinkColour); }
 
-void TForm1::FormCreate() {
-    const QString lineBreak = QString::fromLatin1(kAboutLineBreak);
-    Label3->setText(QString::fromLatin1(kAboutTitle) + lineBreak + tr(kAboutNotice1) + lineBreak +
-                    tr(kAboutNotice2));
-}
+void TForm1::FormCreate() { Label3->setText(AboutText()); }
 
 // --- Window -------------------------------------------------------------------
 
@@ -648,39 +620,13 @@ void TForm1::OpenFiles(const QStringList& paths) {
     Guarded([&] { LoadTree(files.tree); });
 }
 
-// A drop is refused only when it holds no local files, or when all it would
-// load is a TREE file while "Load TREE file" is not enabled yet. Anything
-// else is taken, and OpenFiles says what cannot load.
-bool TForm1::Accepts(const QMimeData* mime) const {
-    const auto paths = DroppedFiles(mime);
-    if (!paths) return false;
-    const TFilesToOpen files = SortFilesToOpen(*paths);
-    return !files.refused.isEmpty() || !files.dat.isEmpty() || BtnLdTr->isEnabled();
-}
+// What a drop takes is up to TakesDrop; OpenFiles says what cannot load.
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { AnswerDrop(*event, BtnLdTr->isEnabled()); }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (Accepts(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
-}
-
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-    if (Accepts(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
-}
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { AnswerDrop(*event, BtnLdTr->isEnabled()); }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    if (!Accepts(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    OpenFiles(*DroppedFiles(event->mimeData()));
+    if (AnswerDrop(*event, BtnLdTr->isEnabled())) OpenFiles(*DroppedFiles(event->mimeData()));
 }
 
 // --- The edits of the tree ---------------------------------------------------

@@ -24,7 +24,6 @@ class QGroupBox;
 class QLabel;
 class QListView;
 class QMenu;
-class QMimeData;
 
 namespace ferrolist::app {
 
@@ -164,7 +163,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void RememberFolder(const QString& path);
     bool ExecuteOpen(TFileDialog& dialog);
     bool ConfirmEmptySave(const QString& path);
-    bool Accepts(const QMimeData* mime) const;
     std::vector<bool> SelectedTreeNodes() const;
     void SyncListSelection();
 

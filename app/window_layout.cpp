@@ -1,6 +1,8 @@
 #include "window_layout.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QLabel>
 #include <QListView>
 #include <QPalette>
 #include <QRect>
@@ -42,6 +44,15 @@ constexpr int kTreeIndent = 19;
 const char* const kFontFamily = "Tahoma";
 constexpr int kFontPixels = 11;
 constexpr int kAboutFontPixels = 9;
+
+// The about text's lines are separated by a line feed followed by a
+// carriage return.
+const char* const kAboutLineBreak = "\n\r";
+const char* const kAboutTitle = "Ferrolist v" FERROLIST_VERSION;
+const char* const kAboutNotice1 =
+    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Free software, no warranty");
+const char* const kAboutNotice2 =
+    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "by the Ferrolist authors");
 
 QFont TahomaFont(int pixels) {
     QFont font(QString::fromLatin1(kFontFamily));
@@ -116,6 +127,31 @@ void SetTextColour(QWidget& widget, QRgb colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, QColor(colour));
     widget.setPalette(palette);
+}
+
+void SetUpAboutPanel(QLabel& text, QLabel& link) {
+    link.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    link.setFont(AboutFont());
+    link.setCursor(Qt::PointingHandCursor);
+    SetTextColour(link, kLinkColour);
+    text.setAlignment(Qt::AlignRight | Qt::AlignTop);
+    text.setWordWrap(true);
+    text.setFont(AboutFont());
+    SetTextColour(text, kAboutColour);
+}
+
+QString AboutText() {
+    const auto translated = [](const char* text) {
+        return QCoreApplication::translate("ferrolist::app::TForm1", text);
+    };
+    const QString lineBreak = QString::fromLatin1(kAboutLineBreak);
+    return QString::fromLatin1(kAboutTitle) + lineBreak + translated(kAboutNotice1) + lineBreak +
+           translated(kAboutNotice2);
+}
+
+void SetUpStatusLine(QLabel& line) {
+    line.setTextFormat(Qt::PlainText);
+    line.setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void SetUpChannelListView(QListView& list) {

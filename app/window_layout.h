@@ -7,6 +7,8 @@
 #include <QSize>
 
 class QFont;
+class QLabel;
+class QString;
 class QListView;
 class QTreeView;
 class QWidget;
@@ -51,6 +53,12 @@ inline constexpr QRgb kAboutColour = qRgb(141, 141, 141);
 inline constexpr QRgb kLinkColour = qRgb(0, 128, 255);
 inline constexpr QRgb kLinkHoverColour = qRgb(255, 0, 0);
 void SetTextColour(QWidget& widget, QRgb colour);
+// The about panel: its text, grey and right aligned, over the link.
+void SetUpAboutPanel(QLabel& text, QLabel& link);
+// Title and version, then the maker's notice.
+QString AboutText();
+// The status line: plain text from the top left.
+void SetUpStatusLine(QLabel& line);
 
 // The channel list: rows of one fixed height, fast with hundreds of
 // thousands of them, selected by the extended rules, not edited, dragged
