@@ -7,6 +7,9 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "edit_commands.h"
+#include "edit_names.h"
+
 namespace ferrolist::app {
 
 namespace {
@@ -122,6 +125,20 @@ QAction* NewCommand(QWidget& window, const char* name, const QString& text, QKey
 void NameAction(QAction* action, const QString& text) {
     action->setText(text);
     action->setToolTip(NameWithKey(text, action->shortcuts()));
+}
+
+void ShowHistory(QAction& undo, QAction& redo, const TChannelList& list) {
+    const THistoryCommands c = HistoryCommandsOf(list);
+    undo.setEnabled(c.undo);
+    NameAction(&undo, UndoText(list.UndoName()));
+    const QString oldest =
+        c.oldestGone
+            ? Translated(QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Nothing older can be undone"))
+            : QString();
+    if (!oldest.isEmpty()) undo.setToolTip(oldest);
+    undo.setStatusTip(oldest);
+    redo.setEnabled(c.redo);
+    NameAction(&redo, RedoText(list.RedoName()));
 }
 
 QAction* NewSeparator(QObject* owner) {

@@ -48,6 +48,10 @@ QAction* NewCommand(QWidget& window, const char* name, const QString& text, QKey
 // Gives the action its text, and its tooltip the text and its first key:
 // "Delete (Del)".
 void NameAction(QAction* action, const QString& text);
+// Undo and Redo enabled as the list's history allows, each naming the step
+// it undoes or redoes; at the oldest step the history kept, Undo's tooltip
+// and status tip say that the steps before it are gone.
+void ShowHistory(QAction& undo, QAction& redo, const TChannelList& list);
 // A line between the commands of a menu.
 QAction* NewSeparator(QObject* owner);
 

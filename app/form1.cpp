@@ -3,48 +3,35 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QLocale>
 #include <QMenu>
-#include <QMimeData>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTimer>
 #include <QUrl>
-#include <algorithm>
-#include <exception>
 #include <memory>
-#include <new>
 #include <utility>
 
 #include "app_icon.h"
 #include "bit_btn.h"
-#include "channel_filter.h"
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
 #include "counted_text.h"
 #include "dropped_file.h"
-#include "dvb98.h"
 #include "dvb98_reader.h"
 #include "edit_actions.h"
 #include "edit_commands.h"
-#include "edit_names.h"
-#include "error.h"
 #include "error_box.h"
 #include "file_dialogs.h"
 #include "filter_bar.h"
@@ -55,7 +42,6 @@
 #include "replace_selection.h"
 #include "save_view.h"
 #include "selection_mirror.h"
-#include "status_facts.h"
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
@@ -649,18 +635,7 @@ void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
     ActSaveTree->setEnabled(c.saveTree);
 }
 
-// Undo and Redo name the step they undo or redo. At the oldest step the
-// history kept, the steps before it are gone.
-void TForm1::UpdateHistoryActions() {
-    const THistoryCommands c = HistoryCommandsOf(list_);
-    ActUndo->setEnabled(c.undo);
-    NameAction(ActUndo, UndoText(list_.UndoName()));
-    const QString oldest = c.oldestGone ? tr("Nothing older can be undone") : QString();
-    if (!oldest.isEmpty()) ActUndo->setToolTip(oldest);
-    ActUndo->setStatusTip(oldest);
-    ActRedo->setEnabled(c.redo);
-    NameAction(ActRedo, RedoText(list_.RedoName()));
-}
+void TForm1::UpdateHistoryActions() { ShowHistory(*ActUndo, *ActRedo, list_); }
 
 // --- Running an edit ------------------------------------------------------------
 
