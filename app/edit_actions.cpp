@@ -1,5 +1,6 @@
 #include "edit_actions.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -27,12 +28,18 @@ QList<QKeySequence> Keys(std::initializer_list<QKeyCombination> combinations) {
 constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
-// "Delete (Del)": the command and its first key, in the window's language.
+// "Save (Ctrl+S)", in the window's language.
+QString WithKey(const QString& name, const QKeySequence& key) {
+    return QCoreApplication::translate("ferrolist::app::TForm1", "%1 (%2)")
+        .arg(name, key.toString(QKeySequence::NativeText));
+}
+
+// "Delete (Del)": the command and its first key.
 QString NameWithKey(const QString& text, const QList<QKeySequence>& keys) {
     QString name = text;
     name.remove(QLatin1Char('&'));
     if (keys.isEmpty()) return name;
-    return Translated("%1 (%2)").arg(name, keys.front().toString(QKeySequence::NativeText));
+    return WithKey(name, keys.front());
 }
 
 }  // namespace
@@ -113,12 +120,13 @@ QAction* NewCommand(QWidget& window, const TCommand& command) {
     return a;
 }
 
-QAction* NewCommand(QWidget& window, const char* name, const QString& text, QKeySequence key) {
-    auto* a = new QAction(text, &window);
+QAction* NewButtonCommand(QWidget& window, const char* name, QAbstractButton& button, Qt::Key key) {
+    auto* a = new QAction(button.text(), &window);
     a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
+    a->setShortcut(QKeySequence(QKeyCombination(kCtrl, key)));
     a->setShortcutContext(Qt::WindowShortcut);
     window.addAction(a);
+    button.setToolTip(WithKey(button.text(), a->shortcut()));
     return a;
 }
 

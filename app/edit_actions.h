@@ -10,6 +10,7 @@
 
 #include "channel_list.h"
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QObject;
@@ -42,9 +43,9 @@ extern const TCommand kNewGroup, kNewTree, kUndo, kRedo, kSaveTree, kDelete, kMo
 
 // A new action of the window for the command, its keys shown in the menus.
 QAction* NewCommand(QWidget& window, const TCommand& command);
-// The same for a command with a text of its own, whose keys work anywhere in
-// the window: a button's.
-QAction* NewCommand(QWidget& window, const char* name, const QString& text, QKeySequence key);
+// A button's command with Ctrl and the key, which works anywhere in the
+// window; the button's tooltip shows the key: "Save (Ctrl+S)".
+QAction* NewButtonCommand(QWidget& window, const char* name, QAbstractButton& button, Qt::Key key);
 // Gives the action its text, and its tooltip the text and its first key:
 // "Delete (Del)".
 void NameAction(QAction* action, const QString& text);

@@ -366,25 +366,17 @@ void TForm1::UpdateStatus(const std::vector<bool>& selected) {
 // Ctrl+O, Ctrl+T and Ctrl+S run a button's command while it is enabled,
 // wherever the focus is in the window.
 void TForm1::CreateShortcuts() {
-    const struct {
-        QAction* TForm1::*action;
-        const char* name;
-        TBitBtn* button;
-        Qt::Key key;
-        void (TForm1::*command)();
-    } keyed[] = {{&TForm1::ActLoadDat, "ActLoadDat", BtnLdDt, Qt::Key_O, &TForm1::BtnLdDtClick},
-                 {&TForm1::ActLoadTree, "ActLoadTree", BtnLdTr, Qt::Key_T, &TForm1::BtnLdTrClick},
-                 {&TForm1::ActSave, "ActSave", BtnSvDt, Qt::Key_S, &TForm1::BtnSvDtClick}};
-    for (const auto& k : keyed) {
-        QAction* a = NewCommand(*this, k.name, k.button->text(),
-                                QKeySequence(QKeyCombination(Qt::ControlModifier, k.key)));
-        this->*k.action = a;
-        connect(a, &QAction::triggered, this, [this, button = k.button, command = k.command] {
+    const auto keyed = [this](const char* name, TBitBtn* button, Qt::Key key,
+                              void (TForm1::*command)()) {
+        QAction* a = NewButtonCommand(*this, name, *button, key);
+        connect(a, &QAction::triggered, this, [this, button, command] {
             if (button->isEnabled()) (this->*command)();
         });
-        const QString key = a->shortcut().toString(QKeySequence::NativeText);
-        k.button->setToolTip(tr("%1 (%2)").arg(k.button->text(), key));
-    }
+        return a;
+    };
+    ActLoadDat = keyed("ActLoadDat", BtnLdDt, Qt::Key_O, &TForm1::BtnLdDtClick);
+    ActLoadTree = keyed("ActLoadTree", BtnLdTr, Qt::Key_T, &TForm1::BtnLdTrClick);
+    ActSave = keyed("ActSave", BtnSvDt, Qt::Key_S, &TForm1::BtnSvDtClick);
 }
 
 // A change of the tree's selection by the keyboard mirrors as a click does.
@@ -505,35 +497,24 @@ void TForm1::SelectGroupClick() {
 // The entries go in before the view shows, so that it lays them out once.
 void TForm1::ShowSaveClick() {
     Guarded([this] {
-        ShowSaveIn(SelectedTreeNodes());
+        ShowSaveOf(*SaveView, list_, SelectedTreeNodes());
         SaveView->show();
         SaveView->raise();
         SaveView->activateWindow();
     });
 }
 
-// Read only, by the same decoder as the command line's "show --dvb".
 void TForm1::OpenDvbClick() {
     Guarded([this] {
         if (!dialogs_.Execute(SaveView, OD98)) return;
-        std::size_t trailing = 0;
-        auto entries = ReadDvb98File(LocalPath(OD98.fileName), &trailing);
-        SaveView->ShowFile(QFileInfo(OD98.fileName).fileName(), std::move(entries), trailing);
+        ShowDvbFile(*SaveView, OD98.fileName);
         SaveView->show();
         SaveView->raise();
     });
 }
 
-// The rows come from the very bytes Save would write, decoded: the view
-// cannot show anything else.
 void TForm1::RefreshSaveView(const std::vector<bool>& selected) {
-    if (SaveView->isVisible() && SaveView->ShowsSave()) ShowSaveIn(selected);
-}
-
-void TForm1::ShowSaveIn(const std::vector<bool>& selected) {
-    TMemoryWriteStream bytes;
-    list_.Write(selected, bytes);
-    SaveView->ShowSave(DecodeDvb98(bytes.Bytes(), nullptr), list_.MisplacedEntries(selected));
+    if (SaveView->isVisible() && SaveView->ShowsSave()) ShowSaveOf(*SaveView, list_, selected);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

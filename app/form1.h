@@ -181,7 +181,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     using TRowsKnown = TFilterViews::TRowsKnown;
     void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
     void RefreshSaveView(const std::vector<bool>& selected);
-    void ShowSaveIn(const std::vector<bool>& selected);
 
     // The edits of the tree.
     // Runs an edit, which returns whether it changed the tree, as a handler
