@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -27,7 +26,6 @@
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
-#include "counted_text.h"
 #include "dropped_file.h"
 #include "dvb98_reader.h"
 #include "edit_actions.h"
@@ -47,6 +45,7 @@
 #include "translations.h"
 #include "tree_selection.h"
 #include "window_layout.h"
+#include "window_texts.h"
 
 namespace ferrolist::app {
 
@@ -280,9 +279,7 @@ void TForm1::BtnSvDtClick() {
 // An empty file in place of one the user may want to keep is written only
 // on a clear yes.
 bool TForm1::ConfirmEmptySave(const QString& path) {
-    return dialogs_.Confirm(this, tr("Save writes nothing: no selected node gives an entry.\n"
-                                     "Write an empty file \"%1\"?")
-                                      .arg(QDir::toNativeSeparators(path)));
+    return dialogs_.Confirm(this, EmptySaveQuestion(path));
 }
 
 void TForm1::RememberFolder(const QString& path) { StartInFolderOf(path, {&ODD, &ODT, &SD, &STr}); }
@@ -558,9 +555,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::OpenFiles(const QStringList& paths) {
     const TFilesToOpen files = SortFilesToOpen(paths);
     if (!files.refused.isEmpty()) {
-        ShowErrorText(tr("Nothing was loaded: one DAT file and one TREE file can be loaded "
-                         "together.") +
-                      QLatin1Char('\n') + files.refused.join(QLatin1Char('\n')));
+        ShowErrorText(RefusedFilesText(files.refused));
         return;
     }
     // A TREE file would take the place of the tree's edits.
@@ -570,17 +565,13 @@ void TForm1::OpenFiles(const QStringList& paths) {
     if (!files.dat.isEmpty()) {
         ODD.fileName = files.dat;
         if (!Guarded([&] { LoadDat(files.dat); })) {
-            if (!files.tree.isEmpty())
-                ShowErrorText(tr("\"%1\" was not loaded, because the DAT file did not load.")
-                                  .arg(QDir::toNativeSeparators(files.tree)));
+            if (!files.tree.isEmpty()) ShowErrorText(TreeWithoutDatText(files.tree));
             return;
         }
     }
     if (files.tree.isEmpty()) return;
     if (!BtnLdTr->isEnabled()) {
-        ShowErrorText(tr("\"%1\" was not loaded: a TREE file loads once a DAT file has been "
-                         "loaded.")
-                          .arg(QDir::toNativeSeparators(files.tree)));
+        ShowErrorText(TreeBeforeDatText(files.tree));
         return;
     }
     ODT.fileName = files.tree;
@@ -772,12 +763,7 @@ bool TForm1::SaveTreeFile() {
     TreeTr->CommitEdit();
     if (list_.Tree().Empty() || !dialogs_.Execute(this, STr)) return false;
     if (const std::uint64_t renamed = list_.RenamedChannels(); renamed > 0) {
-        const QString question =
-            tr("%Ln renamed channel nodes lose their labels: a TREE file keeps only which "
-               "channel a node refers to.",
-               nullptr, PluralCount(renamed)) +
-            QLatin1Char('\n') +
-            tr("Save \"%1\" anyway?").arg(QDir::toNativeSeparators(STr.fileName));
+        const QString question = RenamedLabelsQuestion(renamed, STr.fileName);
         if (!dialogs_.Confirm(this, question)) return false;
     }
     list_.SaveTree(LocalPath(STr.fileName));
@@ -793,9 +779,7 @@ bool TForm1::SaveTreeFile() {
 bool TForm1::MayDropEdits() {
     TreeTr->CommitEdit();
     if (!list_.Modified()) return true;
-    switch (dialogs_.AskSaveDiscardCancel(this,
-                                          tr("The channel tree has edits that no TREE file holds.\n"
-                                             "Save them in a TREE file first?"))) {
+    switch (dialogs_.AskSaveDiscardCancel(this, UnsavedEditsQuestion())) {
         case TDialogs::TChoice::Save: {
             bool saved = false;
             Guarded([&] { saved = SaveTreeFile(); });
