@@ -269,17 +269,14 @@ void TForm1::BtnSvDtClick() {
     Guarded([this] {
         if (!dialogs_.Execute(this, SD)) return;
         const std::vector<bool> selected = SelectedTreeNodes();
-        if (list_.Summarize(selected).write.Entries() == 0 && !ConfirmEmptySave(SD.fileName))
+        // An empty file in place of one the user may want to keep is written
+        // only on a clear yes.
+        if (list_.Summarize(selected).write.Entries() == 0 &&
+            !dialogs_.Confirm(this, EmptySaveQuestion(SD.fileName)))
             return;
         list_.Save(LocalPath(SD.fileName), selected);
         RememberFolder(SD.fileName);
     });
-}
-
-// An empty file in place of one the user may want to keep is written only
-// on a clear yes.
-bool TForm1::ConfirmEmptySave(const QString& path) {
-    return dialogs_.Confirm(this, EmptySaveQuestion(path));
 }
 
 void TForm1::RememberFolder(const QString& path) { StartInFolderOf(path, {&ODD, &ODT, &SD, &STr}); }

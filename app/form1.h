@@ -2,8 +2,6 @@
 // the about panel.
 #pragma once
 
-#include <QList>
-#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -162,7 +160,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void LoadTree(const QString& path);
     void RememberFolder(const QString& path);
     bool ExecuteOpen(TFileDialog& dialog);
-    bool ConfirmEmptySave(const QString& path);
     std::vector<bool> SelectedTreeNodes() const;
     void SyncListSelection();
 
@@ -182,8 +179,7 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
     void RefreshSaveView(const std::vector<bool>& selected);
 
-    // The edits of the tree.
-    // Runs an edit, which returns whether it changed the tree, as a handler
+    // The edits of the tree. Runs an edit, which returns whether it changed the tree, as a handler
     // does (see Guarded); the window then shows what it did.
     template <class Edit>
     bool RunEdit(Edit&& edit);
