@@ -180,7 +180,8 @@ void TForm1::BindEvents() {
     connect(BtnSlTr, &QPushButton::clicked, this, &TForm1::BtnSlTrClick);
     connect(BtnClTr, &QPushButton::clicked, this, &TForm1::BtnClTrClick);
     connect(TreeTr, &TClickTreeView::leftClicked, this, &TForm1::TreeTrClick);
-    connect(TreeTr, &TClickTreeView::selectionMoved, this, &TForm1::TreeTrSelectionMoved);
+    // A change of the tree's selection by the keyboard mirrors as a click does.
+    connect(TreeTr, &TClickTreeView::selectionMoved, this, &TForm1::TreeTrClick);
     connect(TreeTr, &TClickTreeView::selectAllPressed, this, &TForm1::TreeTrSelectAllPressed);
     // A renamed node may change what its entry keeps, and whether a filter
     // shows it: see EditsChanged.
@@ -371,11 +372,6 @@ void TForm1::CreateShortcuts() {
     ActLoadDat = keyed("ActLoadDat", BtnLdDt, Qt::Key_O, &TForm1::BtnLdDtClick);
     ActLoadTree = keyed("ActLoadTree", BtnLdTr, Qt::Key_T, &TForm1::BtnLdTrClick);
     ActSave = keyed("ActSave", BtnSvDt, Qt::Key_S, &TForm1::BtnSvDtClick);
-}
-
-// A change of the tree's selection by the keyboard mirrors as a click does.
-void TForm1::TreeTrSelectionMoved() {
-    Guarded([this] { SyncListSelection(); });
 }
 
 void TForm1::TreeTrSelectAllPressed() {
@@ -630,17 +626,15 @@ void TForm1::TreeChanged(const TTreeDelta& delta) {
         using TCause = TTreeDelta::TCause;
         const bool edit = delta.cause == TCause::Edit || delta.cause == TCause::Undo ||
                           delta.cause == TCause::Redo;
-        if (edit) SelectTouched();
+        // The nodes an edit made or moved (or renamed) are the selection, the
+        // first of them current, and the groups that hold them open; one that
+        // touched none (a deletion, a sort) leaves the selection as it was.
+        if (edit) SelectNodes(*TreeTr, *treeModel_, list_.Tree(), list_.Touched());
         ApplyFilter(TRowsKnown::No);
         SyncListSelection();
         if (edit && !list_.Touched().empty()) TreeTr->scrollTo(TreeTr->currentIndex());
     });
 }
-
-// The nodes an edit made or moved (or renamed) are the selection, the first
-// of them current, and the groups that hold them open. An edit that touched
-// none (a deletion, a sort) leaves the selection as the view kept it.
-void TForm1::SelectTouched() { SelectNodes(*TreeTr, *treeModel_, list_.Tree(), list_.Touched()); }
 
 // What can be undone and redone, and whether edits are unsaved: the change
 // of the tree that came with it, if any, has refreshed all else.

@@ -168,7 +168,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void UpdateStatus();
     void UpdateStatus(const std::vector<bool>& selected);
     void CreateShortcuts();
-    void TreeTrSelectionMoved();
     void TreeTrSelectAllPressed();
     void PlaceControls();
 
@@ -183,7 +182,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     // does (see Guarded); the window then shows what it did.
     template <class Edit>
     bool RunEdit(Edit&& edit);
-    void SelectTouched();
     void UpdateEditActions(const std::vector<bool>& selected);
     void UpdateHistoryActions();
     bool DropOnTree(const TTreeDrop& drop);
