@@ -4,6 +4,9 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
 
 namespace ferrolist::app {
 
@@ -137,6 +140,34 @@ void TClickTreeView::startDrag(Qt::DropActions supportedActions) {
     pressed_ = false;
     changedWhilePressed_ = false;
     QTreeView::startDrag(supportedActions);
+}
+
+// The editor of a node's label, with the keyboard's focus, so that what is
+// typed next names it. A menu that ran the command gives the focus back to
+// the tree as it closes, and its window may become active again only later,
+// which closes the editor on its lost focus: it opens again once that is
+// over. An editor that Return or Escape closed stays closed.
+void TClickTreeView::EditLabel(const QModelIndex& node) {
+    setFocus(Qt::OtherFocusReason);
+    edit(node);
+    const QPointer<QWidget> editor = indexWidget(node);
+    if (editor == nullptr) return;
+    editor->setFocus(Qt::OtherFocusReason);
+    const auto lostFocus = std::make_shared<bool>(false);
+    const auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                     [editor, lostFocus](QWidget* closed, QAbstractItemDelegate::EndEditHint hint) {
+                         if (closed == editor) *lostFocus = hint == QAbstractItemDelegate::NoHint;
+                     });
+    QTimer::singleShot(0, this, [this, node = QPersistentModelIndex(node), lostFocus, watch] {
+        disconnect(*watch);
+        if (!node.isValid()) return;
+        if (!Editing() && *lostFocus) {
+            setFocus(Qt::OtherFocusReason);
+            edit(node);
+        }
+        if (QWidget* open = indexWidget(node)) open->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 }  // namespace ferrolist::app

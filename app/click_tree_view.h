@@ -27,6 +27,10 @@ class TClickTreeView final : public QTreeView {
     // Ends an edit in place, committing what was typed. The keys of the
     // window's own commands end it too, and then run their command.
     void CommitEdit();
+    // Opens the editor of the node's label with the keyboard's focus, so that
+    // what is typed next names it; it opens again when a menu that ran the
+    // command takes its focus away as it closes.
+    void EditLabel(const QModelIndex& node);
 
   Q_SIGNALS:
     void leftClicked();

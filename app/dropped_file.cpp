@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -63,6 +64,23 @@ std::optional<QStringList> DroppedFiles(const QMimeData* mime) {
     }
     if (paths.isEmpty()) return std::nullopt;
     return paths;
+}
+
+bool TakesDrop(const QMimeData* mime, bool treeLoads) {
+    const auto paths = DroppedFiles(mime);
+    if (!paths) return false;
+    const TFilesToOpen files = SortFilesToOpen(*paths);
+    return !files.refused.isEmpty() || !files.dat.isEmpty() || treeLoads;
+}
+
+bool AnswerDrop(QDropEvent& event, bool treeLoads) {
+    const bool takes = TakesDrop(event.mimeData(), treeLoads);
+    if (takes) {
+        event.acceptProposedAction();
+    } else {
+        event.ignore();
+    }
+    return takes;
 }
 
 }  // namespace ferrolist::app

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+class QDropEvent;
 class QMimeData;
 
 namespace ferrolist::app {
@@ -24,5 +25,14 @@ TFilesToOpen SortFilesToOpen(const QStringList& paths);
 // The local files a drop offers; nothing when it holds no file or anything
 // that is not a local file.
 std::optional<QStringList> DroppedFiles(const QMimeData* mime);
+
+// Whether the window takes a drop: it refuses one only when it holds no
+// local files, or when all it would load is a TREE file while treeLoads is
+// false ("Load TREE file" is not enabled yet). It takes anything else, and
+// says what cannot load.
+bool TakesDrop(const QMimeData* mime, bool treeLoads);
+// The drag or the drop, as the window answers it: its proposed action
+// accepted when it takes it, ignored otherwise. True when it takes it.
+bool AnswerDrop(QDropEvent& event, bool treeLoads);
 
 }  // namespace ferrolist::app

@@ -1,9 +1,9 @@
 #include "form1.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -12,142 +12,60 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMimeData>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QUrl>
-#include <algorithm>
-#include <exception>
-#include <new>
+#include <memory>
 #include <utility>
 
 #include "app_icon.h"
 #include "bit_btn.h"
-#include "channel_filter.h"
 #include "channel_list_model.h"
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
 #include "dropped_file.h"
-#include "dvb98.h"
 #include "dvb98_reader.h"
-#include "error.h"
+#include "edit_actions.h"
+#include "edit_commands.h"
 #include "error_box.h"
+#include "file_dialogs.h"
 #include "filter_bar.h"
-#include "form1_guarded.h"
 #include "group_count_delegate.h"
+#include "guarded_work.h"
 #include "link_label.h"
 #include "qt_text.h"
+#include "replace_selection.h"
 #include "save_view.h"
 #include "selection_mirror.h"
-#include "status_facts.h"
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
+#include "tree_selection.h"
+#include "window_layout.h"
+#include "window_texts.h"
 
 namespace ferrolist::app {
 
 namespace {
 
-// The layout, in client pixels at 96 dots per inch. The filter bar adds its
-// row above everything else, which moves down by its height; the status line
-// adds its height to the client area under everything else.
-constexpr QRect kFilterBar(8, 8, 561, 22);
-constexpr int kFilterRow = 28;
-constexpr QRect kLabel4(8, 577, 561, 70);
-constexpr QSize kClientSize(577, kFilterRow + 581 + kLabel4.height());
-constexpr QPoint kLabel1At(8, 8);
-constexpr QPoint kLabel2At(287, 8);
-constexpr QRect kLstDt(8, 24, 273, 433);
-constexpr QRect kTreeTr(287, 24, 282, 433);
-constexpr QRect kBtnLdDt(8, 463, 66, 34);
-constexpr QRect kBtnSlDt(144, 463, 66, 34);
-constexpr QRect kBtnClDt(216, 463, 66, 34);
-constexpr QRect kBtnLdTr(287, 463, 66, 34);
-constexpr QRect kBtnSvDt(359, 463, 66, 34);
-constexpr QRect kBtnSlTr(431, 463, 66, 34);
-constexpr QRect kBtnClTr(503, 463, 66, 34);
-constexpr QRect kGroupBox1(8, 503, 561, 70);
-constexpr QRect kLabel3(389, 12, 161, 36);  // inside GroupBox1
-constexpr QRect kLblURL(389, 48, 161, 11);  // inside GroupBox1
+constexpr std::int32_t kNone = TChannelTree::kNone;
 
-constexpr int kListRowHeight = 13;
-constexpr int kAutoExpandMs = 700;
-constexpr int kTreeIndent = 19;
-
-const char* const kFontFamily = "Tahoma";
-constexpr int kFontPixels = 11;
-constexpr int kAboutFontPixels = 9;
-constexpr QRgb kAboutColour = qRgb(141, 141, 141);
-constexpr QRgb kLinkColour = qRgb(0, 128, 255);
-constexpr QRgb kLinkHoverColour = qRgb(255, 0, 0);
-
-// The about text: title and version, then the maker's notice. Its lines are
-// separated by a line feed followed by a carriage return.
-const char* const kAboutLineBreak = "\n\r";
-const char* const kAboutTitle = "Ferrolist v" FERROLIST_VERSION;
-const char* const kAboutNotice1 =
-    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Free software, no warranty");
-const char* const kAboutNotice2 =
-    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "by the Ferrolist authors");
-
-const char* const kDatFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DAT files (*.dat)");
-const char* const kTreeFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "TREE files (*.tree)");
-const char* const kDvbFilter = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DVB98 (*.dvb)");
-const char* const kDvbSuffix = "dvb";
-const char* const kDvbOpenFilter =
-    QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "DVB98 files (*.dvb);;All files (*)");
-const char* const kSaveName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "NewList");
-
-QFont TahomaFont(int pixels) {
-    QFont font(QString::fromLatin1(kFontFamily));
-    font.setPixelSize(pixels);
-    return font;
-}
-
-void SetTextColour(QWidget* widget, QRgb colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QColor(colour));
-    widget->setPalette(palette);
-}
-
-// Every row of the channel list is one fixed height.
-class TFixedRowDelegate final : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight};
-    }
-};
-
-// Makes the view's selection exactly the given ranges, as one change while
-// both the old and the new selection are a few ranges. Qt replaces a
-// selection by comparing every old range, and every piece it splits them
-// into, with every new one: when thousands of ranges meet thousands, or one
-// range thousands, that takes seconds. Then the old selection goes first,
-// and the new one meets none (two changes, the same rows selected in the
-// end), and the view repaints what it shows once instead of working out the
-// region of every range.
-constexpr qsizetype kFewRanges = 64;
-
-void ReplaceSelection(QAbstractItemView& view, const QItemSelection& ranges) {
-    QItemSelectionModel& model = *view.selectionModel();
-    const QItemSelection old = model.selection();
-    if (old == ranges) return;
-    if (old.size() <= kFewRanges && ranges.size() <= kFewRanges) {
-        model.select(ranges, QItemSelectionModel::ClearAndSelect);
-        return;
-    }
-    const bool painting = view.updatesEnabled();
-    if (painting) view.setUpdatesEnabled(false);
-    model.clearSelection();
-    model.select(ranges, QItemSelectionModel::ClearAndSelect);
-    if (painting) view.setUpdatesEnabled(true);
-}
+const char* const kNewTitle = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Channel list");
+const char* const kNewGroupName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "New group");
 
 }  // namespace
+
+// Runs a handler's work; an error it raises ends it and shows in the error
+// box, and the window stays as the work left it.
+template <class Work>
+bool TForm1::Guarded(Work&& work) {
+    const std::optional<QString> error = ErrorOfWork(work);
+    if (error) ShowErrorText(*error);
+    return !error;
+}
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -158,17 +76,15 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(AppIcon());
-    setFont(TahomaFont(kFontPixels));
+    setFont(WindowFont());
     setAcceptDrops(true);
     CreateControls();
     CreateStatusLine();
     CreateFilters();
-    setMinimumSize(kClientSize);
-    resize(kClientSize);
+    setMinimumSize(DefaultClientSize());
+    resize(DefaultClientSize());
     SetUpViews();
     CreateActions();
-    CreateEditActions();
-    AddEditActionsToMenus();
     BindEvents();
     CreateShortcuts();
     SetTabOrder();
@@ -190,11 +106,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateControls() {
-    const auto button = [this](const char* name, const char* caption, const QRect& at,
-                               bool wordWrap, bool enabled) {
+    const auto button = [this](const char* name, const char* caption, TPlace at, bool wordWrap,
+                               bool enabled) {
         auto* b = new TBitBtn(tr(caption), this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(at);
+        Place(*b, at, DefaultClientSize());
         b->setWordWrap(wordWrap);
         b->wrapWhenTooWide();
         b->setEnabled(enabled);
@@ -206,87 +122,51 @@ void TForm1::CreateControls() {
         return l;
     };
 
-    BtnLdDt = button("BtnLdDt", QT_TR_NOOP("Load DAT file"), kBtnLdDt, true, true);
+    BtnLdDt = button("BtnLdDt", QT_TR_NOOP("Load DAT file"), TPlace::BtnLdDt, true, true);
     Label1 = label("Label1", QT_TR_NOOP("DAT file:"), this);
-    Label1->move(kLabel1At);
+    Place(*Label1, TPlace::Label1, DefaultClientSize());
     Label1->adjustSize();  // sized to its text
     Label2 = label("Label2", QT_TR_NOOP("TREE file:"), this);
-    Label2->move(kLabel2At);
+    Place(*Label2, TPlace::Label2, DefaultClientSize());
     Label2->adjustSize();
-    BtnLdTr = button("BtnLdTr", QT_TR_NOOP("Load TREE file"), kBtnLdTr, true, false);
-    BtnSvDt = button("BtnSvDt", QT_TR_NOOP("Save"), kBtnSvDt, false, false);
-    BtnClDt = button("BtnClDt", QT_TR_NOOP("Clear selection"), kBtnClDt, true, false);
-    BtnSlDt = button("BtnSlDt", QT_TR_NOOP("Select all"), kBtnSlDt, false, false);
+    BtnLdTr = button("BtnLdTr", QT_TR_NOOP("Load TREE file"), TPlace::BtnLdTr, true, false);
+    BtnSvDt = button("BtnSvDt", QT_TR_NOOP("Save"), TPlace::BtnSvDt, false, false);
+    BtnClDt = button("BtnClDt", QT_TR_NOOP("Clear selection"), TPlace::BtnClDt, true, false);
+    BtnSlDt = button("BtnSlDt", QT_TR_NOOP("Select all"), TPlace::BtnSlDt, false, false);
     LstDt = new QListView(this);
     LstDt->setObjectName(QStringLiteral("LstDt"));
-    LstDt->setGeometry(kLstDt);
+    Place(*LstDt, TPlace::LstDt, DefaultClientSize());
     TreeTr = new TClickTreeView(this);
     TreeTr->setObjectName(QStringLiteral("TreeTr"));
-    TreeTr->setGeometry(kTreeTr);
-    ODD = {TFileDialog::Kind::Open, tr(kDatFilter), {}, {}, {}};
-    ODT = {TFileDialog::Kind::Open, tr(kTreeFilter), {}, {}, {}};
-    BtnSlTr = button("BtnSlTr", QT_TR_NOOP("Select all"), kBtnSlTr, false, false);
-    BtnClTr = button("BtnClTr", QT_TR_NOOP("Clear selection"), kBtnClTr, true, false);
-    SD = {TFileDialog::Kind::Save,
-          tr(kDvbFilter),
-          QString::fromLatin1(kDvbSuffix),
-          tr(kSaveName),
-          {}};
+    Place(*TreeTr, TPlace::TreeTr, DefaultClientSize());
+    ODD = DatOpenDialog();
+    ODT = TreeOpenDialog();
+    BtnSlTr = button("BtnSlTr", QT_TR_NOOP("Select all"), TPlace::BtnSlTr, false, false);
+    BtnClTr = button("BtnClTr", QT_TR_NOOP("Clear selection"), TPlace::BtnClTr, true, false);
+    SD = DvbSaveDialog();
+    STr = TreeSaveDialog();
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(kGroupBox1);
+    Place(*GroupBox1, TPlace::GroupBox1, DefaultClientSize());
     LblURL = new TLinkLabel(QString::fromLatin1(FERROLIST_URL), GroupBox1);
     LblURL->setObjectName(QStringLiteral("LblURL"));
-    LblURL->setGeometry(kLblURL);
-    LblURL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LblURL->setFont(TahomaFont(kAboutFontPixels));
-    LblURL->setCursor(Qt::PointingHandCursor);
-    SetTextColour(LblURL, kLinkColour);
+    Place(*LblURL, TPlace::LblURL, DefaultClientSize());
     Label3 = label("Label3", "", GroupBox1);
-    Label3->setGeometry(kLabel3);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label3->setWordWrap(true);
-    Label3->setFont(TahomaFont(kAboutFontPixels));
-    SetTextColour(Label3, kAboutColour);
+    Place(*Label3, TPlace::Label3, DefaultClientSize());
+    SetUpAboutPanel(*Label3, *LblURL);
 }
 
 void TForm1::SetUpViews() {
     listModel_ = new TChannelListModel(list_, this);
     listModel_->MarkInNoGroup(&filter_);
     LstDt->setModel(listModel_);
-    LstDt->setItemDelegate(new TFixedRowDelegate(LstDt));
-    LstDt->setUniformItemSizes(true);  // stays fast with hundreds of thousands of rows
-    LstDt->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LstDt->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    LstDt->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Rows drag into the tree, filtered or not.
-    LstDt->setDragEnabled(true);
-    LstDt->setDragDropMode(QAbstractItemView::DragOnly);
-    LstDt->setDefaultDropAction(Qt::CopyAction);
+    SetUpChannelListView(*LstDt);
 
     treeModel_ = new TChannelTreeModel(list_, this);
     TreeTr->setModel(treeModel_);
     treeModel_->PassCurrentOf(TreeTr->selectionModel());
-    TreeTr->setHeaderHidden(true);
-    TreeTr->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    TreeTr->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TreeTr->setIndentation(kTreeIndent);
-    TreeTr->setSortingEnabled(false);
-    TreeTr->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    // The selection looks the same whether or not the tree has the focus.
-    QPalette palette = TreeTr->palette();
-    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    }
-    TreeTr->setPalette(palette);
+    SetUpChannelTreeView(*TreeTr);
     TreeTr->setItemDelegate(new TGroupCountDelegate(*TreeTr, *treeModel_));
-    // Nodes move by drag and drop, and channels come in from the list, with
-    // Qt's drop indicator; a collapsed group opens while a drag waits on it.
-    TreeTr->setDragEnabled(true);
-    TreeTr->setDragDropMode(QAbstractItemView::DragDrop);
-    TreeTr->setDefaultDropAction(Qt::MoveAction);
-    TreeTr->setDropIndicatorShown(true);
-    TreeTr->setAutoExpandDelay(kAutoExpandMs);
     treeModel_->OnDrop([this](const TTreeDrop& drop) { return DropOnTree(drop); });
     filterViews_ = std::make_unique<TFilterViews>(list_, filter_, *LstDt, *TreeTr, *treeModel_);
 }
@@ -300,7 +180,8 @@ void TForm1::BindEvents() {
     connect(BtnSlTr, &QPushButton::clicked, this, &TForm1::BtnSlTrClick);
     connect(BtnClTr, &QPushButton::clicked, this, &TForm1::BtnClTrClick);
     connect(TreeTr, &TClickTreeView::leftClicked, this, &TForm1::TreeTrClick);
-    connect(TreeTr, &TClickTreeView::selectionMoved, this, &TForm1::TreeTrSelectionMoved);
+    // A change of the tree's selection by the keyboard mirrors as a click does.
+    connect(TreeTr, &TClickTreeView::selectionMoved, this, &TForm1::TreeTrClick);
     connect(TreeTr, &TClickTreeView::selectAllPressed, this, &TForm1::TreeTrSelectAllPressed);
     // A renamed node may change what its entry keeps, and whether a filter
     // shows it: see EditsChanged.
@@ -389,33 +270,20 @@ void TForm1::BtnSvDtClick() {
     Guarded([this] {
         if (!dialogs_.Execute(this, SD)) return;
         const std::vector<bool> selected = SelectedTreeNodes();
-        if (list_.Summarize(selected).write.Entries() == 0 && !ConfirmEmptySave(SD.fileName))
+        // An empty file in place of one the user may want to keep is written
+        // only on a clear yes.
+        if (list_.Summarize(selected).write.Entries() == 0 &&
+            !dialogs_.Confirm(this, EmptySaveQuestion(SD.fileName)))
             return;
         list_.Save(LocalPath(SD.fileName), selected);
         RememberFolder(SD.fileName);
     });
 }
 
-// An empty file in place of one the user may want to keep is written only
-// on a clear yes.
-bool TForm1::ConfirmEmptySave(const QString& path) {
-    return dialogs_.Confirm(this, tr("Save writes nothing: no selected node gives an entry.\n"
-                                     "Write an empty file \"%1\"?")
-                                      .arg(QDir::toNativeSeparators(path)));
-}
+void TForm1::RememberFolder(const QString& path) { StartInFolderOf(path, {&ODD, &ODT, &SD, &STr}); }
 
-// Every file dialog starts in the folder of the last file loaded or saved.
-void TForm1::RememberFolder(const QString& path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    for (TFileDialog* dialog : {&ODD, &ODT, &SD, &STr}) dialog->folder = folder;
-}
-
-// An open dialog proposes the file it opened last only where that file lies
-// in the folder the dialog starts in: Enter then opens it.
 bool TForm1::ExecuteOpen(TFileDialog& dialog) {
-    if (!dialog.folder.isEmpty() && !dialog.fileName.isEmpty() &&
-        !QFileInfo(QDir(dialog.folder).filePath(QFileInfo(dialog.fileName).fileName())).isFile())
-        dialog.fileName.clear();
+    ProposeOnlyWhatIsThere(dialog);
     return dialogs_.Execute(this, dialog);
 }
 
@@ -435,16 +303,7 @@ void TForm1::BtnClDtClick() {
 
 void TForm1::BtnSlTrClick() {
     Guarded([this] {
-        QItemSelectionModel* selection = TreeTr->selectionModel();
-        if (list_.Tree().Empty()) {
-            selection->clearSelection();
-        } else {
-            // One call for the whole tree, painted once.
-            TreeTr->setUpdatesEnabled(false);
-            ReplaceSelection(*TreeTr, treeModel_->AllNodes());
-            selection->setCurrentIndex(treeModel_->IndexOfNode(0), QItemSelectionModel::NoUpdate);
-            TreeTr->setUpdatesEnabled(true);
-        }
+        SelectWholeTree(*TreeTr, *treeModel_, list_.Tree());
         SyncListSelection();
     });
 }
@@ -480,9 +339,8 @@ void TForm1::SyncListSelection() {
 void TForm1::CreateStatusLine() {
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(kLabel4);
-    Label4->setTextFormat(Qt::PlainText);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Place(*Label4, TPlace::Label4, DefaultClientSize());
+    SetUpStatusLine(*Label4);
 }
 
 void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
@@ -492,75 +350,43 @@ void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 // counts.
 void TForm1::UpdateStatus(const std::vector<bool>& selected) {
     Guarded([&] {
-        Label4->setText(StatusText(StatusFactsOf(list_, filter_, selected)));
+        status_ = StatusFactsOf(list_, filter_, selected);
+        Label4->setText(StatusText(status_));
         RefreshSaveView(selected);
         UpdateEditActions(selected);
+        UpdateHistoryActions();
     });
 }
 
 // Ctrl+O, Ctrl+T and Ctrl+S run a button's command while it is enabled,
 // wherever the focus is in the window.
 void TForm1::CreateShortcuts() {
-    const auto action = [this](const char* name, TBitBtn* button, QKeyCombination keys,
-                               void (TForm1::*command)()) {
-        auto* a = new QAction(button->text(), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+    const auto keyed = [this](const char* name, TBitBtn* button, Qt::Key key,
+                              void (TForm1::*command)()) {
+        QAction* a = NewButtonCommand(*this, name, *button, key);
         connect(a, &QAction::triggered, this, [this, button, command] {
             if (button->isEnabled()) (this->*command)();
         });
         return a;
     };
-    ActLoadDat = action("ActLoadDat", BtnLdDt, QKeyCombination(Qt::ControlModifier, Qt::Key_O),
-                        &TForm1::BtnLdDtClick);
-    ActLoadTree = action("ActLoadTree", BtnLdTr, QKeyCombination(Qt::ControlModifier, Qt::Key_T),
-                         &TForm1::BtnLdTrClick);
-    ActSave = action("ActSave", BtnSvDt, QKeyCombination(Qt::ControlModifier, Qt::Key_S),
-                     &TForm1::BtnSvDtClick);
-    const std::pair<TBitBtn*, QAction*> keyed[] = {
-        {BtnLdDt, ActLoadDat}, {BtnLdTr, ActLoadTree}, {BtnSvDt, ActSave}};
-    for (const auto& k : keyed) {
-        const QString key = k.second->shortcut().toString(QKeySequence::NativeText);
-        k.first->setToolTip(tr("%1 (%2)").arg(k.first->text(), key));
-    }
-}
-
-// A change of the tree's selection by the keyboard mirrors as a click does.
-void TForm1::TreeTrSelectionMoved() {
-    Guarded([this] { SyncListSelection(); });
+    ActLoadDat = keyed("ActLoadDat", BtnLdDt, Qt::Key_O, &TForm1::BtnLdDtClick);
+    ActLoadTree = keyed("ActLoadTree", BtnLdTr, Qt::Key_T, &TForm1::BtnLdTrClick);
+    ActSave = keyed("ActSave", BtnSvDt, Qt::Key_S, &TForm1::BtnSvDtClick);
 }
 
 void TForm1::TreeTrSelectAllPressed() {
     if (BtnSlTr->isEnabled()) BtnSlTrClick();
 }
 
-// Beyond the default size the list and the tree share the extra width and
-// take the extra height; the buttons, the about panel and the status line
-// move down with them, those under the tree also right.
 void TForm1::PlaceControls() {
-    const int dx = std::max(0, width() - kClientSize.width());
-    const int dy = std::max(0, height() - kClientSize.height());
-    const int listDx = dx / 2;
-    const QPoint below(0, kFilterRow);
-    FilterBar->setGeometry(kFilterBar.adjusted(0, 0, dx, 0));
-    LstDt->setGeometry(kLstDt.translated(below).adjusted(0, 0, listDx, dy));
-    Label1->move(kLabel1At + below);
-    Label2->move(kLabel2At + below + QPoint(listDx, 0));
-    TreeTr->setGeometry(kTreeTr.translated(below).adjusted(listDx, 0, dx, dy));
-    for (auto [button, at] :
-         {std::pair{BtnLdDt, kBtnLdDt}, {BtnSlDt, kBtnSlDt}, {BtnClDt, kBtnClDt}})
-        button->setGeometry(at.translated(below).translated(0, dy));
-    for (auto [button, at] : {std::pair{BtnLdTr, kBtnLdTr},
-                              {BtnSvDt, kBtnSvDt},
-                              {BtnSlTr, kBtnSlTr},
-                              {BtnClTr, kBtnClTr}})
-        button->setGeometry(at.translated(below).translated(listDx, dy));
-    GroupBox1->setGeometry(kGroupBox1.translated(below).translated(0, dy).adjusted(0, 0, dx, 0));
-    Label3->setGeometry(kLabel3.translated(dx, 0));
-    LblURL->setGeometry(kLblURL.translated(dx, 0));
-    Label4->setGeometry(kLabel4.translated(below).translated(0, dy).adjusted(0, 0, dx, 0));
+    const std::pair<QWidget*, TPlace> controls[] = {
+        {FilterBar, TPlace::FilterBar}, {LstDt, TPlace::LstDt},     {TreeTr, TPlace::TreeTr},
+        {Label1, TPlace::Label1},       {Label2, TPlace::Label2},   {BtnLdDt, TPlace::BtnLdDt},
+        {BtnSlDt, TPlace::BtnSlDt},     {BtnClDt, TPlace::BtnClDt}, {BtnLdTr, TPlace::BtnLdTr},
+        {BtnSvDt, TPlace::BtnSvDt},     {BtnSlTr, TPlace::BtnSlTr}, {BtnClTr, TPlace::BtnClTr},
+        {GroupBox1, TPlace::GroupBox1}, {Label3, TPlace::Label3},   {LblURL, TPlace::LblURL},
+        {Label4, TPlace::Label4}};
+    for (const auto& [control, place] : controls) Place(*control, place, size());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -572,55 +398,67 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::CreateFilters() {
     FilterBar = new TFilterBar(this);
-    FilterBar->setGeometry(kFilterBar);
+    Place(*FilterBar, TPlace::FilterBar, DefaultClientSize());
     SaveView = new TSaveView(this);
-    OD98 = {TFileDialog::Kind::Open, tr(kDvbOpenFilter), {}, {}, {}};
+    OD98 = DvbOpenDialog();
     Label4->installEventFilter(this);
     Label4->setToolTip(
         tr("Click to see the entries Save writes (%1)")
             .arg(QKeySequence(Qt::ControlModifier | Qt::Key_E).toString(QKeySequence::NativeText)));
 }
 
-// Each action shows its key in the menus; the key works wherever the focus
-// is in the window.
+// Each command shows its key in the menus. The edits come first in each
+// context menu, then what the menus hold; the TREE file's commands close the
+// tree's.
 void TForm1::CreateActions() {
-    const auto action = [this](const char* name, const char* text, QKeySequence keys,
-                               void (TForm1::*command)()) {
-        auto* a = new QAction(tr(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(keys);
-        a->setShortcutVisibleInContextMenu(true);
-        addAction(a);
-        if (command != nullptr) connect(a, &QAction::triggered, this, command);
-        return a;
+    const struct {
+        QAction* TForm1::*action;
+        const TCommand& command;
+        void (TForm1::*run)();
+    } commands[] = {
+        {&TForm1::ActFind, kFind, &TForm1::FindClick},
+        {&TForm1::ActSelectGroup, kSelectGroup, &TForm1::SelectGroupClick},
+        {&TForm1::ActShowSave, kShowSave, &TForm1::ShowSaveClick},
+        {&TForm1::ActExpandAll, kExpandAll, nullptr},
+        {&TForm1::ActCollapseAll, kCollapseAll, nullptr},
+        {&TForm1::ActInNoGroup, kInNoGroup, nullptr},
+        {&TForm1::ActClearFilter, kClearFilter, nullptr},
+        {&TForm1::ActNewGroup, kNewGroup, &TForm1::NewGroupClick},
+        {&TForm1::ActNewTree, kNewTree, &TForm1::NewTreeClick},
+        {&TForm1::ActUndo, kUndo, &TForm1::UndoClick},
+        {&TForm1::ActRedo, kRedo, &TForm1::RedoClick},
+        {&TForm1::ActSaveTree, kSaveTree, &TForm1::SaveTreeClick},
+        {&TForm1::ActDelete, kDelete, &TForm1::DeleteClick},
+        {&TForm1::ActMoveUp, kMoveUp, &TForm1::MoveUpClick},
+        {&TForm1::ActMoveDown, kMoveDown, &TForm1::MoveDownClick},
+        {&TForm1::ActRename, kRename, &TForm1::RenameClick},
+        {&TForm1::ActAddToGroup, kAddToGroup, &TForm1::AddToGroupClick},
     };
-    ActFind = action("ActFind", QT_TR_NOOP("Find"), QKeySequence::Find, &TForm1::FindClick);
-    ActSelectGroup =
-        action("ActSelectGroup", QT_TR_NOOP("Select group with its channels"),
-               QKeySequence(Qt::ControlModifier | Qt::Key_G), &TForm1::SelectGroupClick);
-    ActShowSave = action("ActShowSave", QT_TR_NOOP("Show what Save writes"),
-                         QKeySequence(Qt::ControlModifier | Qt::Key_E), &TForm1::ShowSaveClick);
-    ActExpandAll = action("ActExpandAll", QT_TR_NOOP("Expand all"), {}, nullptr);
+    for (const auto& c : commands) {
+        this->*c.action = NewCommand(*this, c.command);
+        if (c.run != nullptr) connect(this->*c.action, &QAction::triggered, this, c.run);
+    }
     connect(ActExpandAll, &QAction::triggered, TreeTr, &QTreeView::expandAll);
     connect(ActExpandAll, &QAction::triggered, this, [this] { filterViews_->UserOpenedAll(); });
-    ActCollapseAll = action("ActCollapseAll", QT_TR_NOOP("Collapse all"), {}, nullptr);
     connect(ActCollapseAll, &QAction::triggered, TreeTr, &QTreeView::collapseAll);
-    ActInNoGroup = action("ActInNoGroup", QT_TR_NOOP("Only channels in no group"), {}, nullptr);
     ActInNoGroup->setCheckable(true);
     connect(ActInNoGroup, &QAction::toggled, FilterBar, &TFilterBar::SetInNoGroupOnly);
-    ActClearFilter = action("ActClearFilter", QT_TR_NOOP("Clear the filters"), {}, nullptr);
     connect(ActClearFilter, &QAction::triggered, FilterBar, &TFilterBar::Clear);
-
-    const auto separator = [this] {
-        auto* line = new QAction(this);
-        line->setSeparator(true);
-        return line;
-    };
+    MnSort = NewSortMenu(*this, ActSortGroup, ActSortEvery);
+    for (std::size_t k = 0; k < kSortKeys.size(); ++k) {
+        const TChannelList::TSortKey key = kSortKeys[k];
+        connect(ActSortGroup[k], &QAction::triggered, this, [this, key] { SortClick(false, key); });
+        connect(ActSortEvery[k], &QAction::triggered, this, [this, key] { SortClick(true, key); });
+    }
+    const auto line = [this] { return NewSeparator(this); };
     TreeTr->setContextMenuPolicy(Qt::ActionsContextMenu);
-    TreeTr->addActions(
-        {ActSelectGroup, ActExpandAll, ActCollapseAll, separator(), ActShowSave, ActClearFilter});
+    TreeTr->addActions({ActNewGroup, ActRename, ActDelete, ActMoveUp, ActMoveDown,
+                        MnSort->menuAction(), line(), ActUndo, ActRedo, line(), ActSelectGroup,
+                        ActExpandAll, ActCollapseAll, line(), ActShowSave, ActClearFilter, line(),
+                        ActSaveTree, ActNewTree});
     LstDt->setContextMenuPolicy(Qt::ActionsContextMenu);
-    LstDt->addActions({ActInNoGroup, ActClearFilter, separator(), ActShowSave});
+    LstDt->addActions({ActAddToGroup, line(), ActUndo, ActRedo, line(), ActInNoGroup,
+                       ActClearFilter, line(), ActShowSave});
 }
 
 void TForm1::FindClick() {
@@ -641,56 +479,33 @@ void TForm1::FilterChanged() {
 
 void TForm1::ApplyFilter(TRowsKnown known) { filterViews_->Apply(FilterBar->Settings(), known); }
 
-// As a Shift+click from the group to its last channel node selects: the
-// group of the current node and every channel node under it, in place of
-// the selection.
 void TForm1::SelectGroupClick() {
     Guarded([this] {
-        QModelIndex group = TreeTr->currentIndex();
-        if (!treeModel_->IsGroup(group)) group = group.parent();
-        if (!treeModel_->IsGroup(group)) return;
-        QItemSelection selection(group, group);
-        if (const int rows = treeModel_->rowCount(group); rows > 0)
-            selection.select(treeModel_->index(0, 0, group), treeModel_->index(rows - 1, 0, group));
-        QItemSelectionModel* model = TreeTr->selectionModel();
-        model->select(selection, QItemSelectionModel::ClearAndSelect);
-        model->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
-        SyncListSelection();
+        if (SelectCurrentGroup(*TreeTr, *treeModel_)) SyncListSelection();
     });
 }
 
 // The entries go in before the view shows, so that it lays them out once.
 void TForm1::ShowSaveClick() {
     Guarded([this] {
-        ShowSaveIn(SelectedTreeNodes());
+        ShowSaveOf(*SaveView, list_, SelectedTreeNodes());
         SaveView->show();
         SaveView->raise();
         SaveView->activateWindow();
     });
 }
 
-// Read only, by the same decoder as the command line's "show --dvb".
 void TForm1::OpenDvbClick() {
     Guarded([this] {
         if (!dialogs_.Execute(SaveView, OD98)) return;
-        std::size_t trailing = 0;
-        auto entries = ReadDvb98File(LocalPath(OD98.fileName), &trailing);
-        SaveView->ShowFile(QFileInfo(OD98.fileName).fileName(), std::move(entries), trailing);
+        ShowDvbFile(*SaveView, OD98.fileName);
         SaveView->show();
         SaveView->raise();
     });
 }
 
-// The rows come from the very bytes Save would write, decoded: the view
-// cannot show anything else.
 void TForm1::RefreshSaveView(const std::vector<bool>& selected) {
-    if (SaveView->isVisible() && SaveView->ShowsSave()) ShowSaveIn(selected);
-}
-
-void TForm1::ShowSaveIn(const std::vector<bool>& selected) {
-    TMemoryWriteStream bytes;
-    list_.Write(selected, bytes);
-    SaveView->ShowSave(DecodeDvb98(bytes.Bytes(), nullptr), list_.MisplacedEntries(selected));
+    if (SaveView->isVisible() && SaveView->ShowsSave()) ShowSaveOf(*SaveView, list_, selected);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -707,15 +522,11 @@ void TForm1::LblURLClick() {
     QDesktopServices::openUrl(QUrl(LblURL->text()));  // a failure is not reported
 }
 
-void TForm1::LblURLMouseEnter() { SetTextColour(LblURL, kLinkHoverColour); }
+void TForm1::LblURLMouseEnter() { SetTextColour(*LblURL, kLinkHoverColour); }
 
-void TForm1::LblURLMouseLeave() { SetTextColour(LblURL, kLinkColour); }
+void TForm1::LblURLMouseLeave() { SetTextColour(*LblURL, kLinkColour); }
 
-void TForm1::FormCreate() {
-    const QString lineBreak = QString::fromLatin1(kAboutLineBreak);
-    Label3->setText(QString::fromLatin1(kAboutTitle) + lineBreak + tr(kAboutNotice1) + lineBreak +
-                    tr(kAboutNotice2));
-}
+void TForm1::FormCreate() { Label3->setText(AboutText()); }
 
 // --- Window -------------------------------------------------------------------
 
@@ -738,9 +549,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::OpenFiles(const QStringList& paths) {
     const TFilesToOpen files = SortFilesToOpen(paths);
     if (!files.refused.isEmpty()) {
-        ShowErrorText(tr("Nothing was loaded: one DAT file and one TREE file can be loaded "
-                         "together.") +
-                      QLatin1Char('\n') + files.refused.join(QLatin1Char('\n')));
+        ShowErrorText(RefusedFilesText(files.refused));
         return;
     }
     // A TREE file would take the place of the tree's edits.
@@ -750,56 +559,238 @@ void TForm1::OpenFiles(const QStringList& paths) {
     if (!files.dat.isEmpty()) {
         ODD.fileName = files.dat;
         if (!Guarded([&] { LoadDat(files.dat); })) {
-            if (!files.tree.isEmpty())
-                ShowErrorText(tr("\"%1\" was not loaded, because the DAT file did not load.")
-                                  .arg(QDir::toNativeSeparators(files.tree)));
+            if (!files.tree.isEmpty()) ShowErrorText(TreeWithoutDatText(files.tree));
             return;
         }
     }
     if (files.tree.isEmpty()) return;
     if (!BtnLdTr->isEnabled()) {
-        ShowErrorText(tr("\"%1\" was not loaded: a TREE file loads once a DAT file has been "
-                         "loaded.")
-                          .arg(QDir::toNativeSeparators(files.tree)));
+        ShowErrorText(TreeBeforeDatText(files.tree));
         return;
     }
     ODT.fileName = files.tree;
     Guarded([&] { LoadTree(files.tree); });
 }
 
-// A drop is refused only when it holds no local files, or when all it would
-// load is a TREE file while "Load TREE file" is not enabled yet. Anything
-// else is taken, and OpenFiles says what cannot load.
-bool TForm1::Accepts(const QMimeData* mime) const {
-    const auto paths = DroppedFiles(mime);
-    if (!paths) return false;
-    const TFilesToOpen files = SortFilesToOpen(*paths);
-    return !files.refused.isEmpty() || !files.dat.isEmpty() || BtnLdTr->isEnabled();
-}
+// What a drop takes is up to TakesDrop; OpenFiles says what cannot load.
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { AnswerDrop(*event, BtnLdTr->isEnabled()); }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (Accepts(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
-}
-
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-    if (Accepts(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
-}
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { AnswerDrop(*event, BtnLdTr->isEnabled()); }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    if (!Accepts(event->mimeData())) {
-        event->ignore();
-        return;
+    if (AnswerDrop(*event, BtnLdTr->isEnabled())) OpenFiles(*DroppedFiles(event->mimeData()));
+}
+
+// --- The edits of the tree ---------------------------------------------------
+
+// Every change of the tree is an edit of the channel list; the window then
+// shows what the edit touched, selected, with the list mirroring it.
+
+// What the commands apply to decides whether they are enabled; none of them
+// touches the enabled state of a button.
+void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
+    const TEditCommands c = EditCommandsFor(list_, selected, CurrentNode());
+    ActNewTree->setEnabled(c.newTree);
+    ActNewGroup->setEnabled(c.newGroup);
+    ActAddToGroup->setEnabled(c.addToGroup);
+    for (QAction* a : {ActDelete, ActMoveUp, ActMoveDown}) a->setEnabled(c.onSelection);
+    ActRename->setEnabled(c.rename);
+    for (QAction* a : ActSortGroup) a->setEnabled(c.sortGroup);
+    for (QAction* a : ActSortEvery) a->setEnabled(c.sortEvery);
+    MnSort->menuAction()->setEnabled(c.sortEvery);
+    ActSaveTree->setEnabled(c.saveTree);
+}
+
+void TForm1::UpdateHistoryActions() { ShowHistory(*ActUndo, *ActRedo, list_); }
+
+// --- Running an edit ------------------------------------------------------------
+
+// The window follows the edit in TreeChanged, as it follows every change of
+// the tree.
+template <class Edit>
+bool TForm1::RunEdit(Edit&& edit) {
+    bool changed = false;
+    Guarded([&] {
+        TreeTr->CommitEdit();
+        changed = edit();
+    });
+    return changed;
+}
+
+// The one place where the window follows a change of the tree; the views
+// have kept what they showed of every node that stays (what is open,
+// selected, current and in view). After an edit, an undo or a redo what it
+// touched is selected; the filters hide again what they hide, and the list
+// mirrors the selection.
+void TForm1::TreeChanged(const TTreeDelta& delta) {
+    Guarded([&] {
+        using TCause = TTreeDelta::TCause;
+        const bool edit = delta.cause == TCause::Edit || delta.cause == TCause::Undo ||
+                          delta.cause == TCause::Redo;
+        // The nodes an edit made or moved (or renamed) are the selection, the
+        // first of them current, and the groups that hold them open; one that
+        // touched none (a deletion, a sort) leaves the selection as it was.
+        if (edit) SelectNodes(*TreeTr, *treeModel_, list_.Tree(), list_.Touched());
+        ApplyFilter(TRowsKnown::No);
+        SyncListSelection();
+        if (edit && !list_.Touched().empty()) TreeTr->scrollTo(TreeTr->currentIndex());
+    });
+}
+
+// What can be undone and redone, and whether edits are unsaved: the change
+// of the tree that came with it, if any, has refreshed all else.
+void TForm1::EditsChanged() {
+    Guarded([this] {
+        status_.unsavedEdits = list_.Modified();
+        Label4->setText(StatusText(status_));
+        UpdateHistoryActions();
+    });
+}
+
+// --- The nodes the commands apply to ----------------------------------------
+
+std::int32_t TForm1::CurrentNode() const {
+    const QModelIndex current = TreeTr->currentIndex();
+    return current.isValid() ? static_cast<std::int32_t>(treeModel_->NodeOf(current)) : kNone;
+}
+
+// --- The commands -------------------------------------------------------------
+
+// A title and one empty group, in place of the tree, so that a list can be
+// made from a DAT file alone; its group is current, for Add to group, and
+// open for its name.
+void TForm1::NewTreeClick() {
+    Guarded([this] {
+        if (!list_.HasTable() || !MayDropEdits()) return;
+        STr.fileName = NewTreeFileName();
+        list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
+        BtnSlTr->setEnabled(true);
+        BtnClTr->setEnabled(true);
+        const QModelIndex group = treeModel_->IndexOfNode(1);
+        TreeTr->expand(group.parent());
+        TreeTr->selectionModel()->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
+        UpdateStatus();
+        TreeTr->EditLabel(group);
+    });
+}
+
+// After the current group, open for its name.
+void TForm1::NewGroupClick() {
+    std::int32_t group = kNone;
+    const bool made = RunEdit([&] {
+        if (list_.Tree().Empty()) return false;
+        group = list_.NewGroup(tr(kNewGroupName).toStdU16String(), CurrentNode());
+        return true;
+    });
+    if (made) TreeTr->EditLabel(treeModel_->IndexOfNode(static_cast<std::size_t>(group)));
+}
+
+void TForm1::AddToGroupClick() {
+    RunEdit([this] {
+        const std::int32_t group = GroupToAddTo(list_.Tree(), CurrentNode());
+        return group != kNone && list_.AddChannels(ShownSelectedRows(*LstDt), group);
+    });
+}
+
+void TForm1::DeleteClick() {
+    RunEdit([this] { return list_.DeleteNodes(SelectedNodeList(SelectedTreeNodes())); });
+}
+
+void TForm1::MoveUpClick() {
+    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(SelectedTreeNodes()), -1); });
+}
+
+void TForm1::MoveDownClick() {
+    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(SelectedTreeNodes()), +1); });
+}
+
+void TForm1::RenameClick() {
+    const QModelIndex current = TreeTr->currentIndex();
+    if (current.isValid()) TreeTr->EditLabel(current);
+}
+
+void TForm1::SortClick(bool everyGroup, TChannelList::TSortKey key) {
+    RunEdit([&] {
+        const std::int32_t group = everyGroup ? kNone : GroupOfNode(list_.Tree(), CurrentNode());
+        if (!everyGroup && group == kNone) return false;
+        return list_.Sort(group, key);
+    });
+}
+
+void TForm1::UndoClick() {
+    RunEdit([this] {
+        if (!list_.CanUndo()) return false;
+        list_.Undo();
+        return true;
+    });
+}
+
+void TForm1::RedoClick() {
+    RunEdit([this] {
+        if (!list_.CanRedo()) return false;
+        list_.Redo();
+        return true;
+    });
+}
+
+// Channels from the list, or nodes of the tree, where the drop put them.
+bool TForm1::DropOnTree(const TTreeDrop& drop) {
+    return RunEdit([&] {
+        if (drop.kind == TTreeDrop::TKind::AddEntries)
+            return list_.AddChannels(drop.items, drop.parent, drop.row);
+        return list_.MoveNodes(drop.items, drop.parent, drop.row);
+    });
+}
+
+// --- The TREE file ------------------------------------------------------------
+
+void TForm1::SaveTreeClick() {
+    Guarded([this] { SaveTreeFile(); });
+}
+
+// The dialog proposes the TREE file loaded or saved last. A TREE entry holds
+// no name: the labels of renamed channel nodes are lost, and the user says
+// whether that is all right. True once the file is written.
+bool TForm1::SaveTreeFile() {
+    TreeTr->CommitEdit();
+    if (list_.Tree().Empty() || !dialogs_.Execute(this, STr)) return false;
+    if (const std::uint64_t renamed = list_.RenamedChannels(); renamed > 0) {
+        const QString question = RenamedLabelsQuestion(renamed, STr.fileName);
+        if (!dialogs_.Confirm(this, question)) return false;
     }
-    event->acceptProposedAction();
-    OpenFiles(*DroppedFiles(event->mimeData()));
+    list_.SaveTree(LocalPath(STr.fileName));
+    ODT.fileName = STr.fileName;
+    RememberFolder(STr.fileName);
+    UpdateStatus();
+    return true;
+}
+
+// Closing the window, loading a TREE file and New TREE ask first when the
+// tree has edits no TREE file holds: Save keeps them in one (and a save
+// that is cancelled or fails goes no further), Discard lets them go.
+bool TForm1::MayDropEdits() {
+    TreeTr->CommitEdit();
+    if (!list_.Modified()) return true;
+    switch (dialogs_.AskSaveDiscardCancel(this, UnsavedEditsQuestion())) {
+        case TDialogs::TChoice::Save: {
+            bool saved = false;
+            Guarded([&] { saved = SaveTreeFile(); });
+            return saved;
+        }
+        case TDialogs::TChoice::Discard:
+            return true;
+        case TDialogs::TChoice::Cancel:
+            return false;
+    }
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (MayDropEdits()) {
+        QWidget::closeEvent(event);
+    } else {
+        event->ignore();
+    }
 }
 
 }  // namespace ferrolist::app

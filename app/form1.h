@@ -2,8 +2,6 @@
 // the about panel.
 #pragma once
 
-#include <QList>
-#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -15,6 +13,7 @@
 #include "channels.h"
 #include "dialogs.h"
 #include "filter_views.h"
+#include "status_facts.h"
 #include "view_filter.h"
 
 class QAction;
@@ -23,7 +22,6 @@ class QGroupBox;
 class QLabel;
 class QListView;
 class QMenu;
-class QMimeData;
 
 namespace ferrolist::app {
 
@@ -103,6 +101,9 @@ class TForm1 final : public QWidget, private TChannelListListener {
     const TChannelList& ChannelList() const { return list_; }
     const TChannelTable& ChannelTable() const { return list_.Table(); }
     const TChannelTree& ChannelTree() const { return list_.Tree(); }
+    // How many bytes the history of edits may hold (TChannelList's default
+    // unless set); a test gives it a small one.
+    void SetHistoryLimit(std::size_t bytes) { list_.SetHistoryLimit(bytes); }
 
   public Q_SLOTS:
     void BtnLdDtClick();
@@ -159,8 +160,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void LoadTree(const QString& path);
     void RememberFolder(const QString& path);
     bool ExecuteOpen(TFileDialog& dialog);
-    bool ConfirmEmptySave(const QString& path);
-    bool Accepts(const QMimeData* mime) const;
     std::vector<bool> SelectedTreeNodes() const;
     void SyncListSelection();
 
@@ -169,7 +168,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void UpdateStatus();
     void UpdateStatus(const std::vector<bool>& selected);
     void CreateShortcuts();
-    void TreeTrSelectionMoved();
     void TreeTrSelectAllPressed();
     void PlaceControls();
 
@@ -179,25 +177,16 @@ class TForm1 final : public QWidget, private TChannelListListener {
     using TRowsKnown = TFilterViews::TRowsKnown;
     void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
     void RefreshSaveView(const std::vector<bool>& selected);
-    void ShowSaveIn(const std::vector<bool>& selected);
 
-    // The edits of the tree (form1_edits.cpp).
-    void CreateEditActions();
-    void AddEditActionsToMenus();
-    // Runs an edit, which returns whether it changed the tree, as a handler
+    // The edits of the tree. Runs an edit, which returns whether it changed the tree, as a handler
     // does (see Guarded); the window then shows what it did.
     template <class Edit>
     bool RunEdit(Edit&& edit);
-    void SelectTouched();
-    void EditLabelOf(const QModelIndex& node);
     void UpdateEditActions(const std::vector<bool>& selected);
+    void UpdateHistoryActions();
     bool DropOnTree(const TTreeDrop& drop);
     void SortClick(bool everyGroup, TChannelList::TSortKey key);
-    std::vector<std::int32_t> SelectedNodeList() const;
-    std::vector<std::int32_t> ListedEntries() const;
     std::int32_t CurrentNode() const;
-    std::int32_t CurrentGroup() const;
-    std::int32_t GroupToAddTo() const;
     bool SaveTreeFile();
     // Whether the tree's edits may go: none unsaved, or the user saved or
     // discarded them.
@@ -212,6 +201,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     TChannelListModel* listModel_;
     TChannelTreeModel* treeModel_;
     bool centred_ = false;
+    // What the status line says, kept for the marks of unsaved edits.
+    TStatusFacts status_;
     TViewFilter filter_{list_, MatchKeyOf};
     std::unique_ptr<TFilterViews> filterViews_;
 };

@@ -1,6 +1,7 @@
 #include "save_view.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "counted_text.h"
+#include "qt_text.h"
+#include "stream.h"
 
 namespace ferrolist::app {
 
@@ -144,6 +147,18 @@ void TSaveView::ShowFile(const QString& name, std::vector<TDvbEntry> entries,
     LblSource->setText(text);
     BtnShowSave->setEnabled(true);
     model_->SetEntries(std::move(entries), {});
+}
+
+void ShowSaveOf(TSaveView& view, const TChannelList& list, const std::vector<bool>& selected) {
+    TMemoryWriteStream bytes;
+    list.Write(selected, bytes);
+    view.ShowSave(DecodeDvb98(bytes.Bytes(), nullptr), list.MisplacedEntries(selected));
+}
+
+void ShowDvbFile(TSaveView& view, const QString& path) {
+    std::size_t trailing = 0;
+    auto entries = ReadDvb98File(LocalPath(path), &trailing);
+    view.ShowFile(QFileInfo(path).fileName(), std::move(entries), trailing);
 }
 
 }  // namespace ferrolist::app

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "channel_list.h"
 #include "dvb98.h"
 #include "dvb98_reader.h"
 
@@ -65,5 +66,12 @@ class TSaveView final : public QWidget {
     TEntryListModel* model_;
     bool showsSave_ = true;
 };
+
+// What Save writes of the list's selection: the very bytes it would write,
+// decoded, so that the view cannot show anything else.
+void ShowSaveOf(TSaveView& view, const TChannelList& list, const std::vector<bool>& selected);
+// A DVB98 file, read only, by the same decoder as the command line's
+// "show --dvb".
+void ShowDvbFile(TSaveView& view, const QString& path);
 
 }  // namespace ferrolist::app
