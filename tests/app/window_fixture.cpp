@@ -304,6 +304,9 @@ bool TWindow::ChooseFromMenu(QAbstractItemView* view, const QPoint& at,
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);
     timer.stop();
+    // A submenu popped up again on its own outlives the menu that opened it;
+    // left open, it would take the keys meant for the window.
+    closeMenus();
     return !refused && next == path.size();
 }
 
