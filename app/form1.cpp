@@ -43,28 +43,18 @@
 #include "status_line.h"
 #include "stream.h"
 #include "translations.h"
+#include "tree_commands.h"
 #include "tree_selection.h"
 #include "window_layout.h"
 #include "window_texts.h"
 
 namespace ferrolist::app {
 
-namespace {
-
-constexpr std::int32_t kNone = TChannelTree::kNone;
-
-const char* const kNewTitle = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Channel list");
-const char* const kNewGroupName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "New group");
-
-}  // namespace
-
 // Runs a handler's work; an error it raises ends it and shows in the error
 // box, and the window stays as the work left it.
 template <class Work>
 bool TForm1::Guarded(Work&& work) {
-    const std::optional<QString> error = ErrorOfWork(work);
-    if (error) ShowErrorText(*error);
-    return !error;
+    return RunGuarded(dialogs_, this, work);
 }
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
@@ -167,7 +157,15 @@ void TForm1::SetUpViews() {
     treeModel_->PassCurrentOf(TreeTr->selectionModel());
     SetUpChannelTreeView(*TreeTr);
     TreeTr->setItemDelegate(new TGroupCountDelegate(*TreeTr, *treeModel_));
-    treeModel_->OnDrop([this](const TTreeDrop& drop) { return DropOnTree(drop); });
+    commands_ =
+        new TTreeCommands({list_, *TreeTr, *treeModel_, *LstDt, dialogs_, *this, STr}, this);
+    treeModel_->OnDrop([this](const TTreeDrop& drop) { return commands_->DropOnTree(drop); });
+    connect(commands_, &TTreeCommands::treeMade, this, [this] {
+        BtnSlTr->setEnabled(true);
+        BtnClTr->setEnabled(true);
+        UpdateStatus();
+    });
+    connect(commands_, &TTreeCommands::treeSaved, this, &TForm1::TreeSaved);
     filterViews_ = std::make_unique<TFilterViews>(list_, filter_, *LstDt, *TreeTr, *treeModel_);
 }
 
@@ -189,7 +187,7 @@ void TForm1::BindEvents() {
             qOverload<>(&QWidget::update));
     // A double click on a row adds the channels selected with it, as Enter does.
     connect(LstDt, &QAbstractItemView::doubleClicked, this, [this] {
-        if (ActAddToGroup->isEnabled()) AddToGroupClick();
+        if (ActAddToGroup->isEnabled()) commands_->AddToGroupClick();
     });
     TreeTr->installEventFilter(this);
     LstDt->installEventFilter(this);
@@ -249,7 +247,7 @@ void TForm1::LoadDat(const QString& path) {
 
 void TForm1::BtnLdTrClick() {
     Guarded([this] {
-        if (MayDropEdits() && ExecuteOpen(ODT)) LoadTree(ODT.fileName);
+        if (commands_->MayDropEdits() && ExecuteOpen(ODT)) LoadTree(ODT.fileName);
     });
 }
 
@@ -423,20 +421,30 @@ void TForm1::CreateActions() {
         {&TForm1::ActCollapseAll, kCollapseAll, nullptr},
         {&TForm1::ActInNoGroup, kInNoGroup, nullptr},
         {&TForm1::ActClearFilter, kClearFilter, nullptr},
-        {&TForm1::ActNewGroup, kNewGroup, &TForm1::NewGroupClick},
-        {&TForm1::ActNewTree, kNewTree, &TForm1::NewTreeClick},
-        {&TForm1::ActUndo, kUndo, &TForm1::UndoClick},
-        {&TForm1::ActRedo, kRedo, &TForm1::RedoClick},
-        {&TForm1::ActSaveTree, kSaveTree, &TForm1::SaveTreeClick},
-        {&TForm1::ActDelete, kDelete, &TForm1::DeleteClick},
-        {&TForm1::ActMoveUp, kMoveUp, &TForm1::MoveUpClick},
-        {&TForm1::ActMoveDown, kMoveDown, &TForm1::MoveDownClick},
-        {&TForm1::ActRename, kRename, &TForm1::RenameClick},
-        {&TForm1::ActAddToGroup, kAddToGroup, &TForm1::AddToGroupClick},
     };
     for (const auto& c : commands) {
         this->*c.action = NewCommand(*this, c.command);
         if (c.run != nullptr) connect(this->*c.action, &QAction::triggered, this, c.run);
+    }
+    const struct {
+        QAction* TForm1::*action;
+        const TCommand& command;
+        void (TTreeCommands::*run)();
+    } edits[] = {
+        {&TForm1::ActNewGroup, kNewGroup, &TTreeCommands::NewGroupClick},
+        {&TForm1::ActNewTree, kNewTree, &TTreeCommands::NewTreeClick},
+        {&TForm1::ActUndo, kUndo, &TTreeCommands::UndoClick},
+        {&TForm1::ActRedo, kRedo, &TTreeCommands::RedoClick},
+        {&TForm1::ActSaveTree, kSaveTree, &TTreeCommands::SaveTreeClick},
+        {&TForm1::ActDelete, kDelete, &TTreeCommands::DeleteClick},
+        {&TForm1::ActMoveUp, kMoveUp, &TTreeCommands::MoveUpClick},
+        {&TForm1::ActMoveDown, kMoveDown, &TTreeCommands::MoveDownClick},
+        {&TForm1::ActRename, kRename, &TTreeCommands::RenameClick},
+        {&TForm1::ActAddToGroup, kAddToGroup, &TTreeCommands::AddToGroupClick},
+    };
+    for (const auto& e : edits) {
+        this->*e.action = NewCommand(*this, e.command);
+        connect(this->*e.action, &QAction::triggered, commands_, e.run);
     }
     connect(ActExpandAll, &QAction::triggered, TreeTr, &QTreeView::expandAll);
     connect(ActExpandAll, &QAction::triggered, this, [this] { filterViews_->UserOpenedAll(); });
@@ -447,8 +455,10 @@ void TForm1::CreateActions() {
     MnSort = NewSortMenu(*this, ActSortGroup, ActSortEvery);
     for (std::size_t k = 0; k < kSortKeys.size(); ++k) {
         const TChannelList::TSortKey key = kSortKeys[k];
-        connect(ActSortGroup[k], &QAction::triggered, this, [this, key] { SortClick(false, key); });
-        connect(ActSortEvery[k], &QAction::triggered, this, [this, key] { SortClick(true, key); });
+        connect(ActSortGroup[k], &QAction::triggered, this,
+                [this, key] { commands_->SortClick(false, key); });
+        connect(ActSortEvery[k], &QAction::triggered, this,
+                [this, key] { commands_->SortClick(true, key); });
     }
     const auto line = [this] { return NewSeparator(this); };
     TreeTr->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -554,7 +564,7 @@ void TForm1::OpenFiles(const QStringList& paths) {
     }
     // A TREE file would take the place of the tree's edits.
     bool mayGoOn = true;
-    if (!files.tree.isEmpty()) Guarded([&] { mayGoOn = MayDropEdits(); });
+    if (!files.tree.isEmpty()) Guarded([&] { mayGoOn = commands_->MayDropEdits(); });
     if (!mayGoOn) return;
     if (!files.dat.isEmpty()) {
         ODD.fileName = files.dat;
@@ -589,7 +599,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 // What the commands apply to decides whether they are enabled; none of them
 // touches the enabled state of a button.
 void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
-    const TEditCommands c = EditCommandsFor(list_, selected, CurrentNode());
+    const TEditCommands c = EditCommandsFor(list_, selected, commands_->CurrentNode());
     ActNewTree->setEnabled(c.newTree);
     ActNewGroup->setEnabled(c.newGroup);
     ActAddToGroup->setEnabled(c.addToGroup);
@@ -602,20 +612,6 @@ void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
 }
 
 void TForm1::UpdateHistoryActions() { ShowHistory(*ActUndo, *ActRedo, list_); }
-
-// --- Running an edit ------------------------------------------------------------
-
-// The window follows the edit in TreeChanged, as it follows every change of
-// the tree.
-template <class Edit>
-bool TForm1::RunEdit(Edit&& edit) {
-    bool changed = false;
-    Guarded([&] {
-        TreeTr->CommitEdit();
-        changed = edit();
-    });
-    return changed;
-}
 
 // The one place where the window follows a change of the tree; the views
 // have kept what they showed of every node that stays (what is open,
@@ -647,146 +643,15 @@ void TForm1::EditsChanged() {
     });
 }
 
-// --- The nodes the commands apply to ----------------------------------------
-
-std::int32_t TForm1::CurrentNode() const {
-    const QModelIndex current = TreeTr->currentIndex();
-    return current.isValid() ? static_cast<std::int32_t>(treeModel_->NodeOf(current)) : kNone;
-}
-
-// --- The commands -------------------------------------------------------------
-
-// A title and one empty group, in place of the tree, so that a list can be
-// made from a DAT file alone; its group is current, for Add to group, and
-// open for its name.
-void TForm1::NewTreeClick() {
-    Guarded([this] {
-        if (!list_.HasTable() || !MayDropEdits()) return;
-        STr.fileName = NewTreeFileName();
-        list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
-        BtnSlTr->setEnabled(true);
-        BtnClTr->setEnabled(true);
-        const QModelIndex group = treeModel_->IndexOfNode(1);
-        TreeTr->expand(group.parent());
-        TreeTr->selectionModel()->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
-        UpdateStatus();
-        TreeTr->EditLabel(group);
-    });
-}
-
-// After the current group, open for its name.
-void TForm1::NewGroupClick() {
-    std::int32_t group = kNone;
-    const bool made = RunEdit([&] {
-        if (list_.Tree().Empty()) return false;
-        group = list_.NewGroup(tr(kNewGroupName).toStdU16String(), CurrentNode());
-        return true;
-    });
-    if (made) TreeTr->EditLabel(treeModel_->IndexOfNode(static_cast<std::size_t>(group)));
-}
-
-void TForm1::AddToGroupClick() {
-    RunEdit([this] {
-        const std::int32_t group = GroupToAddTo(list_.Tree(), CurrentNode());
-        return group != kNone && list_.AddChannels(ShownSelectedRows(*LstDt), group);
-    });
-}
-
-void TForm1::DeleteClick() {
-    RunEdit([this] { return list_.DeleteNodes(SelectedNodeList(SelectedTreeNodes())); });
-}
-
-void TForm1::MoveUpClick() {
-    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(SelectedTreeNodes()), -1); });
-}
-
-void TForm1::MoveDownClick() {
-    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(SelectedTreeNodes()), +1); });
-}
-
-void TForm1::RenameClick() {
-    const QModelIndex current = TreeTr->currentIndex();
-    if (current.isValid()) TreeTr->EditLabel(current);
-}
-
-void TForm1::SortClick(bool everyGroup, TChannelList::TSortKey key) {
-    RunEdit([&] {
-        const std::int32_t group = everyGroup ? kNone : GroupOfNode(list_.Tree(), CurrentNode());
-        if (!everyGroup && group == kNone) return false;
-        return list_.Sort(group, key);
-    });
-}
-
-void TForm1::UndoClick() {
-    RunEdit([this] {
-        if (!list_.CanUndo()) return false;
-        list_.Undo();
-        return true;
-    });
-}
-
-void TForm1::RedoClick() {
-    RunEdit([this] {
-        if (!list_.CanRedo()) return false;
-        list_.Redo();
-        return true;
-    });
-}
-
-// Channels from the list, or nodes of the tree, where the drop put them.
-bool TForm1::DropOnTree(const TTreeDrop& drop) {
-    return RunEdit([&] {
-        if (drop.kind == TTreeDrop::TKind::AddEntries)
-            return list_.AddChannels(drop.items, drop.parent, drop.row);
-        return list_.MoveNodes(drop.items, drop.parent, drop.row);
-    });
-}
-
-// --- The TREE file ------------------------------------------------------------
-
-void TForm1::SaveTreeClick() {
-    Guarded([this] { SaveTreeFile(); });
-}
-
-// The dialog proposes the TREE file loaded or saved last. A TREE entry holds
-// no name: the labels of renamed channel nodes are lost, and the user says
-// whether that is all right. True once the file is written.
-bool TForm1::SaveTreeFile() {
-    TreeTr->CommitEdit();
-    if (list_.Tree().Empty() || !dialogs_.Execute(this, STr)) return false;
-    if (const std::uint64_t renamed = list_.RenamedChannels(); renamed > 0) {
-        const QString question = RenamedLabelsQuestion(renamed, STr.fileName);
-        if (!dialogs_.Confirm(this, question)) return false;
-    }
-    list_.SaveTree(LocalPath(STr.fileName));
-    ODT.fileName = STr.fileName;
-    RememberFolder(STr.fileName);
+// The TREE file saved is the one its open dialog proposes next.
+void TForm1::TreeSaved(const QString& path) {
+    ODT.fileName = path;
+    RememberFolder(path);
     UpdateStatus();
-    return true;
-}
-
-// Closing the window, loading a TREE file and New TREE ask first when the
-// tree has edits no TREE file holds: Save keeps them in one (and a save
-// that is cancelled or fails goes no further), Discard lets them go.
-bool TForm1::MayDropEdits() {
-    TreeTr->CommitEdit();
-    if (!list_.Modified()) return true;
-    switch (dialogs_.AskSaveDiscardCancel(this, UnsavedEditsQuestion())) {
-        case TDialogs::TChoice::Save: {
-            bool saved = false;
-            Guarded([&] { saved = SaveTreeFile(); });
-            return saved;
-        }
-        case TDialogs::TChoice::Discard:
-            return true;
-        case TDialogs::TChoice::Cancel:
-            return false;
-    }
-    return false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (MayDropEdits()) {
+    if (commands_->MayDropEdits()) {
         QWidget::closeEvent(event);
     } else {
         event->ignore();

@@ -32,7 +32,7 @@ class TChannelListModel;
 class TChannelTreeModel;
 class TClickTreeView;
 class TLinkLabel;
-struct TTreeDrop;
+class TTreeCommands;
 
 class TForm1 final : public QWidget, private TChannelListListener {
     Q_OBJECT
@@ -123,16 +123,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void LblURLMouseEnter();
     void LblURLMouseLeave();
     void FormCreate();
-    void NewTreeClick();
-    void NewGroupClick();
-    void AddToGroupClick();
-    void DeleteClick();
-    void MoveUpClick();
-    void MoveDownClick();
-    void RenameClick();
-    void UndoClick();
-    void RedoClick();
-    void SaveTreeClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -178,19 +168,11 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
     void RefreshSaveView(const std::vector<bool>& selected);
 
-    // The edits of the tree. Runs an edit, which returns whether it changed the tree, as a handler
-    // does (see Guarded); the window then shows what it did.
-    template <class Edit>
-    bool RunEdit(Edit&& edit);
+    // The edits of the tree run in commands_; what they apply to decides
+    // which of them are enabled.
     void UpdateEditActions(const std::vector<bool>& selected);
     void UpdateHistoryActions();
-    bool DropOnTree(const TTreeDrop& drop);
-    void SortClick(bool everyGroup, TChannelList::TSortKey key);
-    std::int32_t CurrentNode() const;
-    bool SaveTreeFile();
-    // Whether the tree's edits may go: none unsaved, or the user saved or
-    // discarded them.
-    bool MayDropEdits();
+    void TreeSaved(const QString& path);
     // Every change of the tree comes here, once the models have followed it.
     void TreeChanged(const TTreeDelta& delta) override;
     void EditsChanged() override;
@@ -205,6 +187,7 @@ class TForm1 final : public QWidget, private TChannelListListener {
     TStatusFacts status_;
     TViewFilter filter_{list_, MatchKeyOf};
     std::unique_ptr<TFilterViews> filterViews_;
+    TTreeCommands* commands_ = nullptr;  // the tree's edits and the TREE file's save
 };
 
 }  // namespace ferrolist::app
