@@ -68,9 +68,7 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     setWindowIcon(AppIcon());
     setFont(WindowFont());
     setAcceptDrops(true);
-    CreateControls();
-    CreateStatusLine();
-    CreateFilters();
+    CreateControls(*this);
     setMinimumSize(DefaultClientSize());
     resize(DefaultClientSize());
     SetUpViews();
@@ -79,7 +77,7 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     CreateShortcuts();
     SetTabOrder();
     FormCreate();
-    PlaceControls();
+    PlaceControls(size());
     list_.AddListener(this);
     UpdateStatus();
 }
@@ -93,57 +91,6 @@ TForm1::~TForm1() {
     delete LstDt;
     delete treeModel_;
     delete listModel_;
-}
-
-void TForm1::CreateControls() {
-    const auto button = [this](const char* name, const char* caption, TPlace at, bool wordWrap,
-                               bool enabled) {
-        auto* b = new TBitBtn(tr(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        Place(*b, at, DefaultClientSize());
-        b->setWordWrap(wordWrap);
-        b->wrapWhenTooWide();
-        b->setEnabled(enabled);
-        return b;
-    };
-    const auto label = [](const char* name, const char* caption, QWidget* parent) {
-        auto* l = new QLabel(tr(caption), parent);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-
-    BtnLdDt = button("BtnLdDt", QT_TR_NOOP("Load DAT file"), TPlace::BtnLdDt, true, true);
-    Label1 = label("Label1", QT_TR_NOOP("DAT file:"), this);
-    Place(*Label1, TPlace::Label1, DefaultClientSize());
-    Label1->adjustSize();  // sized to its text
-    Label2 = label("Label2", QT_TR_NOOP("TREE file:"), this);
-    Place(*Label2, TPlace::Label2, DefaultClientSize());
-    Label2->adjustSize();
-    BtnLdTr = button("BtnLdTr", QT_TR_NOOP("Load TREE file"), TPlace::BtnLdTr, true, false);
-    BtnSvDt = button("BtnSvDt", QT_TR_NOOP("Save"), TPlace::BtnSvDt, false, false);
-    BtnClDt = button("BtnClDt", QT_TR_NOOP("Clear selection"), TPlace::BtnClDt, true, false);
-    BtnSlDt = button("BtnSlDt", QT_TR_NOOP("Select all"), TPlace::BtnSlDt, false, false);
-    LstDt = new QListView(this);
-    LstDt->setObjectName(QStringLiteral("LstDt"));
-    Place(*LstDt, TPlace::LstDt, DefaultClientSize());
-    TreeTr = new TClickTreeView(this);
-    TreeTr->setObjectName(QStringLiteral("TreeTr"));
-    Place(*TreeTr, TPlace::TreeTr, DefaultClientSize());
-    ODD = DatOpenDialog();
-    ODT = TreeOpenDialog();
-    BtnSlTr = button("BtnSlTr", QT_TR_NOOP("Select all"), TPlace::BtnSlTr, false, false);
-    BtnClTr = button("BtnClTr", QT_TR_NOOP("Clear selection"), TPlace::BtnClTr, true, false);
-    SD = DvbSaveDialog();
-    STr = TreeSaveDialog();
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Place(*GroupBox1, TPlace::GroupBox1, DefaultClientSize());
-    LblURL = new TLinkLabel(QString::fromLatin1(FERROLIST_URL), GroupBox1);
-    LblURL->setObjectName(QStringLiteral("LblURL"));
-    Place(*LblURL, TPlace::LblURL, DefaultClientSize());
-    Label3 = label("Label3", "", GroupBox1);
-    Place(*Label3, TPlace::Label3, DefaultClientSize());
-    SetUpAboutPanel(*Label3, *LblURL);
 }
 
 void TForm1::SetUpViews() {
@@ -191,33 +138,13 @@ void TForm1::BindEvents() {
     });
     TreeTr->installEventFilter(this);
     LstDt->installEventFilter(this);
+    Label4->installEventFilter(this);
     connect(FilterBar, &TFilterBar::changed, this, &TForm1::FilterChanged);
     connect(SaveView, &TSaveView::openFileAsked, this, &TForm1::OpenDvbClick);
     connect(SaveView, &TSaveView::showSaveAsked, this, &TForm1::ShowSaveClick);
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
     connect(LblURL, &TLinkLabel::mouseEntered, this, &TForm1::LblURLMouseEnter);
     connect(LblURL, &TLinkLabel::mouseLeft, this, &TForm1::LblURLMouseLeave);
-}
-
-void TForm1::SetTabOrder() {
-    // GroupBox1 comes between BtnSlTr and BtnClTr, but a frame takes no focus,
-    // so Tab goes from one to the other.
-    QWidget* const order[] = {BtnLdDt,
-                              BtnLdTr,
-                              BtnSvDt,
-                              BtnClDt,
-                              BtnSlDt,
-                              LstDt,
-                              TreeTr,
-                              BtnSlTr,
-                              BtnClTr,
-                              FilterBar->EdFind,
-                              FilterBar->CbAccess,
-                              FilterBar->CbKind,
-                              FilterBar->CbPosition,
-                              FilterBar->CbPolarisation,
-                              FilterBar->CbGrouping};
-    for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 
 // --- Errors -----------------------------------------------------------------
@@ -334,13 +261,6 @@ void TForm1::SyncListSelection() {
 
 // --- Status line and keyboard ----------------------------------------------
 
-void TForm1::CreateStatusLine() {
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Place(*Label4, TPlace::Label4, DefaultClientSize());
-    SetUpStatusLine(*Label4);
-}
-
 void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 
 // What the status line says of the tree and of what Save writes is worked
@@ -376,34 +296,12 @@ void TForm1::TreeTrSelectAllPressed() {
     if (BtnSlTr->isEnabled()) BtnSlTrClick();
 }
 
-void TForm1::PlaceControls() {
-    const std::pair<QWidget*, TPlace> controls[] = {
-        {FilterBar, TPlace::FilterBar}, {LstDt, TPlace::LstDt},     {TreeTr, TPlace::TreeTr},
-        {Label1, TPlace::Label1},       {Label2, TPlace::Label2},   {BtnLdDt, TPlace::BtnLdDt},
-        {BtnSlDt, TPlace::BtnSlDt},     {BtnClDt, TPlace::BtnClDt}, {BtnLdTr, TPlace::BtnLdTr},
-        {BtnSvDt, TPlace::BtnSvDt},     {BtnSlTr, TPlace::BtnSlTr}, {BtnClTr, TPlace::BtnClTr},
-        {GroupBox1, TPlace::GroupBox1}, {Label3, TPlace::Label3},   {LblURL, TPlace::LblURL},
-        {Label4, TPlace::Label4}};
-    for (const auto& [control, place] : controls) Place(*control, place, size());
-}
-
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    PlaceControls();
+    PlaceControls(size());
 }
 
 // --- Filters, context menus and what Save writes ---------------------------
-
-void TForm1::CreateFilters() {
-    FilterBar = new TFilterBar(this);
-    Place(*FilterBar, TPlace::FilterBar, DefaultClientSize());
-    SaveView = new TSaveView(this);
-    OD98 = DvbOpenDialog();
-    Label4->installEventFilter(this);
-    Label4->setToolTip(
-        tr("Click to see the entries Save writes (%1)")
-            .arg(QKeySequence(Qt::ControlModifier | Qt::Key_E).toString(QKeySequence::NativeText)));
-}
 
 // Each command shows its key in the menus. The edits come first in each
 // context menu, then what the menus hold; the TREE file's commands close the

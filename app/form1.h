@@ -15,6 +15,7 @@
 #include "filter_views.h"
 #include "status_facts.h"
 #include "view_filter.h"
+#include "window_controls.h"
 
 class QAction;
 class QCloseEvent;
@@ -34,36 +35,14 @@ class TClickTreeView;
 class TLinkLabel;
 class TTreeCommands;
 
-class TForm1 final : public QWidget, private TChannelListListener {
+// The controls and dialogs of the window come from TWindowControls; the form
+// owns them.
+class TForm1 final : public QWidget, public TWindowControls, private TChannelListListener {
     Q_OBJECT
   public:
     explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The controls and dialogs of the window; the form owns them.
-    TBitBtn* BtnLdDt;
-    QLabel* Label1;
-    QLabel* Label2;
-    TBitBtn* BtnLdTr;
-    TBitBtn* BtnSvDt;
-    TBitBtn* BtnClDt;
-    TBitBtn* BtnSlDt;
-    QListView* LstDt;
-    TClickTreeView* TreeTr;
-    TFileDialog ODD;
-    TFileDialog ODT;
-    TBitBtn* BtnSlTr;
-    TBitBtn* BtnClTr;
-    TFileDialog SD;
-    TLinkLabel* LblURL;
-    QLabel* Label3;
-    QGroupBox* GroupBox1;
-    QLabel* Label4;  // the status line, under the about panel; a click shows what Save writes
-    // Above the list and the tree: the find field and the filters.
-    TFilterBar* FilterBar;
-    // What Save writes, or a DVB98 file; a window of its own.
-    TSaveView* SaveView;
-    TFileDialog OD98;
     // The keys of the buttons that load and save: Ctrl+O, Ctrl+T, Ctrl+S.
     QAction* ActLoadDat;
     QAction* ActLoadTree;
@@ -91,7 +70,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     QAction* ActUndo;
     QAction* ActRedo;
     QAction* ActSaveTree;
-    TFileDialog STr;  // saves the tree as a TREE file
 
     // Loads files named on the command line or dropped together, in any
     // order: a .dat file, then a .tree file; the error box says why a file
@@ -134,10 +112,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void CreateControls();
     void SetUpViews();
     void BindEvents();
-    void SetTabOrder();
 
     // Runs a handler's work; an error it raises ends it and shows in the
     // error box, and the window stays as the work left it. True when the work
@@ -154,15 +130,12 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void SyncListSelection();
 
     // The status line, the keyboard and the layout beyond the default size.
-    void CreateStatusLine();
     void UpdateStatus();
     void UpdateStatus(const std::vector<bool>& selected);
     void CreateShortcuts();
     void TreeTrSelectAllPressed();
-    void PlaceControls();
 
     // Filters, context menus and the view of what Save writes.
-    void CreateFilters();
     void CreateActions();
     using TRowsKnown = TFilterViews::TRowsKnown;
     void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
