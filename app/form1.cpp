@@ -2,13 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -27,21 +23,17 @@
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
 #include "dropped_file.h"
-#include "dvb98_reader.h"
 #include "edit_actions.h"
 #include "edit_commands.h"
-#include "error_box.h"
-#include "file_dialogs.h"
+#include "file_commands.h"
 #include "filter_bar.h"
 #include "group_count_delegate.h"
 #include "guarded_work.h"
 #include "link_label.h"
-#include "qt_text.h"
 #include "replace_selection.h"
 #include "save_view.h"
 #include "selection_mirror.h"
 #include "status_line.h"
-#include "stream.h"
 #include "translations.h"
 #include "tree_commands.h"
 #include "tree_selection.h"
@@ -113,13 +105,15 @@ void TForm1::SetUpViews() {
         UpdateStatus();
     });
     connect(commands_, &TTreeCommands::treeSaved, this, &TForm1::TreeSaved);
+    files_ = std::make_unique<TFileCommands>(
+        TFileCommands::TParts{list_, *this, dialogs_, *this, *commands_});
     filterViews_ = std::make_unique<TFilterViews>(list_, filter_, *LstDt, *TreeTr, *treeModel_);
 }
 
 void TForm1::BindEvents() {
-    connect(BtnLdDt, &QPushButton::clicked, this, &TForm1::BtnLdDtClick);
-    connect(BtnLdTr, &QPushButton::clicked, this, &TForm1::BtnLdTrClick);
-    connect(BtnSvDt, &QPushButton::clicked, this, &TForm1::BtnSvDtClick);
+    connect(BtnLdDt, &QPushButton::clicked, this, [this] { files_->LoadDatClick(); });
+    connect(BtnLdTr, &QPushButton::clicked, this, [this] { files_->LoadTreeClick(); });
+    connect(BtnSvDt, &QPushButton::clicked, this, [this] { files_->SaveClick(); });
     connect(BtnSlDt, &QPushButton::clicked, this, &TForm1::BtnSlDtClick);
     connect(BtnClDt, &QPushButton::clicked, this, &TForm1::BtnClDtClick);
     connect(BtnSlTr, &QPushButton::clicked, this, &TForm1::BtnSlTrClick);
@@ -145,71 +139,6 @@ void TForm1::BindEvents() {
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
     connect(LblURL, &TLinkLabel::mouseEntered, this, &TForm1::LblURLMouseEnter);
     connect(LblURL, &TLinkLabel::mouseLeft, this, &TForm1::LblURLMouseLeave);
-}
-
-// --- Errors -----------------------------------------------------------------
-
-void TForm1::ShowErrorText(const QString& message) {
-    dialogs_.ShowError(this, ErrorBoxText(message));
-}
-
-// --- Loading and saving -----------------------------------------------------
-
-void TForm1::BtnLdDtClick() {
-    Guarded([this] {
-        if (ExecuteOpen(ODD)) LoadDat(ODD.fileName);
-    });
-}
-
-// A load that fails changes nothing. One that succeeds matches every
-// reference of the tree again (see TChannelList::LoadDat), and the list
-// mirrors what stays selected.
-void TForm1::LoadDat(const QString& path) {
-    TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    list_.LoadDat(file, file.FullPath());
-    for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
-    RememberFolder(path);
-    FilterBar->SetPositions(SatellitePositions(list_.Table()));
-}
-
-void TForm1::BtnLdTrClick() {
-    Guarded([this] {
-        if (commands_->MayDropEdits() && ExecuteOpen(ODT)) LoadTree(ODT.fileName);
-    });
-}
-
-// A load that fails keeps the nodes read so far; either way the list
-// mirrors the new tree, in which nothing is selected.
-void TForm1::LoadTree(const QString& path) {
-    TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    const auto groupDone = [this] {
-        BtnSlTr->setEnabled(true);
-        BtnClTr->setEnabled(true);
-    };
-    list_.LoadTree(file, groupDone, nullptr, file.FullPath());
-    STr.fileName = path;
-    RememberFolder(path);
-}
-
-void TForm1::BtnSvDtClick() {
-    Guarded([this] {
-        if (!dialogs_.Execute(this, SD)) return;
-        const std::vector<bool> selected = SelectedTreeNodes();
-        // An empty file in place of one the user may want to keep is written
-        // only on a clear yes.
-        if (list_.Summarize(selected).write.Entries() == 0 &&
-            !dialogs_.Confirm(this, EmptySaveQuestion(SD.fileName)))
-            return;
-        list_.Save(LocalPath(SD.fileName), selected);
-        RememberFolder(SD.fileName);
-    });
-}
-
-void TForm1::RememberFolder(const QString& path) { StartInFolderOf(path, {&ODD, &ODT, &SD, &STr}); }
-
-bool TForm1::ExecuteOpen(TFileDialog& dialog) {
-    ProposeOnlyWhatIsThere(dialog);
-    return dialogs_.Execute(this, dialog);
 }
 
 // --- Selection --------------------------------------------------------------
@@ -280,16 +209,16 @@ void TForm1::UpdateStatus(const std::vector<bool>& selected) {
 // wherever the focus is in the window.
 void TForm1::CreateShortcuts() {
     const auto keyed = [this](const char* name, TBitBtn* button, Qt::Key key,
-                              void (TForm1::*command)()) {
+                              void (TFileCommands::*command)()) {
         QAction* a = NewButtonCommand(*this, name, *button, key);
         connect(a, &QAction::triggered, this, [this, button, command] {
-            if (button->isEnabled()) (this->*command)();
+            if (button->isEnabled()) (files_.get()->*command)();
         });
         return a;
     };
-    ActLoadDat = keyed("ActLoadDat", BtnLdDt, Qt::Key_O, &TForm1::BtnLdDtClick);
-    ActLoadTree = keyed("ActLoadTree", BtnLdTr, Qt::Key_T, &TForm1::BtnLdTrClick);
-    ActSave = keyed("ActSave", BtnSvDt, Qt::Key_S, &TForm1::BtnSvDtClick);
+    ActLoadDat = keyed("ActLoadDat", BtnLdDt, Qt::Key_O, &TFileCommands::LoadDatClick);
+    ActLoadTree = keyed("ActLoadTree", BtnLdTr, Qt::Key_T, &TFileCommands::LoadTreeClick);
+    ActSave = keyed("ActSave", BtnSvDt, Qt::Key_S, &TFileCommands::SaveClick);
 }
 
 void TForm1::TreeTrSelectAllPressed() {
@@ -450,35 +379,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 // --- Files handed over: the command line and drops ---------------------------
 
-// As if each file had been chosen in its dialog, which proposes it again next
-// time: the DAT file first, then the TREE file. Files that cannot load
-// together load none of them, and the error box says why; a TREE file waits
-// for a DAT file that loads.
-void TForm1::OpenFiles(const QStringList& paths) {
-    const TFilesToOpen files = SortFilesToOpen(paths);
-    if (!files.refused.isEmpty()) {
-        ShowErrorText(RefusedFilesText(files.refused));
-        return;
-    }
-    // A TREE file would take the place of the tree's edits.
-    bool mayGoOn = true;
-    if (!files.tree.isEmpty()) Guarded([&] { mayGoOn = commands_->MayDropEdits(); });
-    if (!mayGoOn) return;
-    if (!files.dat.isEmpty()) {
-        ODD.fileName = files.dat;
-        if (!Guarded([&] { LoadDat(files.dat); })) {
-            if (!files.tree.isEmpty()) ShowErrorText(TreeWithoutDatText(files.tree));
-            return;
-        }
-    }
-    if (files.tree.isEmpty()) return;
-    if (!BtnLdTr->isEnabled()) {
-        ShowErrorText(TreeBeforeDatText(files.tree));
-        return;
-    }
-    ODT.fileName = files.tree;
-    Guarded([&] { LoadTree(files.tree); });
-}
+void TForm1::OpenFiles(const QStringList& paths) { files_->OpenFiles(paths); }
 
 // What a drop takes is up to TakesDrop; OpenFiles says what cannot load.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) { AnswerDrop(*event, BtnLdTr->isEnabled()); }
@@ -544,7 +445,7 @@ void TForm1::EditsChanged() {
 // The TREE file saved is the one its open dialog proposes next.
 void TForm1::TreeSaved(const QString& path) {
     ODT.fileName = path;
-    RememberFolder(path);
+    files_->RememberFolder(path);
     UpdateStatus();
 }
 

@@ -33,6 +33,7 @@ class TChannelListModel;
 class TChannelTreeModel;
 class TClickTreeView;
 class TLinkLabel;
+class TFileCommands;
 class TTreeCommands;
 
 // The controls and dialogs of the window come from TWindowControls; the form
@@ -84,13 +85,10 @@ class TForm1 final : public QWidget, public TWindowControls, private TChannelLis
     void SetHistoryLimit(std::size_t bytes) { list_.SetHistoryLimit(bytes); }
 
   public Q_SLOTS:
-    void BtnLdDtClick();
-    void BtnLdTrClick();
     void BtnSlDtClick();
     void BtnClDtClick();
     void BtnSlTrClick();
     void BtnClTrClick();
-    void BtnSvDtClick();
     void TreeTrClick();
     void FindClick();
     void FilterChanged();
@@ -120,12 +118,7 @@ class TForm1 final : public QWidget, public TWindowControls, private TChannelLis
     // ended without an error.
     template <class Work>
     bool Guarded(Work&& work);
-    void ShowErrorText(const QString& message);
 
-    void LoadDat(const QString& path);
-    void LoadTree(const QString& path);
-    void RememberFolder(const QString& path);
-    bool ExecuteOpen(TFileDialog& dialog);
     std::vector<bool> SelectedTreeNodes() const;
     void SyncListSelection();
 
@@ -160,7 +153,8 @@ class TForm1 final : public QWidget, public TWindowControls, private TChannelLis
     TStatusFacts status_;
     TViewFilter filter_{list_, MatchKeyOf};
     std::unique_ptr<TFilterViews> filterViews_;
-    TTreeCommands* commands_ = nullptr;  // the tree's edits and the TREE file's save
+    std::unique_ptr<TFileCommands> files_;  // loads and saves the files
+    TTreeCommands* commands_ = nullptr;     // the tree's edits and the TREE file's save
 };
 
 }  // namespace ferrolist::app

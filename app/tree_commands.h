@@ -38,6 +38,8 @@ class TTreeCommands final : public QObject {
 
     // The node the commands apply to, or TChannelTree::kNone.
     std::int32_t CurrentNode() const;
+    // The selected nodes, by flat index.
+    std::vector<bool> SelectedNodes() const;
 
     void NewTreeClick();
     void NewGroupClick();
@@ -70,7 +72,6 @@ class TTreeCommands final : public QObject {
     template <class Work>
     bool Guarded(Work&& work);
     bool SaveTreeFile();
-    std::vector<bool> SelectedNodes() const;
 
     TParts parts_;
 };
