@@ -19,20 +19,12 @@
 
 class QAction;
 class QCloseEvent;
-class QGroupBox;
-class QLabel;
-class QListView;
 class QMenu;
 
 namespace ferrolist::app {
 
-class TBitBtn;
-class TFilterBar;
-class TSaveView;
 class TChannelListModel;
 class TChannelTreeModel;
-class TClickTreeView;
-class TLinkLabel;
 class TFileCommands;
 class TTreeCommands;
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "channel_list.h"
 
@@ -30,7 +31,7 @@ class TTreeCommands final : public QObject {
         TClickTreeView& tree;
         TChannelTreeModel& treeModel;
         QListView& entries;  // the channel list, whose selection Add to group takes
-        TDialogs& dialogs;   // the questions and the error box, owned by window
+        TDialogs& dialogs;   // the questions and the error box, shown over window
         QWidget& window;
         TFileDialog& saveTree;  // the dialog of the TREE file the tree's save writes
     };
