@@ -2,13 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -27,44 +23,30 @@
 #include "channel_tree_model.h"
 #include "click_tree_view.h"
 #include "dropped_file.h"
-#include "dvb98_reader.h"
 #include "edit_actions.h"
 #include "edit_commands.h"
-#include "error_box.h"
-#include "file_dialogs.h"
+#include "file_commands.h"
 #include "filter_bar.h"
 #include "group_count_delegate.h"
 #include "guarded_work.h"
 #include "link_label.h"
-#include "qt_text.h"
 #include "replace_selection.h"
 #include "save_view.h"
 #include "selection_mirror.h"
 #include "status_line.h"
-#include "stream.h"
 #include "translations.h"
+#include "tree_commands.h"
 #include "tree_selection.h"
 #include "window_layout.h"
 #include "window_texts.h"
 
 namespace ferrolist::app {
 
-namespace {
-
-constexpr std::int32_t kNone = TChannelTree::kNone;
-
-const char* const kNewTitle = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "Channel list");
-const char* const kNewGroupName = QT_TRANSLATE_NOOP("ferrolist::app::TForm1", "New group");
-
-}  // namespace
-
 // Runs a handler's work; an error it raises ends it and shows in the error
 // box, and the window stays as the work left it.
 template <class Work>
 bool TForm1::Guarded(Work&& work) {
-    const std::optional<QString> error = ErrorOfWork(work);
-    if (error) ShowErrorText(*error);
-    return !error;
+    return RunGuarded(dialogs_, this, work);
 }
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
@@ -78,9 +60,7 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     setWindowIcon(AppIcon());
     setFont(WindowFont());
     setAcceptDrops(true);
-    CreateControls();
-    CreateStatusLine();
-    CreateFilters();
+    CreateControls(*this);
     setMinimumSize(DefaultClientSize());
     resize(DefaultClientSize());
     SetUpViews();
@@ -89,7 +69,7 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
     CreateShortcuts();
     SetTabOrder();
     FormCreate();
-    PlaceControls();
+    PlaceControls(size());
     list_.AddListener(this);
     UpdateStatus();
 }
@@ -105,57 +85,6 @@ TForm1::~TForm1() {
     delete listModel_;
 }
 
-void TForm1::CreateControls() {
-    const auto button = [this](const char* name, const char* caption, TPlace at, bool wordWrap,
-                               bool enabled) {
-        auto* b = new TBitBtn(tr(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        Place(*b, at, DefaultClientSize());
-        b->setWordWrap(wordWrap);
-        b->wrapWhenTooWide();
-        b->setEnabled(enabled);
-        return b;
-    };
-    const auto label = [](const char* name, const char* caption, QWidget* parent) {
-        auto* l = new QLabel(tr(caption), parent);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-
-    BtnLdDt = button("BtnLdDt", QT_TR_NOOP("Load DAT file"), TPlace::BtnLdDt, true, true);
-    Label1 = label("Label1", QT_TR_NOOP("DAT file:"), this);
-    Place(*Label1, TPlace::Label1, DefaultClientSize());
-    Label1->adjustSize();  // sized to its text
-    Label2 = label("Label2", QT_TR_NOOP("TREE file:"), this);
-    Place(*Label2, TPlace::Label2, DefaultClientSize());
-    Label2->adjustSize();
-    BtnLdTr = button("BtnLdTr", QT_TR_NOOP("Load TREE file"), TPlace::BtnLdTr, true, false);
-    BtnSvDt = button("BtnSvDt", QT_TR_NOOP("Save"), TPlace::BtnSvDt, false, false);
-    BtnClDt = button("BtnClDt", QT_TR_NOOP("Clear selection"), TPlace::BtnClDt, true, false);
-    BtnSlDt = button("BtnSlDt", QT_TR_NOOP("Select all"), TPlace::BtnSlDt, false, false);
-    LstDt = new QListView(this);
-    LstDt->setObjectName(QStringLiteral("LstDt"));
-    Place(*LstDt, TPlace::LstDt, DefaultClientSize());
-    TreeTr = new TClickTreeView(this);
-    TreeTr->setObjectName(QStringLiteral("TreeTr"));
-    Place(*TreeTr, TPlace::TreeTr, DefaultClientSize());
-    ODD = DatOpenDialog();
-    ODT = TreeOpenDialog();
-    BtnSlTr = button("BtnSlTr", QT_TR_NOOP("Select all"), TPlace::BtnSlTr, false, false);
-    BtnClTr = button("BtnClTr", QT_TR_NOOP("Clear selection"), TPlace::BtnClTr, true, false);
-    SD = DvbSaveDialog();
-    STr = TreeSaveDialog();
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Place(*GroupBox1, TPlace::GroupBox1, DefaultClientSize());
-    LblURL = new TLinkLabel(QString::fromLatin1(FERROLIST_URL), GroupBox1);
-    LblURL->setObjectName(QStringLiteral("LblURL"));
-    Place(*LblURL, TPlace::LblURL, DefaultClientSize());
-    Label3 = label("Label3", "", GroupBox1);
-    Place(*Label3, TPlace::Label3, DefaultClientSize());
-    SetUpAboutPanel(*Label3, *LblURL);
-}
-
 void TForm1::SetUpViews() {
     listModel_ = new TChannelListModel(list_, this);
     listModel_->MarkInNoGroup(&filter_);
@@ -167,14 +96,24 @@ void TForm1::SetUpViews() {
     treeModel_->PassCurrentOf(TreeTr->selectionModel());
     SetUpChannelTreeView(*TreeTr);
     TreeTr->setItemDelegate(new TGroupCountDelegate(*TreeTr, *treeModel_));
-    treeModel_->OnDrop([this](const TTreeDrop& drop) { return DropOnTree(drop); });
+    commands_ =
+        new TTreeCommands({list_, *TreeTr, *treeModel_, *LstDt, dialogs_, *this, STr}, this);
+    treeModel_->OnDrop([this](const TTreeDrop& drop) { return commands_->DropOnTree(drop); });
+    connect(commands_, &TTreeCommands::treeMade, this, [this] {
+        BtnSlTr->setEnabled(true);
+        BtnClTr->setEnabled(true);
+        UpdateStatus();
+    });
+    connect(commands_, &TTreeCommands::treeSaved, this, &TForm1::TreeSaved);
+    files_ = std::make_unique<TFileCommands>(
+        TFileCommands::TParts{list_, *this, dialogs_, *this, *commands_});
     filterViews_ = std::make_unique<TFilterViews>(list_, filter_, *LstDt, *TreeTr, *treeModel_);
 }
 
 void TForm1::BindEvents() {
-    connect(BtnLdDt, &QPushButton::clicked, this, &TForm1::BtnLdDtClick);
-    connect(BtnLdTr, &QPushButton::clicked, this, &TForm1::BtnLdTrClick);
-    connect(BtnSvDt, &QPushButton::clicked, this, &TForm1::BtnSvDtClick);
+    connect(BtnLdDt, &QPushButton::clicked, this, [this] { files_->LoadDatClick(); });
+    connect(BtnLdTr, &QPushButton::clicked, this, [this] { files_->LoadTreeClick(); });
+    connect(BtnSvDt, &QPushButton::clicked, this, [this] { files_->SaveClick(); });
     connect(BtnSlDt, &QPushButton::clicked, this, &TForm1::BtnSlDtClick);
     connect(BtnClDt, &QPushButton::clicked, this, &TForm1::BtnClDtClick);
     connect(BtnSlTr, &QPushButton::clicked, this, &TForm1::BtnSlTrClick);
@@ -189,102 +128,17 @@ void TForm1::BindEvents() {
             qOverload<>(&QWidget::update));
     // A double click on a row adds the channels selected with it, as Enter does.
     connect(LstDt, &QAbstractItemView::doubleClicked, this, [this] {
-        if (ActAddToGroup->isEnabled()) AddToGroupClick();
+        if (ActAddToGroup->isEnabled()) commands_->AddToGroupClick();
     });
     TreeTr->installEventFilter(this);
     LstDt->installEventFilter(this);
+    Label4->installEventFilter(this);
     connect(FilterBar, &TFilterBar::changed, this, &TForm1::FilterChanged);
     connect(SaveView, &TSaveView::openFileAsked, this, &TForm1::OpenDvbClick);
     connect(SaveView, &TSaveView::showSaveAsked, this, &TForm1::ShowSaveClick);
     connect(LblURL, &TLinkLabel::clicked, this, &TForm1::LblURLClick);
     connect(LblURL, &TLinkLabel::mouseEntered, this, &TForm1::LblURLMouseEnter);
     connect(LblURL, &TLinkLabel::mouseLeft, this, &TForm1::LblURLMouseLeave);
-}
-
-void TForm1::SetTabOrder() {
-    // GroupBox1 comes between BtnSlTr and BtnClTr, but a frame takes no focus,
-    // so Tab goes from one to the other.
-    QWidget* const order[] = {BtnLdDt,
-                              BtnLdTr,
-                              BtnSvDt,
-                              BtnClDt,
-                              BtnSlDt,
-                              LstDt,
-                              TreeTr,
-                              BtnSlTr,
-                              BtnClTr,
-                              FilterBar->EdFind,
-                              FilterBar->CbAccess,
-                              FilterBar->CbKind,
-                              FilterBar->CbPosition,
-                              FilterBar->CbPolarisation,
-                              FilterBar->CbGrouping};
-    for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
-}
-
-// --- Errors -----------------------------------------------------------------
-
-void TForm1::ShowErrorText(const QString& message) {
-    dialogs_.ShowError(this, ErrorBoxText(message));
-}
-
-// --- Loading and saving -----------------------------------------------------
-
-void TForm1::BtnLdDtClick() {
-    Guarded([this] {
-        if (ExecuteOpen(ODD)) LoadDat(ODD.fileName);
-    });
-}
-
-// A load that fails changes nothing. One that succeeds matches every
-// reference of the tree again (see TChannelList::LoadDat), and the list
-// mirrors what stays selected.
-void TForm1::LoadDat(const QString& path) {
-    TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    list_.LoadDat(file, file.FullPath());
-    for (TBitBtn* button : {BtnLdTr, BtnSlDt, BtnClDt, BtnSvDt}) button->setEnabled(true);
-    RememberFolder(path);
-    FilterBar->SetPositions(SatellitePositions(list_.Table()));
-}
-
-void TForm1::BtnLdTrClick() {
-    Guarded([this] {
-        if (MayDropEdits() && ExecuteOpen(ODT)) LoadTree(ODT.fileName);
-    });
-}
-
-// A load that fails keeps the nodes read so far; either way the list
-// mirrors the new tree, in which nothing is selected.
-void TForm1::LoadTree(const QString& path) {
-    TFileReadStream file(LocalPath(path), os::TInputFile::TAccept::RegularOnly);
-    const auto groupDone = [this] {
-        BtnSlTr->setEnabled(true);
-        BtnClTr->setEnabled(true);
-    };
-    list_.LoadTree(file, groupDone, nullptr, file.FullPath());
-    STr.fileName = path;
-    RememberFolder(path);
-}
-
-void TForm1::BtnSvDtClick() {
-    Guarded([this] {
-        if (!dialogs_.Execute(this, SD)) return;
-        const std::vector<bool> selected = SelectedTreeNodes();
-        // An empty file in place of one the user may want to keep is written
-        // only on a clear yes.
-        if (list_.Summarize(selected).write.Entries() == 0 &&
-            !dialogs_.Confirm(this, EmptySaveQuestion(SD.fileName)))
-            return;
-        list_.Save(LocalPath(SD.fileName), selected);
-        RememberFolder(SD.fileName);
-    });
-}
-
-void TForm1::RememberFolder(const QString& path) { StartInFolderOf(path, {&ODD, &ODT, &SD, &STr}); }
-
-bool TForm1::ExecuteOpen(TFileDialog& dialog) {
-    ProposeOnlyWhatIsThere(dialog);
-    return dialogs_.Execute(this, dialog);
 }
 
 // --- Selection --------------------------------------------------------------
@@ -336,13 +190,6 @@ void TForm1::SyncListSelection() {
 
 // --- Status line and keyboard ----------------------------------------------
 
-void TForm1::CreateStatusLine() {
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Place(*Label4, TPlace::Label4, DefaultClientSize());
-    SetUpStatusLine(*Label4);
-}
-
 void TForm1::UpdateStatus() { UpdateStatus(SelectedTreeNodes()); }
 
 // What the status line says of the tree and of what Save writes is worked
@@ -362,50 +209,28 @@ void TForm1::UpdateStatus(const std::vector<bool>& selected) {
 // wherever the focus is in the window.
 void TForm1::CreateShortcuts() {
     const auto keyed = [this](const char* name, TBitBtn* button, Qt::Key key,
-                              void (TForm1::*command)()) {
+                              void (TFileCommands::*command)()) {
         QAction* a = NewButtonCommand(*this, name, *button, key);
         connect(a, &QAction::triggered, this, [this, button, command] {
-            if (button->isEnabled()) (this->*command)();
+            if (button->isEnabled()) (files_.get()->*command)();
         });
         return a;
     };
-    ActLoadDat = keyed("ActLoadDat", BtnLdDt, Qt::Key_O, &TForm1::BtnLdDtClick);
-    ActLoadTree = keyed("ActLoadTree", BtnLdTr, Qt::Key_T, &TForm1::BtnLdTrClick);
-    ActSave = keyed("ActSave", BtnSvDt, Qt::Key_S, &TForm1::BtnSvDtClick);
+    ActLoadDat = keyed("ActLoadDat", BtnLdDt, Qt::Key_O, &TFileCommands::LoadDatClick);
+    ActLoadTree = keyed("ActLoadTree", BtnLdTr, Qt::Key_T, &TFileCommands::LoadTreeClick);
+    ActSave = keyed("ActSave", BtnSvDt, Qt::Key_S, &TFileCommands::SaveClick);
 }
 
 void TForm1::TreeTrSelectAllPressed() {
     if (BtnSlTr->isEnabled()) BtnSlTrClick();
 }
 
-void TForm1::PlaceControls() {
-    const std::pair<QWidget*, TPlace> controls[] = {
-        {FilterBar, TPlace::FilterBar}, {LstDt, TPlace::LstDt},     {TreeTr, TPlace::TreeTr},
-        {Label1, TPlace::Label1},       {Label2, TPlace::Label2},   {BtnLdDt, TPlace::BtnLdDt},
-        {BtnSlDt, TPlace::BtnSlDt},     {BtnClDt, TPlace::BtnClDt}, {BtnLdTr, TPlace::BtnLdTr},
-        {BtnSvDt, TPlace::BtnSvDt},     {BtnSlTr, TPlace::BtnSlTr}, {BtnClTr, TPlace::BtnClTr},
-        {GroupBox1, TPlace::GroupBox1}, {Label3, TPlace::Label3},   {LblURL, TPlace::LblURL},
-        {Label4, TPlace::Label4}};
-    for (const auto& [control, place] : controls) Place(*control, place, size());
-}
-
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    PlaceControls();
+    PlaceControls(size());
 }
 
 // --- Filters, context menus and what Save writes ---------------------------
-
-void TForm1::CreateFilters() {
-    FilterBar = new TFilterBar(this);
-    Place(*FilterBar, TPlace::FilterBar, DefaultClientSize());
-    SaveView = new TSaveView(this);
-    OD98 = DvbOpenDialog();
-    Label4->installEventFilter(this);
-    Label4->setToolTip(
-        tr("Click to see the entries Save writes (%1)")
-            .arg(QKeySequence(Qt::ControlModifier | Qt::Key_E).toString(QKeySequence::NativeText)));
-}
 
 // Each command shows its key in the menus. The edits come first in each
 // context menu, then what the menus hold; the TREE file's commands close the
@@ -423,20 +248,30 @@ void TForm1::CreateActions() {
         {&TForm1::ActCollapseAll, kCollapseAll, nullptr},
         {&TForm1::ActInNoGroup, kInNoGroup, nullptr},
         {&TForm1::ActClearFilter, kClearFilter, nullptr},
-        {&TForm1::ActNewGroup, kNewGroup, &TForm1::NewGroupClick},
-        {&TForm1::ActNewTree, kNewTree, &TForm1::NewTreeClick},
-        {&TForm1::ActUndo, kUndo, &TForm1::UndoClick},
-        {&TForm1::ActRedo, kRedo, &TForm1::RedoClick},
-        {&TForm1::ActSaveTree, kSaveTree, &TForm1::SaveTreeClick},
-        {&TForm1::ActDelete, kDelete, &TForm1::DeleteClick},
-        {&TForm1::ActMoveUp, kMoveUp, &TForm1::MoveUpClick},
-        {&TForm1::ActMoveDown, kMoveDown, &TForm1::MoveDownClick},
-        {&TForm1::ActRename, kRename, &TForm1::RenameClick},
-        {&TForm1::ActAddToGroup, kAddToGroup, &TForm1::AddToGroupClick},
     };
     for (const auto& c : commands) {
         this->*c.action = NewCommand(*this, c.command);
         if (c.run != nullptr) connect(this->*c.action, &QAction::triggered, this, c.run);
+    }
+    const struct {
+        QAction* TForm1::*action;
+        const TCommand& command;
+        void (TTreeCommands::*run)();
+    } edits[] = {
+        {&TForm1::ActNewGroup, kNewGroup, &TTreeCommands::NewGroupClick},
+        {&TForm1::ActNewTree, kNewTree, &TTreeCommands::NewTreeClick},
+        {&TForm1::ActUndo, kUndo, &TTreeCommands::UndoClick},
+        {&TForm1::ActRedo, kRedo, &TTreeCommands::RedoClick},
+        {&TForm1::ActSaveTree, kSaveTree, &TTreeCommands::SaveTreeClick},
+        {&TForm1::ActDelete, kDelete, &TTreeCommands::DeleteClick},
+        {&TForm1::ActMoveUp, kMoveUp, &TTreeCommands::MoveUpClick},
+        {&TForm1::ActMoveDown, kMoveDown, &TTreeCommands::MoveDownClick},
+        {&TForm1::ActRename, kRename, &TTreeCommands::RenameClick},
+        {&TForm1::ActAddToGroup, kAddToGroup, &TTreeCommands::AddToGroupClick},
+    };
+    for (const auto& e : edits) {
+        this->*e.action = NewCommand(*this, e.command);
+        connect(this->*e.action, &QAction::triggered, commands_, e.run);
     }
     connect(ActExpandAll, &QAction::triggered, TreeTr, &QTreeView::expandAll);
     connect(ActExpandAll, &QAction::triggered, this, [this] { filterViews_->UserOpenedAll(); });
@@ -447,8 +282,10 @@ void TForm1::CreateActions() {
     MnSort = NewSortMenu(*this, ActSortGroup, ActSortEvery);
     for (std::size_t k = 0; k < kSortKeys.size(); ++k) {
         const TChannelList::TSortKey key = kSortKeys[k];
-        connect(ActSortGroup[k], &QAction::triggered, this, [this, key] { SortClick(false, key); });
-        connect(ActSortEvery[k], &QAction::triggered, this, [this, key] { SortClick(true, key); });
+        connect(ActSortGroup[k], &QAction::triggered, this,
+                [this, key] { commands_->SortClick(false, key); });
+        connect(ActSortEvery[k], &QAction::triggered, this,
+                [this, key] { commands_->SortClick(true, key); });
     }
     const auto line = [this] { return NewSeparator(this); };
     TreeTr->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -542,35 +379,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 // --- Files handed over: the command line and drops ---------------------------
 
-// As if each file had been chosen in its dialog, which proposes it again next
-// time: the DAT file first, then the TREE file. Files that cannot load
-// together load none of them, and the error box says why; a TREE file waits
-// for a DAT file that loads.
-void TForm1::OpenFiles(const QStringList& paths) {
-    const TFilesToOpen files = SortFilesToOpen(paths);
-    if (!files.refused.isEmpty()) {
-        ShowErrorText(RefusedFilesText(files.refused));
-        return;
-    }
-    // A TREE file would take the place of the tree's edits.
-    bool mayGoOn = true;
-    if (!files.tree.isEmpty()) Guarded([&] { mayGoOn = MayDropEdits(); });
-    if (!mayGoOn) return;
-    if (!files.dat.isEmpty()) {
-        ODD.fileName = files.dat;
-        if (!Guarded([&] { LoadDat(files.dat); })) {
-            if (!files.tree.isEmpty()) ShowErrorText(TreeWithoutDatText(files.tree));
-            return;
-        }
-    }
-    if (files.tree.isEmpty()) return;
-    if (!BtnLdTr->isEnabled()) {
-        ShowErrorText(TreeBeforeDatText(files.tree));
-        return;
-    }
-    ODT.fileName = files.tree;
-    Guarded([&] { LoadTree(files.tree); });
-}
+void TForm1::OpenFiles(const QStringList& paths) { files_->OpenFiles(paths); }
 
 // What a drop takes is up to TakesDrop; OpenFiles says what cannot load.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) { AnswerDrop(*event, BtnLdTr->isEnabled()); }
@@ -589,7 +398,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 // What the commands apply to decides whether they are enabled; none of them
 // touches the enabled state of a button.
 void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
-    const TEditCommands c = EditCommandsFor(list_, selected, CurrentNode());
+    const TEditCommands c = EditCommandsFor(list_, selected, commands_->CurrentNode());
     ActNewTree->setEnabled(c.newTree);
     ActNewGroup->setEnabled(c.newGroup);
     ActAddToGroup->setEnabled(c.addToGroup);
@@ -602,20 +411,6 @@ void TForm1::UpdateEditActions(const std::vector<bool>& selected) {
 }
 
 void TForm1::UpdateHistoryActions() { ShowHistory(*ActUndo, *ActRedo, list_); }
-
-// --- Running an edit ------------------------------------------------------------
-
-// The window follows the edit in TreeChanged, as it follows every change of
-// the tree.
-template <class Edit>
-bool TForm1::RunEdit(Edit&& edit) {
-    bool changed = false;
-    Guarded([&] {
-        TreeTr->CommitEdit();
-        changed = edit();
-    });
-    return changed;
-}
 
 // The one place where the window follows a change of the tree; the views
 // have kept what they showed of every node that stays (what is open,
@@ -647,146 +442,15 @@ void TForm1::EditsChanged() {
     });
 }
 
-// --- The nodes the commands apply to ----------------------------------------
-
-std::int32_t TForm1::CurrentNode() const {
-    const QModelIndex current = TreeTr->currentIndex();
-    return current.isValid() ? static_cast<std::int32_t>(treeModel_->NodeOf(current)) : kNone;
-}
-
-// --- The commands -------------------------------------------------------------
-
-// A title and one empty group, in place of the tree, so that a list can be
-// made from a DAT file alone; its group is current, for Add to group, and
-// open for its name.
-void TForm1::NewTreeClick() {
-    Guarded([this] {
-        if (!list_.HasTable() || !MayDropEdits()) return;
-        STr.fileName = NewTreeFileName();
-        list_.NewTree(tr(kNewTitle).toStdU16String(), tr(kNewGroupName).toStdU16String());
-        BtnSlTr->setEnabled(true);
-        BtnClTr->setEnabled(true);
-        const QModelIndex group = treeModel_->IndexOfNode(1);
-        TreeTr->expand(group.parent());
-        TreeTr->selectionModel()->setCurrentIndex(group, QItemSelectionModel::NoUpdate);
-        UpdateStatus();
-        TreeTr->EditLabel(group);
-    });
-}
-
-// After the current group, open for its name.
-void TForm1::NewGroupClick() {
-    std::int32_t group = kNone;
-    const bool made = RunEdit([&] {
-        if (list_.Tree().Empty()) return false;
-        group = list_.NewGroup(tr(kNewGroupName).toStdU16String(), CurrentNode());
-        return true;
-    });
-    if (made) TreeTr->EditLabel(treeModel_->IndexOfNode(static_cast<std::size_t>(group)));
-}
-
-void TForm1::AddToGroupClick() {
-    RunEdit([this] {
-        const std::int32_t group = GroupToAddTo(list_.Tree(), CurrentNode());
-        return group != kNone && list_.AddChannels(ShownSelectedRows(*LstDt), group);
-    });
-}
-
-void TForm1::DeleteClick() {
-    RunEdit([this] { return list_.DeleteNodes(SelectedNodeList(SelectedTreeNodes())); });
-}
-
-void TForm1::MoveUpClick() {
-    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(SelectedTreeNodes()), -1); });
-}
-
-void TForm1::MoveDownClick() {
-    RunEdit([this] { return list_.MoveByOne(SelectedNodeList(SelectedTreeNodes()), +1); });
-}
-
-void TForm1::RenameClick() {
-    const QModelIndex current = TreeTr->currentIndex();
-    if (current.isValid()) TreeTr->EditLabel(current);
-}
-
-void TForm1::SortClick(bool everyGroup, TChannelList::TSortKey key) {
-    RunEdit([&] {
-        const std::int32_t group = everyGroup ? kNone : GroupOfNode(list_.Tree(), CurrentNode());
-        if (!everyGroup && group == kNone) return false;
-        return list_.Sort(group, key);
-    });
-}
-
-void TForm1::UndoClick() {
-    RunEdit([this] {
-        if (!list_.CanUndo()) return false;
-        list_.Undo();
-        return true;
-    });
-}
-
-void TForm1::RedoClick() {
-    RunEdit([this] {
-        if (!list_.CanRedo()) return false;
-        list_.Redo();
-        return true;
-    });
-}
-
-// Channels from the list, or nodes of the tree, where the drop put them.
-bool TForm1::DropOnTree(const TTreeDrop& drop) {
-    return RunEdit([&] {
-        if (drop.kind == TTreeDrop::TKind::AddEntries)
-            return list_.AddChannels(drop.items, drop.parent, drop.row);
-        return list_.MoveNodes(drop.items, drop.parent, drop.row);
-    });
-}
-
-// --- The TREE file ------------------------------------------------------------
-
-void TForm1::SaveTreeClick() {
-    Guarded([this] { SaveTreeFile(); });
-}
-
-// The dialog proposes the TREE file loaded or saved last. A TREE entry holds
-// no name: the labels of renamed channel nodes are lost, and the user says
-// whether that is all right. True once the file is written.
-bool TForm1::SaveTreeFile() {
-    TreeTr->CommitEdit();
-    if (list_.Tree().Empty() || !dialogs_.Execute(this, STr)) return false;
-    if (const std::uint64_t renamed = list_.RenamedChannels(); renamed > 0) {
-        const QString question = RenamedLabelsQuestion(renamed, STr.fileName);
-        if (!dialogs_.Confirm(this, question)) return false;
-    }
-    list_.SaveTree(LocalPath(STr.fileName));
-    ODT.fileName = STr.fileName;
-    RememberFolder(STr.fileName);
+// The TREE file saved is the one its open dialog proposes next.
+void TForm1::TreeSaved(const QString& path) {
+    ODT.fileName = path;
+    files_->RememberFolder(path);
     UpdateStatus();
-    return true;
-}
-
-// Closing the window, loading a TREE file and New TREE ask first when the
-// tree has edits no TREE file holds: Save keeps them in one (and a save
-// that is cancelled or fails goes no further), Discard lets them go.
-bool TForm1::MayDropEdits() {
-    TreeTr->CommitEdit();
-    if (!list_.Modified()) return true;
-    switch (dialogs_.AskSaveDiscardCancel(this, UnsavedEditsQuestion())) {
-        case TDialogs::TChoice::Save: {
-            bool saved = false;
-            Guarded([&] { saved = SaveTreeFile(); });
-            return saved;
-        }
-        case TDialogs::TChoice::Discard:
-            return true;
-        case TDialogs::TChoice::Cancel:
-            return false;
-    }
-    return false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (MayDropEdits()) {
+    if (commands_->MayDropEdits()) {
         QWidget::closeEvent(event);
     } else {
         event->ignore();

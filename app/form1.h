@@ -15,55 +15,27 @@
 #include "filter_views.h"
 #include "status_facts.h"
 #include "view_filter.h"
+#include "window_controls.h"
 
 class QAction;
 class QCloseEvent;
-class QGroupBox;
-class QLabel;
-class QListView;
 class QMenu;
 
 namespace ferrolist::app {
 
-class TBitBtn;
-class TFilterBar;
-class TSaveView;
 class TChannelListModel;
 class TChannelTreeModel;
-class TClickTreeView;
-class TLinkLabel;
-struct TTreeDrop;
+class TFileCommands;
+class TTreeCommands;
 
-class TForm1 final : public QWidget, private TChannelListListener {
+// The controls and dialogs of the window come from TWindowControls; the form
+// owns them.
+class TForm1 final : public QWidget, public TWindowControls, private TChannelListListener {
     Q_OBJECT
   public:
     explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The controls and dialogs of the window; the form owns them.
-    TBitBtn* BtnLdDt;
-    QLabel* Label1;
-    QLabel* Label2;
-    TBitBtn* BtnLdTr;
-    TBitBtn* BtnSvDt;
-    TBitBtn* BtnClDt;
-    TBitBtn* BtnSlDt;
-    QListView* LstDt;
-    TClickTreeView* TreeTr;
-    TFileDialog ODD;
-    TFileDialog ODT;
-    TBitBtn* BtnSlTr;
-    TBitBtn* BtnClTr;
-    TFileDialog SD;
-    TLinkLabel* LblURL;
-    QLabel* Label3;
-    QGroupBox* GroupBox1;
-    QLabel* Label4;  // the status line, under the about panel; a click shows what Save writes
-    // Above the list and the tree: the find field and the filters.
-    TFilterBar* FilterBar;
-    // What Save writes, or a DVB98 file; a window of its own.
-    TSaveView* SaveView;
-    TFileDialog OD98;
     // The keys of the buttons that load and save: Ctrl+O, Ctrl+T, Ctrl+S.
     QAction* ActLoadDat;
     QAction* ActLoadTree;
@@ -91,7 +63,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     QAction* ActUndo;
     QAction* ActRedo;
     QAction* ActSaveTree;
-    TFileDialog STr;  // saves the tree as a TREE file
 
     // Loads files named on the command line or dropped together, in any
     // order: a .dat file, then a .tree file; the error box says why a file
@@ -106,13 +77,10 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void SetHistoryLimit(std::size_t bytes) { list_.SetHistoryLimit(bytes); }
 
   public Q_SLOTS:
-    void BtnLdDtClick();
-    void BtnLdTrClick();
     void BtnSlDtClick();
     void BtnClDtClick();
     void BtnSlTrClick();
     void BtnClTrClick();
-    void BtnSvDtClick();
     void TreeTrClick();
     void FindClick();
     void FilterChanged();
@@ -123,16 +91,6 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void LblURLMouseEnter();
     void LblURLMouseLeave();
     void FormCreate();
-    void NewTreeClick();
-    void NewGroupClick();
-    void AddToGroupClick();
-    void DeleteClick();
-    void MoveUpClick();
-    void MoveDownClick();
-    void RenameClick();
-    void UndoClick();
-    void RedoClick();
-    void SaveTreeClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -144,53 +102,35 @@ class TForm1 final : public QWidget, private TChannelListListener {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void CreateControls();
     void SetUpViews();
     void BindEvents();
-    void SetTabOrder();
 
     // Runs a handler's work; an error it raises ends it and shows in the
     // error box, and the window stays as the work left it. True when the work
     // ended without an error.
     template <class Work>
     bool Guarded(Work&& work);
-    void ShowErrorText(const QString& message);
 
-    void LoadDat(const QString& path);
-    void LoadTree(const QString& path);
-    void RememberFolder(const QString& path);
-    bool ExecuteOpen(TFileDialog& dialog);
     std::vector<bool> SelectedTreeNodes() const;
     void SyncListSelection();
 
     // The status line, the keyboard and the layout beyond the default size.
-    void CreateStatusLine();
     void UpdateStatus();
     void UpdateStatus(const std::vector<bool>& selected);
     void CreateShortcuts();
     void TreeTrSelectAllPressed();
-    void PlaceControls();
 
     // Filters, context menus and the view of what Save writes.
-    void CreateFilters();
     void CreateActions();
     using TRowsKnown = TFilterViews::TRowsKnown;
     void ApplyFilter(TRowsKnown known = TRowsKnown::Yes);
     void RefreshSaveView(const std::vector<bool>& selected);
 
-    // The edits of the tree. Runs an edit, which returns whether it changed the tree, as a handler
-    // does (see Guarded); the window then shows what it did.
-    template <class Edit>
-    bool RunEdit(Edit&& edit);
+    // The edits of the tree run in commands_; what they apply to decides
+    // which of them are enabled.
     void UpdateEditActions(const std::vector<bool>& selected);
     void UpdateHistoryActions();
-    bool DropOnTree(const TTreeDrop& drop);
-    void SortClick(bool everyGroup, TChannelList::TSortKey key);
-    std::int32_t CurrentNode() const;
-    bool SaveTreeFile();
-    // Whether the tree's edits may go: none unsaved, or the user saved or
-    // discarded them.
-    bool MayDropEdits();
+    void TreeSaved(const QString& path);
     // Every change of the tree comes here, once the models have followed it.
     void TreeChanged(const TTreeDelta& delta) override;
     void EditsChanged() override;
@@ -205,6 +145,8 @@ class TForm1 final : public QWidget, private TChannelListListener {
     TStatusFacts status_;
     TViewFilter filter_{list_, MatchKeyOf};
     std::unique_ptr<TFilterViews> filterViews_;
+    std::unique_ptr<TFileCommands> files_;  // loads and saves the files
+    TTreeCommands* commands_ = nullptr;     // the tree's edits and the TREE file's save
 };
 
 }  // namespace ferrolist::app

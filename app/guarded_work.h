@@ -7,7 +7,9 @@
 #include <new>
 #include <optional>
 
+#include "dialogs.h"
 #include "error.h"
+#include "error_box.h"
 #include "qt_text.h"
 #include "translations.h"
 
@@ -27,6 +29,16 @@ std::optional<QString> ErrorOfWork(Work&& work) {
     } catch (const std::exception& error) {
         return MessageToQString(error.what());
     }
+}
+
+// Runs a handler's work; an error it raises ends it and shows in the error
+// box over window, and the window stays as the work left it. True when the
+// work ended without an error.
+template <class Work>
+bool RunGuarded(TDialogs& dialogs, QWidget* window, Work&& work) {
+    const std::optional<QString> error = ErrorOfWork(work);
+    if (error) dialogs.ShowError(window, ErrorBoxText(*error));
+    return !error;
 }
 
 }  // namespace ferrolist::app
