@@ -1179,7 +1179,9 @@ void TEditTest::viewKeepsWhatItShows() {
     // Without the filter, what was open before it opens again.
     before = Shown();
     QTest::mouseClick(form().FilterBar->EdFind, Qt::LeftButton);
-    QTest::keyClick(form().FilterBar->EdFind, Qt::Key_Escape);
+    // A shortcut of the bar: in the active window, which a menu may have
+    // left to be activated late.
+    TWindow::Press(form().FilterBar->EdFind, QKeyCombination(Qt::Key_Escape));
     QVERIFY(form().FilterBar->EdFind->text().isEmpty());
     const TChannelTree& nodes = form().ChannelTree();
     for (std::size_t k = 0; k < nodes.Size(); ++k) {

@@ -66,7 +66,9 @@ void TFilterTest::Find(const QString& text) {
 void TFilterTest::ClearFind() {
     QLineEdit* find = form().FilterBar->EdFind;
     QTest::mouseClick(find, Qt::LeftButton);
-    QTest::keyClick(find, Qt::Key_Escape);
+    // Escape is a shortcut of the bar, which works only in the active
+    // window: after a menu, a slow platform may activate it late.
+    TWindow::Press(find, QKeyCombination(Qt::Key_Escape));
     QVERIFY(find->text().isEmpty());
 }
 
