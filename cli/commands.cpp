@@ -30,10 +30,11 @@ os::TInputFile OpenInput(const std::string& path) {
     return os::TInputFile(path, os::TInputFile::TAccept::Any);
 }
 
-// "-" names standard output.
-os::TFileSave OpenOutput(const std::string& path) {
+// "-" names standard output. With --backup, a file replaced stays as
+// FILE~; a stream keeps none.
+os::TFileSave OpenOutput(const std::string& path, bool keepBackup) {
     if (path == kStandardStream) return os::TFileSave::StandardOutput();
-    return os::TFileSave(path);
+    return os::TFileSave(path, keepBackup);
 }
 
 // Writes the target through write, then makes it whole; false when the
@@ -145,7 +146,7 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     // anything is written.
     std::vector<bool> selected = ResolveSelection(selectList, list.Tree().Size());
     SelectGroups(args.groups, list.Tree(), selected);
-    TFileWriteStream file(OpenOutput(*args.out));
+    TFileWriteStream file(OpenOutput(*args.out, args.backup));
     TWriteSummary written;
     if (!WriteTarget(file, [&] { written = list.Write(selected, file); })) return kExitError;
     // An empty file is what the window saves without a tree too, but here it
@@ -236,7 +237,7 @@ int RunTree(const TArguments& args, std::ostream&, std::ostream& err) {
     }
     const TChannelTree& tree = args.jsonFile ? fromJson : list.Tree();
     const TTreeHeader& header = args.jsonFile ? jsonHeader : list.TreeHeader();
-    TFileWriteStream file(OpenOutput(*args.out));
+    TFileWriteStream file(OpenOutput(*args.out, args.backup));
     TTreeSummary written;
     if (!WriteTarget(file, [&] { written = WriteTreeFile(tree, header, file); })) {
         return kExitError;
