@@ -94,6 +94,12 @@ void Report(std::ostream& err, std::string_view message) {
     err << kProgram << ": " << ReadableBytes(message) << '\n';
 }
 
+// The save went through, but the previous file the user asked to keep was
+// not kept: said even with --quiet.
+void ReportMissedBackup(const TFileWriteStream& file, std::ostream& err) {
+    if (file.BackupMissed()) Report(err, msg::NoBackupKept(file.FullPath() + "~").Text());
+}
+
 void ReportDvbSummary(const TDvbSummary& summary, std::ostream& err) {
     if (summary.unmarked > 0) {
         std::string line =
@@ -149,6 +155,7 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     TFileWriteStream file(OpenOutput(*args.out, args.backup));
     TWriteSummary written;
     if (!WriteTarget(file, [&] { written = list.Write(selected, file); })) return kExitError;
+    ReportMissedBackup(file, err);
     // An empty file is what the window saves without a tree too, but here it
     // is most likely a forgotten --tree: said even with --quiet.
     if (!args.tree) {
@@ -242,6 +249,7 @@ int RunTree(const TArguments& args, std::ostream&, std::ostream& err) {
     if (!WriteTarget(file, [&] { written = WriteTreeFile(tree, header, file); })) {
         return kExitError;
     }
+    ReportMissedBackup(file, err);
     if (!args.quiet) {
         const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
         Report(err, TreeSummaryLine(written, target));

@@ -166,6 +166,8 @@ class TFileSave {
     // "<full path>~". False when there was none, or it could not be kept:
     // the save went on without it.
     bool BackupKept() const { return backupKept_; }
+    // A backup was asked for and a file was replaced, but none was kept.
+    bool BackupMissed() const { return keepBackup_ && targetExisted_ && !backupKept_; }
 
   private:
     TFileSave() = default;

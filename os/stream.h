@@ -128,6 +128,7 @@ class TFileWriteStream final : public TWriteStream {
     os::TSaveMethod Method() const { return save_.Method(); }
     bool OutputReaderGone() const { return save_.OutputReaderGone(); }
     bool BackupKept() const { return save_.BackupKept(); }
+    bool BackupMissed() const { return save_.BackupMissed(); }
 
   private:
     os::TFileSave save_;

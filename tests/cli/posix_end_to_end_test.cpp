@@ -808,6 +808,20 @@ TEST_F(Cli, BackupKeepsTheReplacedFileOnlyWhenAsked) {
         EXPECT_EQ(ReadBytes(backup), old);
         EXPECT_NE(ReadBytes(out), old);
         std::filesystem::remove(backup);
+
+        // A backup that cannot be made (a folder has its name) does not stop
+        // the save, and is said even with --quiet.
+        WriteBytes(out, old);
+        std::filesystem::create_directory(backup);
+        o = RunProgram(dir, withBackup);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err,
+                  "ferrolist-cli: warning: the file was saved, but no backup of what it "
+                  "held was kept as \"" +
+                      std::filesystem::weakly_canonical(out).string() + "~\"\n");
+        EXPECT_NE(ReadBytes(out), old);
+        EXPECT_TRUE(std::filesystem::is_directory(backup));
+        std::filesystem::remove(backup);
     }
 }
 
