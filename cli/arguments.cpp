@@ -20,6 +20,7 @@ enum TOptionBit : unsigned {
     kQuiet = 1u << 7,
     kJsonFile = 1u << 8,
     kForce = 1u << 9,
+    kBackup = 1u << 10,
 };
 
 // Exactly one of value, list and flag is set: an option that takes one value,
@@ -35,7 +36,7 @@ struct TOption {
 
 // An option may take a value for one command and be a switch for another
 // (--json): the command picks.
-const std::array<TOption, 10> kOptions = {{
+const std::array<TOption, 11> kOptions = {{
     {"--dat", kDat, "FILE", &TArguments::dat},
     {"--tree", kTree, "FILE", &TArguments::tree},
     {"--dvb", kDvb, "FILE", &TArguments::dvb},
@@ -46,6 +47,7 @@ const std::array<TOption, 10> kOptions = {{
     {"--json", kJsonFile, "FILE", &TArguments::jsonFile},
     {"--quiet", kQuiet, "", nullptr, nullptr, &TArguments::quiet},
     {"--force", kForce, "", nullptr, nullptr, &TArguments::force},
+    {"--backup", kBackup, "", nullptr, nullptr, &TArguments::backup},
 }};
 
 constexpr std::string_view kEndOfOptions = "--";
@@ -55,11 +57,11 @@ unsigned AllowedOptions(TCommand command) {
         case TCommand::Show:
             return kDat | kTree | kDvb | kJson;
         case TCommand::Convert:
-            return kDat | kTree | kOut | kSelect | kGroup | kQuiet;
+            return kDat | kTree | kOut | kSelect | kGroup | kQuiet | kBackup;
         case TCommand::Check:
             return kDat | kTree | kJson;
         case TCommand::Tree:
-            return kDat | kTree | kJsonFile | kOut | kQuiet | kForce;
+            return kDat | kTree | kJsonFile | kOut | kQuiet | kForce | kBackup;
         case TCommand::None:
             break;
     }

@@ -37,8 +37,9 @@ struct TArguments {
     bool help = false;     // show the help of command (or of the program)
     bool version = false;  // show the version
     bool json = false;
-    bool quiet = false;  // convert, tree: no summary line
-    bool force = false;  // tree: written though references are lost
+    bool quiet = false;   // convert, tree: no summary line
+    bool force = false;   // tree: written though references are lost
+    bool backup = false;  // convert, tree: the file replaced kept as FILE~
     std::optional<std::string> dat, tree, dvb, out, select;
     std::optional<std::string> jsonFile;  // tree: --json FILE
     std::vector<std::string> groups;      // --group, in the order given

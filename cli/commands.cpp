@@ -30,10 +30,11 @@ os::TInputFile OpenInput(const std::string& path) {
     return os::TInputFile(path, os::TInputFile::TAccept::Any);
 }
 
-// "-" names standard output.
-os::TFileSave OpenOutput(const std::string& path) {
+// "-" names standard output. With --backup, a file replaced stays as
+// FILE~; a stream keeps none.
+os::TFileSave OpenOutput(const std::string& path, bool keepBackup) {
     if (path == kStandardStream) return os::TFileSave::StandardOutput();
-    return os::TFileSave(path);
+    return os::TFileSave(path, keepBackup);
 }
 
 // Writes the target through write, then makes it whole; false when the
@@ -93,6 +94,12 @@ void Report(std::ostream& err, std::string_view message) {
     err << kProgram << ": " << ReadableBytes(message) << '\n';
 }
 
+// The save went through, but the previous file the user asked to keep was
+// not kept: said even with --quiet.
+void ReportMissedBackup(const TFileWriteStream& file, std::ostream& err) {
+    if (file.BackupMissed()) Report(err, msg::NoBackupKept(file.FullPath() + "~").Text());
+}
+
 void ReportDvbSummary(const TDvbSummary& summary, std::ostream& err) {
     if (summary.unmarked > 0) {
         std::string line =
@@ -145,9 +152,10 @@ int RunConvert(const TArguments& args, std::ostream&, std::ostream& err) {
     // anything is written.
     std::vector<bool> selected = ResolveSelection(selectList, list.Tree().Size());
     SelectGroups(args.groups, list.Tree(), selected);
-    TFileWriteStream file(OpenOutput(*args.out));
+    TFileWriteStream file(OpenOutput(*args.out, args.backup));
     TWriteSummary written;
     if (!WriteTarget(file, [&] { written = list.Write(selected, file); })) return kExitError;
+    ReportMissedBackup(file, err);
     // An empty file is what the window saves without a tree too, but here it
     // is most likely a forgotten --tree: said even with --quiet.
     if (!args.tree) {
@@ -236,11 +244,12 @@ int RunTree(const TArguments& args, std::ostream&, std::ostream& err) {
     }
     const TChannelTree& tree = args.jsonFile ? fromJson : list.Tree();
     const TTreeHeader& header = args.jsonFile ? jsonHeader : list.TreeHeader();
-    TFileWriteStream file(OpenOutput(*args.out));
+    TFileWriteStream file(OpenOutput(*args.out, args.backup));
     TTreeSummary written;
     if (!WriteTarget(file, [&] { written = WriteTreeFile(tree, header, file); })) {
         return kExitError;
     }
+    ReportMissedBackup(file, err);
     if (!args.quiet) {
         const std::string& target = *args.out == kStandardStream ? file.FullPath() : *args.out;
         Report(err, TreeSummaryLine(written, target));

@@ -19,11 +19,12 @@ constexpr const char* kShowUsage =
     "       ferrolist-cli show --dvb FILE [--json]\n";
 constexpr const char* kConvertUsage =
     "ferrolist-cli convert --dat FILE [--tree FILE] --out FILE\n"
-    "                             [--select LIST] [--group NAME]... [--quiet]\n";
+    "                             [--select LIST] [--group NAME]... [--quiet]\n"
+    "                             [--backup]\n";
 constexpr const char* kCheckUsage = "ferrolist-cli check --dat FILE [--tree FILE] [--json]\n";
 constexpr const char* kTreeUsage =
     "ferrolist-cli tree --dat FILE (--json FILE | --tree FILE) --out FILE\n"
-    "                          [--quiet] [--force]\n";
+    "                          [--quiet] [--force] [--backup]\n";
 
 constexpr const char* kConventions =
     "Options follow the command, as --name VALUE or --name=VALUE; a VALUE may\n"
@@ -96,6 +97,8 @@ constexpr const char* kConvertHelp =
     "                 defaults to none; given both, either selects a node\n"
     "  --quiet        no line about what was written (a file left empty for\n"
     "                 want of --tree is still reported)\n"
+    "  --backup       keep the file that --out replaces as FILE~ (an older\n"
+    "                 FILE~ is replaced); not for standard output or a stream\n"
     "  --help         show this help\n"
     "  --version      show the version\n";
 
@@ -148,6 +151,8 @@ constexpr const char* kTreeHelp =
     "  --out FILE   the TREE file to write\n"
     "  --quiet      no line about what was written\n"
     "  --force      write it even when it holds fewer references\n"
+    "  --backup     keep the file that --out replaces as FILE~ (an older\n"
+    "               FILE~ is replaced); not for standard output or a stream\n"
     "  --help       show this help\n"
     "  --version    show the version\n";
 

@@ -184,10 +184,12 @@ TWriteSummary WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
 }
 
 TWriteSummary SaveDvb98File(const std::string& path, const TChannelTree& tree,
-                            const TChannelTable& table, const std::vector<bool>& selected) {
-    TFileWriteStream file(path);
-    const TWriteSummary summary = WriteDvb98(tree, table, selected, file);
+                            const TChannelTable& table, const std::vector<bool>& selected,
+                            bool keepBackup) {
+    TFileWriteStream file(path, keepBackup);
+    TWriteSummary summary = WriteDvb98(tree, table, selected, file);
     file.Commit();
+    summary.backupKept = file.BackupKept();
     return summary;
 }
 

@@ -27,7 +27,10 @@ TWriteSummary WriteDvb98(const TChannelTree& tree, const TChannelTable& table,
 
 // Writes the selection to a file, replacing it only once the whole file is
 // written (see os::TFileSave). Returns what it wrote.
+// With keepBackup, the file it replaces stays as "<path>~" where it can
+// (summary.backupKept).
 TWriteSummary SaveDvb98File(const std::string& path, const TChannelTree& tree,
-                            const TChannelTable& table, const std::vector<bool>& selected);
+                            const TChannelTable& table, const std::vector<bool>& selected,
+                            bool keepBackup = false);
 
 }  // namespace ferrolist

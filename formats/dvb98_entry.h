@@ -90,6 +90,7 @@ struct TWriteSummary {
     std::uint64_t groups = 0, channels = 0;  // entries of each kind
     std::uint64_t shortened = 0;             // names longer than their entry keeps
     std::uint64_t changed = 0;               // names with characters above U+00FF
+    bool backupKept = false;                 // a save's previous file kept as "<path>~"
 
     // Counts one entry: a channel entry or a group entry, and what its
     // field does to its text. Every count of what Save writes adds its

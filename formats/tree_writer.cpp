@@ -180,10 +180,11 @@ TTreeSummary WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, 
 }
 
 TTreeSummary SaveTreeFile(const std::string& path, const TChannelTree& tree,
-                          const TTreeHeader& header) {
-    TFileWriteStream file(path);
-    const TTreeSummary summary = WriteTreeFile(tree, header, file);
+                          const TTreeHeader& header, bool keepBackup) {
+    TFileWriteStream file(path, keepBackup);
+    TTreeSummary summary = WriteTreeFile(tree, header, file);
     file.Commit();
+    summary.backupKept = file.BackupKept();
     return summary;
 }
 

@@ -44,6 +44,7 @@ struct TTreeSummary {
     std::uint64_t unmatched = 0;  // of the references, those that match no channel
     std::int32_t layoutCode = 0;
     std::uint64_t bytes = 0;
+    bool backupKept = false;  // a save's previous file kept as "<path>~"
     bool operator==(const TTreeSummary&) const = default;
 };
 
@@ -59,7 +60,9 @@ TTreeSummary WriteTreeFile(const TChannelTree& tree, const TTreeHeader& header, 
 
 // Writes the tree to a file, replacing it only once the whole file is
 // written (see os::TFileSave). Returns what it wrote.
+// With keepBackup, the file it replaces stays as "<path>~" where it can
+// (summary.backupKept).
 TTreeSummary SaveTreeFile(const std::string& path, const TChannelTree& tree,
-                          const TTreeHeader& header);
+                          const TTreeHeader& header, bool keepBackup = false);
 
 }  // namespace ferrolist

@@ -15,6 +15,9 @@ const char* const kCannotCreate =
 const char* const kCannotRead = FERROLIST_MESSAGE("ferrolist::msg", "Cannot read file \"%1\". %2");
 const char* const kCannotWrite =
     FERROLIST_MESSAGE("ferrolist::msg", "Cannot write file \"%1\". %2");
+const char* const kNoBackupKept = FERROLIST_MESSAGE(
+    "ferrolist::msg",
+    "warning: the file was saved, but no backup of what it held was kept as \"%1\"");
 const char* const kStreamTooLong = FERROLIST_MESSAGE(
     "ferrolist::msg", "It holds more than %1 MiB, the most read from a pipe or a device");
 const char* const kTooManyNodes =
@@ -143,6 +146,9 @@ TMessage TooManyReferences(std::int64_t maxReads) {
 TMessage CannotRead(const std::string& fullPath, const TMessage& reason) {
     return FileMessage(kCannotRead, fullPath, reason);
 }
+TMessage NoBackupKept(const std::string& backupPath) {
+    return TMessage(kNoBackupKept, {backupPath});
+}
 TMessage StreamTooLong(std::size_t maxBytes) {
     constexpr int kMiBShift = 20;
     return TMessage(kStreamTooLong, {std::to_string(maxBytes >> kMiBShift)});
@@ -199,6 +205,7 @@ const std::vector<const char*>& Templates() {
         kCannotCreate,
         kCannotRead,
         kCannotWrite,
+        kNoBackupKept,
         kStreamTooLong,
         kTooManyNodes,
         kTooManyReferences,

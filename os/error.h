@@ -93,6 +93,8 @@ inline constexpr const char* kNoReader =
 // Windows has no text of its own for a folder named as a file.
 inline constexpr const char* kIsAFolder = FERROLIST_MESSAGE("ferrolist::msg", "It is a folder");
 // A stream longer than a reader may take in.
+// A save that went through without the backup asked for.
+TMessage NoBackupKept(const std::string& backupPath);
 TMessage StreamTooLong(std::size_t maxBytes);
 // A DAT header that counts more channels than a table may hold: "Out of
 // memory", then the file, its count, the table's limit and how many records

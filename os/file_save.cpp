@@ -17,6 +17,8 @@ namespace {
 namespace sys = save_calls;
 
 constexpr int kTemporaryTries = 100;
+// What the name of the previous file kept by a save ends with.
+constexpr const char* kBackupSuffix = "~";
 
 std::string RandomLetters() {
     static constexpr char kLetters[] =
@@ -48,6 +50,10 @@ TFileSave::TFileSave(const std::string& path) {
     }
 }
 
+TFileSave::TFileSave(const std::string& path, bool keepBackup) : TFileSave(path) {
+    keepBackup_ = keepBackup && method_ != TSaveMethod::Stream;
+}
+
 TFileSave TFileSave::StandardOutput() {
     TFileSave save;
     save.fullPath_ = msg::kStandardOutput;
@@ -68,7 +74,10 @@ TFileSave::TFileSave(TFileSave&& other) noexcept
       newBytes_(std::move(other.newBytes_)),
       identity_(other.identity_),
       guarded_(other.guarded_),
-      outputReaderGone_(other.outputReaderGone_) {
+      outputReaderGone_(other.outputReaderGone_),
+      keepBackup_(other.keepBackup_),
+      targetExisted_(other.targetExisted_),
+      backupKept_(other.backupKept_) {
     other.file_ = kNoFile;
     other.tempPath_.clear();
     other.guarded_ = false;
@@ -155,11 +164,86 @@ void TFileSave::Commit() {
     }
 }
 
+namespace {
+
+// Makes a new file beside the backup, under a name no file has yet, by make
+// (a call of save_calls that returns 0 or an error); returns its name, or
+// an empty one when it cannot.
+template <typename TMake>
+std::string MakeBesideBackup(const std::string& backup, TMake make) {
+    const std::string stem = sys::TemporaryStem(backup);
+    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        const std::string candidate = stem + "." + RandomLetters();
+        const int error = make(candidate);
+        if (error == 0) return candidate;
+        if (!sys::NameTaken(error)) break;
+    }
+    return {};
+}
+
+// A copy of bytes under a new name beside the backup, on disk; the name, or
+// an empty one when it cannot be made.
+std::string CopyBesideBackup(const std::string& backup, const std::vector<std::uint8_t>& bytes) {
+    TSystemFile file = kNoFile;
+    const std::string copy = MakeBesideBackup(
+        backup, [&file](const std::string& name) { return sys::CreateNew(name, file); });
+    if (copy.empty()) return {};
+    int error = sys::WriteAll(file, bytes.data(), bytes.size());
+    if (error == 0) error = sys::Sync(file);
+    if (error == 0) error = sys::KeepOnClose(file);
+    const int closeError = sys::Close(file);
+    if (error != 0 || closeError != 0) {
+        sys::Remove(copy);
+        return {};
+    }
+    return copy;
+}
+
+// What the target holds, read through a file of its own; false when it
+// cannot be read.
+bool ReadTarget(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    TSystemFile file = kNoFile;
+    if (sys::OpenExisting(path, file) != 0) return false;
+    const int error = sys::ReadAll(file, bytes);
+    const int closeError = sys::Close(file);
+    return error == 0 && closeError == 0;
+}
+
+}  // namespace
+
+// The target as it is takes the name "<target>~": a second link to it, or a
+// copy where the file system has none, or where the target is to be written
+// in place (a link would change with it). Made under a name of its own and
+// renamed, so that an older backup is replaced whole or not at all. Nothing
+// here stops the save: the caller learns from BackupKept.
+void TFileSave::KeepBackup() {
+    backupKept_ = false;
+    if (!keepBackup_ || !targetExisted_) return;
+    const std::string backup = fullPath_ + kBackupSuffix;
+    std::string made;
+    if (method_ == TSaveMethod::Replace) {
+        made = MakeBesideBackup(
+            backup, [this](const std::string& name) { return sys::Link(fullPath_, name); });
+        std::vector<std::uint8_t> bytes;
+        if (made.empty() && ReadTarget(fullPath_, bytes)) made = CopyBesideBackup(backup, bytes);
+    } else {
+        made = CopyBesideBackup(backup, oldBytes_);
+    }
+    if (made.empty()) return;
+    if (sys::Rename(made, backup) != 0) {
+        sys::Remove(made);
+        return;
+    }
+    // A replacing save syncs the folder once both renames are done.
+    backupKept_ = method_ == TSaveMethod::Replace || sys::SyncFolderOf(backup) == 0;
+}
+
 // The bytes are on disk before the new file takes the old one's place, and
 // the rename is on disk once its folder is synced (or once it returns, where
 // it is written through).
 void TFileSave::CommitReplace() {
     if (const int error = sys::Sync(file_)) FailWrite(error);
+    KeepBackup();
     const TCommitHold hold;
     if (const int error = sys::KeepOnClose(file_)) FailWrite(error);
     const TSystemFile file = file_;
@@ -178,6 +262,7 @@ void TFileSave::CommitReplace() {
 void TFileSave::CommitInPlace() {
     const auto newSize = static_cast<std::int64_t>(newBytes_.size());
     const auto oldSize = static_cast<std::int64_t>(oldBytes_.size());
+    KeepBackup();
     if (newSize > oldSize) {
         if (const int error = sys::Reserve(file_, newSize)) FailWrite(error);
     }

@@ -142,6 +142,9 @@ class TFileSave {
   public:
     // Throws Error "Cannot create file "<full path>". <reason>".
     explicit TFileSave(const std::string& path);
+    // With keepBackup, Commit keeps the file it replaces as "<full path>~"
+    // (an older one is replaced); a save to a stream keeps none.
+    TFileSave(const std::string& path, bool keepBackup);
     // Standard output, written straight into; it stays open afterwards.
     static TFileSave StandardOutput();
     ~TFileSave();
@@ -159,6 +162,12 @@ class TFileSave {
     // Whether a write failed because the reader of the program's standard
     // output had gone.
     bool OutputReaderGone() const { return outputReaderGone_; }
+    // After Commit with keepBackup: whether the old file is kept as
+    // "<full path>~". False when there was none, or it could not be kept:
+    // the save went on without it.
+    bool BackupKept() const { return backupKept_; }
+    // A backup was asked for and a file was replaced, but none was kept.
+    bool BackupMissed() const { return keepBackup_ && targetExisted_ && !backupKept_; }
 
   private:
     TFileSave() = default;
@@ -169,6 +178,7 @@ class TFileSave {
     bool TryCreateTemporary(int& error);
     bool KeepIdentity(int& error);
     void OpenInPlace();
+    void KeepBackup();
     void CommitReplace();
     void CommitInPlace();
     [[noreturn]] void FailWrite(int error);
@@ -185,6 +195,9 @@ class TFileSave {
     TKeptIdentity identity_;              // replace: what the new file takes over
     bool guarded_ = false;                // an ending of the program undoes this save
     bool outputReaderGone_ = false;
+    bool keepBackup_ = false;
+    bool targetExisted_ = false;
+    bool backupKept_ = false;
 };
 
 // The operating system's text for an error number of this layer (errno on
@@ -200,7 +213,19 @@ bool IsBrokenPipe(int error);
 // call then fails with. For a read or a write it may also lower bytes, the
 // most the call is to move, to make it come up short. On Windows, Chmod is
 // the change of attributes and Allocate the reservation of space.
-enum class TCall { Open, Read, Write, Sync, Close, Rename, Chmod, Chown, Truncate, Allocate };
+enum class TCall {
+    Open,
+    Read,
+    Write,
+    Sync,
+    Close,
+    Rename,
+    Chmod,
+    Chown,
+    Truncate,
+    Allocate,
+    Link,  // a second name for an existing file (the backup of a save)
+};
 using TFaultHook = std::function<int(TCall call, std::size_t& bytes)>;
 // Installs a hook for the calling program; an empty one removes it.
 void SetFaultHook(TFaultHook hook);

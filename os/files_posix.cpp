@@ -70,6 +70,9 @@ int SysClose(int fd) { return Injected(TCall::Close) ? -1 : ::close(fd); }
 int SysRename(const char* from, const char* to) {
     return Injected(TCall::Rename) ? -1 : ::rename(from, to);
 }
+int SysLink(const char* path, const char* name) {
+    return Injected(TCall::Link) ? -1 : ::link(path, name);
+}
 int SysChmod(int fd, mode_t mode) { return Injected(TCall::Chmod) ? -1 : ::fchmod(fd, mode); }
 int SysChown(int fd, uid_t owner, gid_t group) {
     return Injected(TCall::Chown) ? -1 : ::fchown(fd, owner, group);
@@ -417,6 +420,7 @@ void TFileSave::OpenTarget(const std::string& path) {
     // new file take its place.
     if (::faccessat(AT_FDCWD, fullPath_.c_str(), W_OK, AT_EACCESS) != 0) refuse(SystemText(errno));
 
+    targetExisted_ = true;
     identity_.mode = info.st_mode & kModeBits;
     identity_.owner = info.st_uid;
     identity_.group = info.st_gid;
@@ -479,6 +483,10 @@ int Rename(const std::string& from, const std::string& to) {
 
 int SyncFolderOf(const std::string& path) {
     return SyncFolder(fs::path(path).parent_path().string());
+}
+
+int Link(const std::string& path, const std::string& name) {
+    return SysLink(path.c_str(), name.c_str()) == 0 ? 0 : errno;
 }
 
 void Remove(const std::string& path) noexcept { ::unlink(path.c_str()); }

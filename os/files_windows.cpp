@@ -145,6 +145,10 @@ bool SysRename(const std::wstring& from, const std::wstring& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool SysLink(const std::wstring& path, const std::wstring& name) {
+    return !Injected(TCall::Link) && CreateHardLinkW(name.c_str(), path.c_str(), nullptr) != 0;
+}
+
 bool SysSetAttributes(HANDLE handle, DWORD attributes) {
     if (Injected(TCall::Chmod)) return false;
     FILE_BASIC_INFO info{};  // times of zero stay as they are
@@ -471,6 +475,7 @@ void TFileSave::OpenTarget(const std::string& path) {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !FinalPath(opened, fullPath_)) {
         refuse(SystemText(LastError()));
     }
+    targetExisted_ = true;
     identity_.attributes = info.dwFileAttributes & kKeptAttributes;
 
     // A new file would leave the other names with the old bytes.
@@ -536,6 +541,12 @@ int Rename(const std::string& from, const std::string& to) {
     std::wstring nativeFrom, nativeTo;
     if (!NativePath(from, nativeFrom) || !NativePath(to, nativeTo)) return LastError();
     return SysRename(nativeFrom, nativeTo) ? 0 : LastError();
+}
+
+int Link(const std::string& path, const std::string& name) {
+    std::wstring nativePath, nativeName;
+    if (!NativePath(path, nativePath) || !NativePath(name, nativeName)) return LastError();
+    return SysLink(nativePath, nativeName) ? 0 : LastError();
 }
 
 // The move is written through.

@@ -51,6 +51,9 @@ int Rename(const std::string& from, const std::string& to);
 // Makes a rename into the folder of path last (Open, Sync, Close); 0 where
 // the rename itself is written through.
 int SyncFolderOf(const std::string& path);
+// Gives the existing file at path a second name, which must not exist yet
+// (Link).
+int Link(const std::string& path, const std::string& name);
 // Removes a file, without a word when it cannot.
 void Remove(const std::string& path) noexcept;
 

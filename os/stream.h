@@ -118,6 +118,7 @@ class TFileWriteStream final : public TWriteStream {
     // Throws Error "Cannot create file "<full path>". <reason>".
     explicit TFileWriteStream(const std::string& path) : save_(path) {}
     explicit TFileWriteStream(os::TFileSave save) : save_(std::move(save)) {}
+    TFileWriteStream(const std::string& path, bool keepBackup) : save_(path, keepBackup) {}
 
     // Throws Error "Cannot write file "<full path>". <system text>".
     void Write(const void* src, std::size_t n) override { save_.Write(src, n); }
@@ -126,6 +127,8 @@ class TFileWriteStream final : public TWriteStream {
     const std::string& FullPath() const { return save_.FullPath(); }
     os::TSaveMethod Method() const { return save_.Method(); }
     bool OutputReaderGone() const { return save_.OutputReaderGone(); }
+    bool BackupKept() const { return save_.BackupKept(); }
+    bool BackupMissed() const { return save_.BackupMissed(); }
 
   private:
     os::TFileSave save_;

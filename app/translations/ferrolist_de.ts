@@ -891,5 +891,9 @@ Zuerst in einer TREE-Datei speichern?</translation>
         <source>the reference of channel %1 in layout code %2 also finds channel %3, which comes first: the file would link to channel %3</source>
         <translation>der Verweis von Kanal %1 findet im Layoutcode %2 auch Kanal %3, der zuerst kommt: die Datei würde auf Kanal %3 verweisen</translation>
     </message>
+    <message>
+        <source>warning: the file was saved, but no backup of what it held was kept as &quot;%1&quot;</source>
+        <translation>Warnung: Die Datei wurde gespeichert, aber von ihrem bisherigen Inhalt wurde keine Sicherungskopie „%1“ angelegt</translation>
+    </message>
 </context>
 </TS>

@@ -783,5 +783,47 @@ TEST_F(Cli, AFileNameMayBeginWithADash) {
     EXPECT_TRUE(o.out.ends_with("\n2 channels\n"));
 }
 
+// --backup keeps the file that --out replaces as FILE~; without it none is
+// made. Both writing commands, over a file that is there.
+TEST_F(Cli, BackupKeepsTheReplacedFileOnlyWhenAsked) {
+    const Bytes old = {'o', 'l', 'd'};
+    const std::string out = dir.File("out.tree");
+    const std::string backup = out + "~";
+    const std::vector<std::vector<std::string>> commands = {
+        {"convert", "--dat", dat, "--tree", tree, "--out", out, "--quiet"},
+        {"tree", "--dat", dat, "--tree", tree, "--out", out, "--quiet"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front());
+        WriteBytes(out, old);
+        Outcome o = RunProgram(dir, command);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(backup));
+
+        WriteBytes(out, old);
+        std::vector<std::string> withBackup = command;
+        withBackup.push_back("--backup");
+        o = RunProgram(dir, withBackup);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(ReadBytes(backup), old);
+        EXPECT_NE(ReadBytes(out), old);
+        std::filesystem::remove(backup);
+
+        // A backup that cannot be made (a folder has its name) does not stop
+        // the save, and is said even with --quiet.
+        WriteBytes(out, old);
+        std::filesystem::create_directory(backup);
+        o = RunProgram(dir, withBackup);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err,
+                  "ferrolist-cli: warning: the file was saved, but no backup of what it "
+                  "held was kept as \"" +
+                      std::filesystem::weakly_canonical(out).string() + "~\"\n");
+        EXPECT_NE(ReadBytes(out), old);
+        EXPECT_TRUE(std::filesystem::is_directory(backup));
+        std::filesystem::remove(backup);
+    }
+}
+
 }  // namespace
 }  // namespace ferrolist
