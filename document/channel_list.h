@@ -156,8 +156,9 @@ class TChannelList {
     // Channel nodes for the table's entries, in that order, put under group
     // before its child in row (at the end for row -1 or past the last). Each
     // is made from its entry's identity as the tree's TREE file references
-    // channels, and linked as a TREE load would link it. Throws Error when
-    // the file's layout cannot reference one of them.
+    // channels, and linked as a TREE load would link it. Throws Error, and
+    // changes nothing, when the file's layout cannot reference one of them
+    // or when one's reference would find another channel before it.
     bool AddChannels(const std::vector<std::int32_t>& entries, std::int32_t group,
                      std::int32_t row = -1);
     // Moves nodes, keeping their order, to before the child in row of
@@ -267,6 +268,7 @@ class TChannelList {
     void ForgetHistory();
     std::int32_t MatchNow(const TChannelRef& ref);
     TChannelRef RefOfEntry(std::int32_t entry) const;
+    void RefuseOtherChannel(const TChannelRef& ref, std::int32_t entry);
     std::int32_t NodeAt(const TRefPlace& place) const;
     void TrimSpare();
     void WorkOutEntryFits() const;

@@ -182,6 +182,19 @@ std::int32_t TChannelList::MatchNow(const TChannelRef& ref) {
     return index_->Find(ref).value_or(kNone);
 }
 
+// A reference that finds a channel before its own (the short layout's three
+// fields, or identities that differ only where the layout keeps nothing)
+// would link the new node to that other channel: the add is refused.
+void TChannelList::RefuseOtherChannel(const TChannelRef& ref, std::int32_t entry) {
+    const std::int32_t found = MatchNow(ref);
+    if (found == kNone || found == entry) return;
+    const auto nameOf = [this](std::int32_t e) {
+        const TChannels& channel = table_.DtCh[static_cast<std::size_t>(e)];
+        return TextUpToNul({channel.Name.data(), channel.Name.size()});
+    };
+    throw Error(msg::AddFindsOtherChannel(nameOf(entry), entry, nameOf(found), found));
+}
+
 TChannelRef TChannelList::RefOfEntry(std::int32_t entry) const {
     if (entry < 0 || static_cast<std::size_t>(entry) >= table_.DtCh.size())
         throw std::out_of_range("no such channel table entry");
@@ -507,6 +520,7 @@ bool TChannelList::AddChannels(const std::vector<std::int32_t>& entries, std::in
     for (const std::int32_t entry : entries) {
         splice.refsIn.push_back({{groupPlace.group, place++},
                                  TEditRef{RefOfEntry(entry), TChannelTree::kZeroTail, {}}});
+        RefuseOtherChannel(splice.refsIn.back().ref.ref, entry);
     }
     Record(std::move(splice), {TEditName::TKind::Add, 0, entries.size()});
     return true;

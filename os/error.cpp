@@ -26,6 +26,11 @@ const char* const kNoShortReference =
     FERROLIST_MESSAGE("ferrolist::msg",
                       "The channel \"%1\" (%2 kHz) cannot be added: this TREE file's references "
                       "give frequencies in steps of 500 kHz");
+const char* const kAddFindsOtherChannel = FERROLIST_MESSAGE(
+    "ferrolist::msg",
+    "The channel \"%1\" (number %2 in the channel list) cannot be added: its reference in this "
+    "TREE file finds \"%3\" (number %4), which comes first, so the tree would show that channel "
+    "instead");
 const char* const kTooManyReferences = FERROLIST_MESSAGE(
     "ferrolist::msg", "Reading stopped after %1 channel references: the TREE file asks for more");
 // CountBeyondTable: "Out of memory" first, then the file named or not, then
@@ -140,6 +145,11 @@ TMessage TooManyNodes(std::size_t maxNodes) {
 TMessage NoShortReference(std::u16string_view name, std::int32_t freq) {
     return TMessage(kNoShortReference, {Utf8Of(name), std::to_string(freq)});
 }
+TMessage AddFindsOtherChannel(std::u16string_view name, std::int64_t entry,
+                              std::u16string_view foundName, std::int64_t found) {
+    return TMessage(kAddFindsOtherChannel,
+                    {Utf8Of(name), Number(entry + 1), Utf8Of(foundName), Number(found + 1)});
+}
 TMessage TooManyReferences(std::int64_t maxReads) {
     return TMessage(kTooManyReferences, {Number(maxReads)});
 }
@@ -210,6 +220,7 @@ const std::vector<const char*>& Templates() {
         kTooManyNodes,
         kTooManyReferences,
         kNoShortReference,
+        kAddFindsOtherChannel,
         kCountOfFile,
         kCountOfDatFile,
         kFileCouldHold,

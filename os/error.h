@@ -109,6 +109,10 @@ TMessage TooManyNodes(std::size_t maxNodes);
 // "The channel "<name>" (<frequency> kHz) cannot be added: this TREE file's
 // references give frequencies in steps of 500 kHz"
 TMessage NoShortReference(std::u16string_view name, std::int32_t freq);
+// "The channel "<name>" (number <entry + 1>) cannot be added: its reference in
+// this TREE file finds "<found name>" (number <found + 1>), which comes first..."
+TMessage AddFindsOtherChannel(std::u16string_view name, std::int64_t entry,
+                              std::u16string_view foundName, std::int64_t found);
 // "Reading stopped after <max> channel references: the TREE file asks for more"
 TMessage TooManyReferences(std::int64_t maxReads);
 

@@ -304,7 +304,7 @@ TEST(ChannelListEdits, AddedChannelsAreReferencedAsTheFileReferencesChannels) {
     shortTree.groups = {{u"G", {}}};
     LoadTree(list, shortTree);
 
-    ASSERT_TRUE(list.AddChannels({2, 0}, 1));
+    ASSERT_TRUE(list.AddChannels({1, 0}, 1));
     EXPECT_EQ(Outline(list), (std::vector<std::string>{"0:T", "1:G", "2:B->1", "2:A->0"}));
     EXPECT_EQ(list.Tree().Ref(2)->kind, TChannelRef::Kind::Short);
     EXPECT_EQ(list.Tree().Ref(2)->freqCode, kB.freq / 500);
@@ -313,6 +313,56 @@ TEST(ChannelListEdits, AddedChannelsAreReferencedAsTheFileReferencesChannels) {
     EXPECT_THROW(list.AddChannels({0, 3}, 1), Error);
     EXPECT_EQ(SnapshotOf(list), before);
     EXPECT_EQ(list.UndoName()->kind, K::Add);
+}
+
+// A channel whose reference in the tree's layout also finds a channel before
+// it cannot be added: the node would show that other channel. The whole add
+// is refused, naming the first such channel, and nothing changes; the
+// channel that comes first is added as usual.
+TEST(ChannelListEdits, AChannelWhoseReferenceFindsAnEarlierOneIsRefused) {
+    DatChannel sameShortRef = kB;  // another TID: a short reference cannot tell them apart
+    sameShortRef.name = u"B2";
+    sameShortRef.tid = static_cast<std::uint16_t>(kB.tid + 1);
+    DatChannel otherPcr = kB;  // layout 107 keeps no PCR
+    otherPcr.name = u"B2";
+    otherPcr.pcr = static_cast<std::uint16_t>(kB.pcr + 1);
+    const struct {
+        const char* what;
+        std::int32_t layoutCode;
+        DatChannel later;
+    } cases[] = {
+        {"short references, equal SID, frequency and position", 110, sameShortRef},
+        {"layout 107, identities that differ only in PCR", 107, otherPcr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChannelList list;
+        LoadDat(list, {kA, kB, c.later});
+        TreeContent tree;
+        tree.layoutCode = c.layoutCode;
+        tree.title = u"T";
+        tree.groups = {{u"G", {}}};
+        LoadTree(list, tree);
+        const TSnapshot before = SnapshotOf(list);
+        const std::string refused = msg::AddFindsOtherChannel(u"B2", 2, u"B", 1).Text();
+
+        for (const std::vector<std::int32_t>& entries :
+             {std::vector<std::int32_t>{2}, std::vector<std::int32_t>{0, 2, 1}}) {
+            try {
+                list.AddChannels(entries, 1);
+                ADD_FAILURE() << "the add was not refused";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.what(), refused);
+            }
+            EXPECT_EQ(SnapshotOf(list), before);
+            EXPECT_FALSE(list.UndoName());
+        }
+
+        ASSERT_TRUE(list.AddChannels({1}, 1));
+        EXPECT_EQ(Outline(list), (std::vector<std::string>{"0:T", "1:G", "2:B->1"}));
+        list.Undo();
+        EXPECT_EQ(SnapshotOf(list), before);
+    }
 }
 
 // What listeners learn of an edit: that the tree is about to change, then

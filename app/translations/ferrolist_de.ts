@@ -895,5 +895,9 @@ Zuerst in einer TREE-Datei speichern?</translation>
         <source>warning: the file was saved, but no backup of what it held was kept as &quot;%1&quot;</source>
         <translation>Warnung: Die Datei wurde gespeichert, aber von ihrem bisherigen Inhalt wurde keine Sicherungskopie „%1“ angelegt</translation>
     </message>
+    <message>
+        <source>The channel &quot;%1&quot; (number %2 in the channel list) cannot be added: its reference in this TREE file finds &quot;%3&quot; (number %4), which comes first, so the tree would show that channel instead</source>
+        <translation>Der Kanal „%1“ (Nummer %2 in der Kanalliste) kann nicht hinzugefügt werden: sein Verweis in dieser TREE-Datei findet „%3“ (Nummer %4), der weiter vorn steht, und der Baum würde stattdessen diesen Kanal zeigen</translation>
+    </message>
 </context>
 </TS>

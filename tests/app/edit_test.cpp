@@ -82,6 +82,7 @@ class TEditTest : public QObject {
     void filterGivesBackWhatWasOpenAfterEdits();
     void newTreeFromADatFileAlone();
     void editErrorsShowInTheErrorBox();
+    void aChannelWhoseReferenceFindsAnEarlierOneIsRefused();
     void newTreeTakesTheTypedName();
     void aNewGroupAndItsNameAreOneStep_data();
     void aNewGroupAndItsNameAreOneStep();
@@ -903,6 +904,29 @@ void TEditTest::editErrorsShowInTheErrorBox() {
     TWindow::Press(form().LstDt, QKeyCombination(Qt::Key_Return));
     form().TreeTr->expandAll();
     QCOMPARE(window_->Outline(), QStringLiteral("T|G:A"));
+}
+
+// A channel whose reference in the tree's layout would find a channel before
+// it (layout 107 keeps no PCR) is refused with the error box, whole: the
+// tree stays as it was, with no step to undo.
+void TEditTest::aChannelWhoseReferenceFindsAnEarlierOneIsRefused() {
+    DatChannel twin = Channel(2, u"B2");
+    twin.pcr = 1;
+    const std::vector<DatChannel> channels = {Channel(1, u"A"), Channel(2, u"B"), twin};
+    window_->LoadDat(window_->Write(QStringLiteral("twins.dat"), DatFile(channels)));
+    window_->LoadTree(
+        window_->Write(QStringLiteral("twins.tree"), TreeFile(Tree(u"T", {{u"G", {}}}))));
+    window_->ClickNode(0);
+    SelectRows({0, 2});
+    TWindow::Press(form().LstDt, QKeyCombination(Qt::Key_Return));
+    QCOMPARE(window_->dialogs.errors,
+             QStringList{ErrorBoxText(MessageText(msg::AddFindsOtherChannel(u"B2", 2, u"B", 1)))});
+    QCOMPARE(window_->Outline(), QStringLiteral("T|G:"));
+    QVERIFY(!form().ActUndo->isEnabled());
+    SelectRows({1});
+    TWindow::Press(form().LstDt, QKeyCombination(Qt::Key_Return));
+    form().TreeTr->expandAll();
+    QCOMPARE(window_->Outline(), QStringLiteral("T|G:B"));
 }
 
 // --- Findings of a first use ---------------------------------------------------
